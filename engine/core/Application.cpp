@@ -1,0 +1,229 @@
+#include "engine/core/Application.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/tween/TweenManager.h"
+
+namespace engine {
+namespace {
+Application* gCurrent = nullptr;
+}
+
+Application::Application(std::unique_ptr<Clock> clock)
+    : clock_(std::move(clock)), tweens_(std::make_unique<TweenManager>()), previous_(gCurrent) {
+    gCurrent = this;
+}
+
+Application::~Application() {
+    // Scenes go first, while this application is still current for their OnDestroy calls.
+    for (auto& s : scenes_)
+        for (auto& root : s->roots_) finishDestroy(root.get());
+    scenes_.clear();
+    routines_.clear();
+    tweens_.reset();
+    if (gCurrent == this) gCurrent = previous_;
+}
+
+Application* Application::Current() { return gCurrent; }
+
+void Application::RegisterScene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+
+Scene* Application::CreateScene(const std::string& name) {
+    scenes_.push_back(std::make_unique<Scene>(name));
+    Scene* s = scenes_.back().get();
+    if (!active_) active_ = s;
+    return s;
+}
+
+Scene* Application::LoadScene(const std::string& name) {
+    auto it = builders_.find(name);
+    if (it == builders_.end()) {
+        Log::Error("unknown scene " + name);
+        return nullptr;
+    }
+    for (auto& s : scenes_)
+        if (s.get() != persistent_ && std::find(unloadQueue_.begin(), unloadQueue_.end(), s.get()) == unloadQueue_.end())
+            unloadQueue_.push_back(s.get());
+    Scene* scene = CreateScene(name);
+    active_ = scene;
+    // The builder makes the whole tree first; then every object wakes in tree order, so an Awake
+    // can find any other object of the scene.
+    scene->building_ = true;
+    it->second(*scene);
+    scene->building_ = false;
+    for (size_t i = 0; i < scene->roots_.size(); ++i) {
+        Node* root = scene->roots_[i].get();
+        if (root->ActiveInHierarchy()) root->propagateActivation(true);
+    }
+    return scene;
+}
+
+void Application::DontDestroyOnLoad(Node* node) {
+    if (!node) return;
+    while (node->Parent()) node = node->Parent();
+    if (!persistent_) {
+        scenes_.insert(scenes_.begin(), std::make_unique<Scene>("DontDestroyOnLoad"));
+        persistent_ = scenes_.front().get();
+    }
+    if (node->GetScene() == persistent_) return;
+    Scene* from = node->GetScene();
+    auto& roots = from->roots_;
+    auto it = std::find_if(roots.begin(), roots.end(), [node](auto& p) { return p.get() == node; });
+    std::unique_ptr<Node> owned = std::move(*it);
+    roots.erase(it);
+    owned->setScene(persistent_);
+    persistent_->roots_.push_back(std::move(owned));
+}
+
+void Application::Destroy(Object* object) {
+    auto* app = Current();
+    if (!object || object->destroying_ || !app) return;
+    object->destroying_ = true;
+    app->destroyQueue_.push_back(Ref<Object>(object));
+}
+
+void Application::AddHook(Phase phase, std::function<void()> hook) { hooks_[phase].push_back(std::move(hook)); }
+
+void Application::collectActive(std::vector<Component*>& out) const {
+    std::vector<const Node*> stack;
+    for (auto& s : scenes_) {
+        if (std::find(unloadQueue_.begin(), unloadQueue_.end(), s.get()) != unloadQueue_.end()) continue;
+        for (auto it = s->roots_.rbegin(); it != s->roots_.rend(); ++it) stack.push_back(it->get());
+        while (!stack.empty()) {
+            const Node* n = stack.back();
+            stack.pop_back();
+            if (!n->activeSelf_) continue;
+            for (auto& c : n->components_)
+                if (!c->destroying_) out.push_back(c.get());
+            for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
+        }
+    }
+}
+
+void Application::visitActive(const std::function<bool(Component*)>& visit) const {
+    std::vector<Component*> all;
+    collectActive(all);
+    for (Component* c : all)
+        if (!visit(c)) return;
+}
+
+void Application::Step() {
+    time_.Advance(clock_->NextFrameDelta());
+    for (auto& h : hooks_[Phase::input]) h();
+
+    frameComponents_.clear();
+    collectActive(frameComponents_);
+    // Destruction is deferred, so the pointers gathered here stay valid for the whole frame; the
+    // checks below skip what was hidden or disabled since.
+    for (Component* c : frameComponents_)
+        if (!c->started_ && c->IsActiveAndEnabled() && !c->destroying_) {
+            c->started_ = true;
+            c->Start();
+        }
+    for (Component* c : frameComponents_)
+        if (c->started_ && c->IsActiveAndEnabled() && !c->destroying_) c->Update();
+
+    stepRoutines();
+    tweens_->Step(time_.deltaTime(), time_.unscaledDeltaTime());
+
+    for (Component* c : frameComponents_)
+        if (c->started_ && c->IsActiveAndEnabled() && !c->destroying_) c->LateUpdate();
+    frameComponents_.clear();
+
+    for (auto& h : hooks_[Phase::render]) h();
+    destroyPending();
+    for (auto& h : hooks_[Phase::endOfFrame]) h();
+}
+
+void Application::RunFrames(int count) {
+    for (int i = 0; i < count && !quitRequested_; ++i) Step();
+}
+
+void Application::RunFor(double seconds) {
+    double until = time_.unscaledTime() + seconds;
+    while (!quitRequested_ && time_.unscaledTime() + 1e-6 < until) Step();
+}
+
+uint64_t Application::AddRoutine(Component* owner, Routine routine) {
+    auto entry = RoutineEntry{nextRoutineId_++, Ref<Component>(owner), std::make_unique<Routine>(std::move(routine))};
+    uint64_t id = entry.id;
+    // Run at once to the first wait, as a routine started from a handler is expected to.
+    if (entry.routine->Step()) return id;
+    routines_.push_back(std::move(entry));
+    return id;
+}
+
+void Application::StopRoutine(uint64_t id) {
+    for (auto& e : routines_)
+        if (e.id == id) e.routine.reset();
+}
+
+void Application::StopRoutines(const Component* owner) {
+    for (auto& e : routines_)
+        if (e.owner.get() == owner) e.routine.reset();
+}
+
+void Application::stepRoutines() {
+    // Routines started during this pass wait for the next frame; index loop as the list may grow.
+    size_t count = routines_.size();
+    for (size_t i = 0; i < count; ++i) {
+        auto& e = routines_[i];
+        if (!e.routine) continue;
+        Component* owner = e.owner.get();
+        if (!owner || !owner->GetNode() || !owner->GetNode()->ActiveInHierarchy()) {
+            e.routine.reset();
+            continue;
+        }
+        // Stepping may start or stop other routines, so the entry is not held across the call.
+        Routine* r = e.routine.get();
+        if (r->Step()) routines_[i].routine.reset();
+    }
+    std::erase_if(routines_, [](const RoutineEntry& e) { return !e.routine; });
+}
+
+void Application::finishDestroy(Component* c) {
+    c->destroying_ = true;
+    c->runDisable();
+    StopRoutines(c);
+    if (c->awoken_) c->OnDestroy();
+}
+
+void Application::finishDestroy(Node* node) {
+    node->destroying_ = true;
+    for (size_t i = 0; i < node->components_.size(); ++i) finishDestroy(node->components_[i].get());
+    for (size_t i = 0; i < node->children_.size(); ++i) finishDestroy(node->children_[i].get());
+}
+
+void Application::destroyPending() {
+    // OnDestroy may destroy more; keep going until the queue is empty.
+    while (!destroyQueue_.empty()) {
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : queue) {
+            Object* o = ref.get();
+            if (!o) continue;
+            if (auto* node = dynamic_cast<Node*>(o)) {
+                finishDestroy(node);
+                node->detach().reset();
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                finishDestroy(c);
+                auto& list = c->node_->components_;
+                std::erase_if(list, [c](auto& p) { return p.get() == c; });
+            }
+        }
+    }
+    if (!unloadQueue_.empty()) {
+        auto queue = std::move(unloadQueue_);
+        unloadQueue_.clear();
+        for (Scene* s : queue) {
+            for (auto& root : s->roots_) finishDestroy(root.get());
+            std::erase_if(scenes_, [s](auto& p) { return p.get() == s; });
+        }
+        if (!active_ || std::find_if(scenes_.begin(), scenes_.end(), [this](auto& p) { return p.get() == active_; }) ==
+                            scenes_.end())
+            active_ = scenes_.empty() ? nullptr : scenes_.back().get();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+// The frame loop and the owner of the loaded scenes, the clocks, the routines and the tweens.
+// One Application is current at a time (the game's, or a test's); scene code reaches it through
+// Application::Current(). Frame order: input → Update → routines → tweens → LateUpdate → render →
+// deferred destruction → store commit.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/time/Clock.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+class TweenManager;
+
+class Application {
+public:
+    explicit Application(std::unique_ptr<Clock> clock = std::make_unique<VirtualClock>());
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application* Current();
+
+    Time& GetTime() { return time_; }
+    TweenManager& Tweens() { return *tweens_; }
+
+    // ---- scenes
+    using SceneBuilder = std::function<void(Scene&)>;
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    // Builds the named scene now and unloads every other scene but the persistent one at the end of
+    // the frame. Returns the new scene, or nullptr for an unknown name.
+    Scene* LoadScene(const std::string& name);
+    // An empty scene added beside the loaded ones (tests and tools build into it directly).
+    Scene* CreateScene(const std::string& name);
+    Scene* ActiveScene() const { return active_; }
+    const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
+    // Moves a root node into the persistent scene that survives scene loads.
+    void DontDestroyOnLoad(Node* node);
+
+    // ---- destruction, deferred to the end of the frame (components and whole subtrees)
+    static void Destroy(Object* object);
+
+    // ---- finding active objects of a class, in scene and tree order
+    template <class T>
+    T* FindObjectOfType() const {
+        T* found = nullptr;
+        visitActive([&](Component* c) {
+            if (auto* t = dynamic_cast<T*>(c)) { found = t; return false; }
+            return true;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        visitActive([&](Component* c) {
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+
+    // ---- the frame loop
+    // Extra work at fixed points of the frame (the input pump, the renderer, the store commit).
+    enum class Phase { input, render, endOfFrame };
+    void AddHook(Phase phase, std::function<void()> hook);
+    void Step();                       // one frame
+    void RunFrames(int count);
+    void RunFor(double seconds);       // frames until `seconds` of unscaled time have passed
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    // Internal: routines started by components.
+    uint64_t AddRoutine(Component* owner, Routine routine);
+    void StopRoutine(uint64_t id);
+    void StopRoutines(const Component* owner);
+
+private:
+    void visitActive(const std::function<bool(Component*)>& visit) const;
+    void collectActive(std::vector<Component*>& out) const;
+    void stepRoutines();
+    void destroyPending();
+    void finishDestroy(Node* node);
+    void finishDestroy(Component* component);
+
+    struct RoutineEntry {
+        uint64_t id;
+        Ref<Component> owner;
+        std::unique_ptr<Routine> routine;
+    };
+
+    std::unique_ptr<Clock> clock_;
+    Time time_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::map<std::string, SceneBuilder> builders_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* persistent_ = nullptr;
+    Scene* active_ = nullptr;
+    std::vector<Scene*> unloadQueue_;
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<RoutineEntry> routines_;
+    uint64_t nextRoutineId_ = 1;
+    std::map<Phase, std::vector<std::function<void()>>> hooks_;
+    std::vector<Component*> frameComponents_;
+    Application* previous_ = nullptr;
+    bool quitRequested_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    std::ofstream file;
+    Log::Listener listener;
+    bool quiet = false;
+};
+
+LogState& state() {
+    static LogState s;
+    return s;
+}
+
+void write(bool isError, std::string_view line) {
+    auto& s = state();
+    std::string text = isError ? "ERROR: " + std::string(line) : std::string(line);
+    if (!s.quiet) std::cerr << text << '\n';
+    if (s.file.is_open()) {
+        s.file << text << '\n';
+        s.file.flush();
+    }
+    if (s.listener) s.listener(isError, std::string(line));
+}
+
+}  // namespace
+
+void Log::OpenFile(const std::filesystem::path& file) {
+    auto& s = state();
+    if (s.file.is_open()) s.file.close();
+    if (file.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    s.file.open(file, std::ios::app);
+    if (!s.file.is_open()) write(true, "cannot open log file " + file.string());
+}
+
+void Log::Info(std::string_view line) { write(false, line); }
+void Log::Error(std::string_view line) { write(true, line); }
+void Log::SetListener(Listener listener) { state().listener = std::move(listener); }
+void Log::SetQuiet(bool quiet) { state().quiet = quiet; }
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#include "engine/tween/TweenManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+namespace {
+
+constexpr float kTimeSlack = 1e-5f;
+
+float eased(const TweenState& t, float progress) {
+    if (t.curve) {
+        float length = t.curve->Keys().empty() ? 1.0f : t.curve->Keys().back().time;
+        return t.curve->Evaluate(progress * length);
+    }
+    return EaseValue(t.ease, progress);
+}
+
+void startIfNeeded(TweenState& t) {
+    if (t.started) return;
+    t.started = true;
+    if (t.capture) t.capture();
+    if (t.onStart) t.onStart();
+}
+
+}  // namespace
+
+void TweenManager::Add(std::shared_ptr<TweenState> tween) {
+    (stepping_ ? added_ : tweens_).push_back(std::move(tween));
+}
+
+void TweenManager::Finish(TweenState& t) {
+    if (!t.alive) return;
+    startIfNeeded(t);
+    if (!t.alive) return;
+    bool endsAtStart = t.loopType == LoopType::yoyo && t.loops > 0 && t.loops % 2 == 0;
+    if (t.apply) t.apply(eased(t, endsAtStart ? 0.0f : 1.0f));
+    if (t.onUpdate) t.onUpdate();
+    t.alive = false;
+    if (t.onComplete) t.onComplete();
+}
+
+void TweenManager::Advance(TweenState& t, float dt) {
+    if (!t.alive) return;
+    t.elapsed += dt;
+    if (t.elapsed + kTimeSlack < t.delay) return;
+    startIfNeeded(t);
+    if (!t.alive) return;
+    float run = std::max(0.0f, t.elapsed - t.delay);
+    float total = t.loops < 0 ? std::numeric_limits<float>::infinity() : t.duration * t.loops;
+    if (t.duration <= 0 || run + kTimeSlack >= total) {
+        Finish(t);
+        return;
+    }
+    float loop = std::floor(run / t.duration);
+    float progress = (run - loop * t.duration) / t.duration;
+    if (t.loopType == LoopType::yoyo && static_cast<long>(loop) % 2 == 1) progress = 1 - progress;
+    if (t.apply) t.apply(eased(t, progress));
+    if (t.alive && t.onUpdate) t.onUpdate();
+}
+
+void TweenManager::Step(float deltaTime, float unscaledDeltaTime) {
+    stepping_ = true;
+    for (size_t i = 0; i < tweens_.size(); ++i) {
+        auto t = tweens_[i];  // keep it alive through its own callbacks
+        if (t->alive && t->hasTarget && t->target.expired()) t->alive = false;
+        Advance(*t, t->unscaled ? unscaledDeltaTime : deltaTime);
+    }
+    stepping_ = false;
+    std::erase_if(tweens_, [](auto& t) { return !t->alive; });
+    for (auto& t : added_) tweens_.push_back(std::move(t));
+    added_.clear();
+}
+
+int TweenManager::KillTarget(const Object* target, bool complete) {
+    if (!target) return 0;
+    int killed = 0;
+    auto& token = target->LifeToken();
+    for (auto* list : {&tweens_, &added_})
+        for (size_t i = 0; i < list->size(); ++i) {
+            auto t = (*list)[i];
+            if (!t->alive || !t->hasTarget || t->target.lock() != token) continue;
+            ++killed;
+            if (complete) Finish(*t);
+            else t->alive = false;
+        }
+    return killed;
+}
+
+void TweenManager::KillAll() {
+    for (auto& t : tweens_) t->alive = false;
+    for (auto& t : added_) t->alive = false;
+    tweens_.clear();
+    added_.clear();
+}
+
+size_t TweenManager::ActiveCount() const {
+    size_t n = 0;
+    for (auto& t : tweens_) n += t->alive;
+    for (auto& t : added_) n += t->alive;
+    return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+// Runs every live tween once per frame, after the routines and before LateUpdate. Owned by the
+// Application; tweens made during a step start stepping on the next frame.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/tween/Tween.h"
+
+namespace engine {
+
+class TweenManager {
+public:
+    void Add(std::shared_ptr<TweenState> tween);
+    void Step(float deltaTime, float unscaledDeltaTime);
+    // Kills every tween bound to this target (DOKill on an object).
+    int KillTarget(const Object* target, bool complete = false);
+    void KillAll();
+    size_t ActiveCount() const;
+
+    // Applies the value for the tween's current elapsed time; finishes it when the time is up.
+    static void Advance(TweenState& t, float dt);
+    static void Finish(TweenState& t);
+
+private:
+    std::vector<std::shared_ptr<TweenState>> tweens_;
+    std::vector<std::shared_ptr<TweenState>> added_;
+    bool stepping_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+// The single-instance lookup through which managers and screens find each other. instance() keeps
+// the object it found; when that object is gone (a scene change) or none was found yet, it looks
+// again for the first active object of the class in the loaded scenes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/Application.h"
+#include "engine/core/Component.h"
+
+template <class T>
+class Singleton : public engine::Component {
+public:
+    static T* instance() {
+        if (!cached_) {
+            auto* app = engine::Application::Current();
+            cached_ = engine::Ref<T>(app ? app->FindObjectOfType<T>() : nullptr);
+        }
+        return cached_.get();
+    }
+
+private:
+    static inline engine::Ref<T> cached_;
+};
+
+// The display name a scene builder gives the node of a single-instance component, so that it is
+// easy to spot in a dump of the scene: the class name, 24 spaces and "\o/".
+inline std::string SingletonDisplayName(std::string_view className) {
+    return std::string(className) + std::string(24, ' ') + "\\o/";
+}
