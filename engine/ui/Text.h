@@ -1,0 +1,43 @@
+// A text label: UTF-8 text in one of the game's fonts, drawn inside the node's rectangle with an
+// alignment, explicit line breaks ("\n") and optional word wrapping. The colour's alpha is its
+// opacity. The renderer measures and draws it; this class only holds what to show.
+#pragma once
+
+#include <string>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+enum class TextAlign { upperLeft, upperCenter, upperRight, middleLeft, middleCenter, middleRight, lowerLeft, lowerCenter, lowerRight };
+
+class Text : public Graphic {
+public:
+    Text() { SetRaycastTarget(false); }
+
+    const std::string& GetText() const { return text_; }
+    void SetText(std::string text) { text_ = std::move(text); }
+    // Size in canvas units (the height of a line of capitals is about 0.7 of it).
+    float FontSize() const { return fontSize_; }
+    void SetFontSize(float size) { fontSize_ = size; }
+    // A font name known to the renderer's font registry ("regular", "bold", "icons"); unknown
+    // names fall back to "regular".
+    const std::string& Font() const { return font_; }
+    void SetFont(std::string font) { font_ = std::move(font); }
+    TextAlign Align() const { return align_; }
+    void SetAlign(TextAlign align) { align_ = align; }
+    bool Wrap() const { return wrap_; }
+    void SetWrap(bool wrap) { wrap_ = wrap; }
+    float LineSpacing() const { return lineSpacing_; }
+    void SetLineSpacing(float factor) { lineSpacing_ = factor; }
+
+private:
+    std::string text_;
+    float fontSize_ = 48;
+    std::string font_ = "regular";
+    TextAlign align_ = TextAlign::middleCenter;
+    bool wrap_ = true;
+    float lineSpacing_ = 1.0f;
+};
+
+}  // namespace engine
