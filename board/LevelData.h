@@ -1,0 +1,36 @@
+// One level of a collection as read from its "level content" text: the cell scale, the picture
+// region, the grid offset and the pieces in tray order. Owned by the collection that lists it and
+// never changed once read; the board and the tray are built from it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "board/GroupData.h"
+#include "board/PosID.h"
+
+class LevelData {
+public:
+    // An empty level: no pieces, every number 0.
+    LevelData() = default;
+    // Reads the level text. `source` names the text in the log (its resource path); when empty the
+    // level is named by its collection and index. A text that is not JSON is logged once and gives
+    // an empty level; absent members read as 0 or as no pieces, and nothing else is checked.
+    LevelData(std::string_view levelContent, int mapID, int levelID, std::string_view source = {});
+
+    float scaleRatio = 0;      // cell size relative to the slot template
+    Vector2Int pictureSize;    // board units
+    Vector2Int posOffset;      // grid point put at the board's origin, unscaled template units
+    std::vector<GroupData> groupDatas;
+    int mapID = 0;             // collection number, given by the caller
+    int levelID = 0;           // 0-based index in the collection, given by the caller
+};
+
+// The level object as the exporter writes it, members in this order: "scale_ratio",
+// "picture_size_x", "picture_size_y", "offset_x", "offset_y", "groups" (each GroupData::GetJData()).
+// Write it with engine::JsonWriter::WriteCompact to get the level content text.
+nlohmann::ordered_json LevelJson(float scaleRatio, Vector2Int pictureSize, Vector2Int posOffset,
+                                 const std::vector<GroupData>& groups);

@@ -1,0 +1,110 @@
+#include "board/PolygonSlot.h"
+
+#include <cmath>
+
+#include "board/PolygonDrag.h"
+#include "engine/tween/NodeTweens.h"
+
+namespace {
+
+constexpr float kAngleTolerance = 5.0f;  // degrees
+constexpr float kFadeSeconds = 0.2f;
+constexpr float kEquipLinger = 0.3f;     // the highlight stays under a piece that just landed
+
+void show(const engine::Ref<engine::Node>& node, bool on) {
+    if (node) node->SetActive(on);
+}
+
+}  // namespace
+
+void PolygonSlot::SetPos(PosID id, engine::Vector2 posOffset, float scaleRatio, float viewScale) {
+    posID = id;
+    const float w = normalSize.x, h = normalSize.y;
+    // The lowest bit decides oddness, so -1 and -3 are raised like 1 and 3.
+    engine::Vector2 raw{w * 3 * 0.25f * static_cast<float>(id.x),
+                        h * static_cast<float>(id.y) + ((id.x & 1) != 0 ? h * 0.5f : 0.0f)};
+    localPos = (raw - posOffset) * scaleRatio;
+    engine::Node* node = GetNode();
+    node->SetLocalPosition(localPos * viewScale);
+    node->SetRectSize({w * scaleRatio, h * scaleRatio});
+    node->SetActive(true);
+    layoutChildren(scaleRatio);
+    resetEdges();
+}
+
+void PolygonSlot::layoutChildren(float scaleRatio) {
+    engine::Vector2 size = GetNode()->RectSize();
+    // Relative to the pivot at the lower-left corner.
+    engine::Vector2 centre = size * 0.5f - engine::Vector2::Scale(GetNode()->Pivot(), size);
+    if (equipImage) {
+        equipImage->GetNode()->SetLocalPosition(centre);
+        equipImage->GetNode()->SetRectSize(size);
+    }
+    if (tutorialObj) tutorialObj->SetLocalPosition(centre);
+    if (edge) {
+        edge->SetLocalPosition(centre);
+        edge->SetLocalScale(scaleRatio);
+    }
+}
+
+void PolygonSlot::SetNeighborAngle(float angle, bool revert) {
+    struct Facing {
+        float direction;
+        engine::Ref<engine::Node> PolygonSlot::*edge;
+        engine::Ref<engine::Node> PolygonSlot::*opposite;
+    };
+    static const Facing kFacings[] = {
+        {0, &PolygonSlot::top, &PolygonSlot::lower},
+        {60, &PolygonSlot::topLeft, &PolygonSlot::lowerRight},
+        {120, &PolygonSlot::lowerLeft, &PolygonSlot::topRight},
+        {180, &PolygonSlot::lower, &PolygonSlot::top},
+        {-120, &PolygonSlot::lowerRight, &PolygonSlot::topLeft},
+        {-60, &PolygonSlot::topRight, &PolygonSlot::lowerLeft},
+    };
+    for (const Facing& f : kFacings)
+        if (std::fabs(f.direction - angle) < kAngleTolerance) {
+            show(this->*(revert ? f.opposite : f.edge), false);
+            return;
+        }
+}
+
+void PolygonSlot::resetEdges() {
+    for (auto* e : {&topRight, &lowerRight, &lower, &lowerLeft, &topLeft, &top}) show(*e, true);
+}
+
+void PolygonSlot::fadeHighlight(float alpha, float delay) {
+    engine::KillTween(fadeTweener);
+    if (!equipImage) return;
+    fadeTweener = engine::tweens::Fade(equipImage.get(), alpha, kFadeSeconds).SetEase(engine::Ease::OutQuad);
+    if (delay > 0) fadeTweener.SetDelay(delay);
+}
+
+void PolygonSlot::ViewEquipable(PolygonDrag* drag) { fadeHighlight(drag ? 1.0f : 0.0f, 0); }
+
+void PolygonSlot::Equip(PolygonDrag* drag) {
+    if (!drag) return;  // an occupied slot always names its occupant
+    equipDrag = drag;
+    equiped = true;
+    fadeHighlight(0, kEquipLinger);
+}
+
+void PolygonSlot::UnEquip() {
+    equiped = false;
+    equipDrag.reset();
+}
+
+bool PolygonSlot::EquipRight() const {
+    PolygonDrag* drag = equipDrag.get();
+    return equiped && drag && drag->posID == posID;
+}
+
+void PolygonSlot::ViewTutorial(bool view) { show(tutorialObj, view); }
+
+void PolygonSlot::Reset() {
+    show(tutorialObj, false);
+    // A running fade would bring the highlight back after this.
+    engine::KillTween(fadeTweener);
+    if (equipImage) equipImage->SetAlpha(0);
+    equiped = false;
+    equipDrag.reset();
+}

@@ -1,0 +1,68 @@
+// One hexagonal place of the board (and, inside every piece, the piece's outline in the tray): its
+// spot on the hex grid, its six border edges of which those facing a neighbour are hidden, the
+// highlight under a hovering piece, and the cell that occupies it.
+#pragma once
+
+#include "board/PosID.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/math/Vector2.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+
+class PolygonDrag;
+
+// Scene wiring (set by MakeSlotPrefab): the slot's node is its rectangle, pivot at the lower-left
+// corner, so its local position is the lower-left corner of the cell's bounding box. The children
+// "Equip", "Tutorial" and "Edge" are centred in that rectangle; "Equip" fills it.
+class PolygonSlot : public engine::Component {
+public:
+    // ---- scene content
+    engine::Ref<engine::Image> equipImage;  // highlight; only its opacity is animated
+    engine::Ref<engine::Node> tutorialObj;  // tutorial mark, hidden unless the tutorial points here
+    engine::Ref<engine::Node> edge;         // holds the six edges; scaled with the cell
+    engine::Ref<engine::Node> topRight, lowerRight, lower, lowerLeft, topLeft, top;
+    engine::Vector2 normalSize;             // template width W and height H, unscaled board units
+
+    // ---- placing
+    // Puts the slot on cell `posID`: raw place (0.75·W·x, H·y + H/2 for odd x), minus `posOffset`,
+    // times `scaleRatio`, times `viewScale` (1 for both the board and the pieces). Sizes the rectangle
+    // and the edges by `scaleRatio`, shows the slot and all six edges.
+    void SetPos(PosID posID, engine::Vector2 posOffset, float scaleRatio, float viewScale);
+    // Hides the edge that faces a neighbour lying in direction `angle` (degrees counter-clockwise
+    // from up); with `revert` the neighbour lies the opposite way. An angle more than 5 degrees off
+    // every multiple of 60 hides nothing.
+    void SetNeighborAngle(float angle, bool revert);
+    void resetEdges();
+
+    // ---- highlight and occupant
+    // Fades the highlight to 1 while `drag` hovers over the slot, to 0 for none (0.2 s).
+    void ViewEquipable(PolygonDrag* drag);
+    // `drag` now occupies the slot; the highlight lingers 0.3 s under it, then fades out in 0.2 s.
+    void Equip(PolygonDrag* drag);
+    // Empties the slot; the highlight is left as it is.
+    void UnEquip();
+    // True when the slot is occupied by the cell of its own grid place.
+    bool EquipRight() const;
+    void ViewTutorial(bool view);
+    // Back to a free, empty slot: tutorial mark hidden, highlight off at once (colour kept).
+    void Reset();
+
+    // ---- state (read-only outside)
+    PosID GetPosID() const { return posID; }
+    // Board place before the view scale: (raw − offset) × scale ratio. The neighbour pass uses it.
+    engine::Vector2 GetLocalPos() const { return localPos; }
+    bool IsEquiped() const { return equiped; }
+    PolygonDrag* GetEquipDrag() const { return equipDrag.get(); }
+    const engine::Tween& FadeTweener() const { return fadeTweener; }
+
+private:
+    void layoutChildren(float scaleRatio);
+    void fadeHighlight(float alpha, float delay);
+
+    PosID posID;
+    engine::Vector2 localPos;
+    bool equiped = false;
+    engine::Ref<PolygonDrag> equipDrag;
+    engine::Tween fadeTweener;
+};
