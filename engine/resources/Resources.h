@@ -1,0 +1,48 @@
+// The game's packaged content (maps, levels, their pictures and texts) under one content folder. Content
+// files name each other by a path without extension, e.g. "Maps/Map 000/Level 007/level content";
+// this class finds the file behind such a name. Nothing is cached: every call reads the disk.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/resources/Sprite.h"
+#include "engine/resources/Texture.h"
+
+namespace engine {
+
+// Paths are relative to Root(), use '/' between folders, may contain spaces, and must stay inside the
+// root: an absolute path or one that climbs out with ".." yields none and one error line, since such a
+// path can only come from a broken content file. An absent resource yields none with no log line, so
+// callers may probe (e.g. for the end of a numbered sequence). Safe from any thread; SetRoot is meant
+// for start-up.
+class Resources {
+public:
+    // The content folder; until set it is empty, which means the working folder.
+    static void SetRoot(const std::filesystem::path& root);
+    static std::filesystem::path Root();
+
+    // The first of "<path>.txt", "<path>.json", "<path>" that is a file. A file that exists but cannot
+    // be read yields none with one error line.
+    static std::optional<std::string> LoadText(std::string_view path);
+    // The first of "<path>.png", "<path>.jpg", "<path>.jpeg" that is a file, decoded. If that file is
+    // broken the result is nullptr with one error line; the later extensions are not tried.
+    static std::shared_ptr<Texture> LoadTexture(std::string_view path);
+    // LoadTexture as a sprite over the whole picture.
+    static std::shared_ptr<Sprite> LoadSprite(std::string_view path, float pixelsPerUnit = 100);
+
+    // Whether LoadText / LoadTexture would find a file, without reading it.
+    static bool TextExists(std::string_view path);
+    static bool TextureExists(std::string_view path);
+
+    // The file behind a resource path, trying `extensions` in order ("" meaning the bare name); none
+    // if absent. For tools that show or copy the file.
+    static std::optional<std::filesystem::path> Find(std::string_view path,
+                                                     std::initializer_list<std::string_view> extensions);
+};
+
+}  // namespace engine
