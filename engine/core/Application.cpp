@@ -27,7 +27,45 @@ Application::~Application() {
 
 Application* Application::Current() { return gCurrent; }
 
-void Application::RegisterScene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+void Application::RegisterScene(const std::string& name, SceneBuilder builder) {
+    if (!builders_.count(name)) sceneOrder_.push_back(name);
+    builders_[name] = std::move(builder);
+}
+
+std::shared_ptr<AsyncOperation> Application::LoadSceneAsync(const std::string& name) {
+    if (!builders_.count(name)) {
+        Log::Error("unknown scene " + name);
+        return nullptr;
+    }
+    auto op = std::make_shared<AsyncOperation>();
+    op->scene_ = name;
+    loads_.push_back(op);
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> Application::LoadSceneAsync(int index) {
+    if (index < 0 || index >= static_cast<int>(sceneOrder_.size())) {
+        Log::Error("no scene number " + std::to_string(index));
+        return nullptr;
+    }
+    return LoadSceneAsync(sceneOrder_[static_cast<size_t>(index)]);
+}
+
+void Application::stepLoads() {
+    // Scenes are built by code, so their data is ready by the end of the frame that asked for them;
+    // activation, when allowed, builds the scene and unloads the others.
+    auto loads = loads_;
+    for (auto& op : loads) {
+        if (op->progress_ < 0.9f) {
+            op->progress_ = 0.9f;
+        } else if (op->allowSceneActivation) {
+            LoadScene(op->scene_);
+            op->progress_ = 1;
+            op->done_ = true;
+        }
+    }
+    std::erase_if(loads_, [](auto& op) { return op->done_; });
+}
 
 Scene* Application::CreateScene(const std::string& name) {
     scenes_.push_back(std::make_unique<Scene>(name));
@@ -132,6 +170,7 @@ void Application::Step() {
     frameComponents_.clear();
 
     for (auto& h : hooks_[Phase::render]) h();
+    stepLoads();
     destroyPending();
     for (auto& h : hooks_[Phase::endOfFrame]) h();
 }

@@ -21,6 +21,22 @@ namespace engine {
 
 class TweenManager;
 
+// A scene being loaded in the background. Its data is ready when progress reaches 0.9; it then
+// waits there until allowSceneActivation is set, and replaces the other scenes at the end of
+// that frame (progress 1, done).
+class AsyncOperation {
+public:
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    bool allowSceneActivation = false;
+
+private:
+    friend class Application;
+    std::string scene_;
+    float progress_ = 0;
+    bool done_ = false;
+};
+
 class Application {
 public:
     explicit Application(std::unique_ptr<Clock> clock = std::make_unique<VirtualClock>());
@@ -39,6 +55,10 @@ public:
     // Builds the named scene now and unloads every other scene but the persistent one at the end of
     // the frame. Returns the new scene, or nullptr for an unknown name.
     Scene* LoadScene(const std::string& name);
+    // Starts loading the named scene (or the scene registered in that place, 0 first) in the
+    // background; nullptr for an unknown scene.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
     // An empty scene added beside the loaded ones (tests and tools build into it directly).
     Scene* CreateScene(const std::string& name);
     Scene* ActiveScene() const { return active_; }
@@ -88,6 +108,7 @@ private:
     void visitActive(const std::function<bool(Component*)>& visit) const;
     void collectActive(std::vector<Component*>& out) const;
     void stepRoutines();
+    void stepLoads();
     void destroyPending();
     void finishDestroy(Node* node);
     void finishDestroy(Component* component);
@@ -102,6 +123,8 @@ private:
     Time time_;
     std::unique_ptr<TweenManager> tweens_;
     std::map<std::string, SceneBuilder> builders_;
+    std::vector<std::string> sceneOrder_;
+    std::vector<std::shared_ptr<AsyncOperation>> loads_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* persistent_ = nullptr;
     Scene* active_ = nullptr;

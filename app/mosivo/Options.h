@@ -1,0 +1,25 @@
+// The game's command line, parsed once at start-up.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct Options {
+    std::string content;
+    std::string dataDir;
+    std::string window = "540x960";
+    std::optional<uint64_t> seed;
+    std::string now;
+    bool headless = false;
+    std::optional<double> seconds;
+    bool autoplay = false;
+    int levels = 0;
+    std::string screenshot;
+    double screenshotAt = 0;
+    bool prefsDump = false;
+};
+
+// Parses argv into `options`. Returns an exit code when the program should stop at once (help,
+// a bad option), else nothing.
+std::optional<int> ParseOptions(int argc, char** argv, Options& options);

@@ -1,0 +1,68 @@
+// The game binary as a user runs it: the command line, a headless run and the store dump.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramRun {
+    int exitCode;
+    std::string output;
+};
+
+ProgramRun run(const std::string& args) {
+    std::string command = std::string(MOSIVO_BINARY) + " " + args + " 2>/dev/null";
+    std::array<char, 4096> buf{};
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, ""};
+    while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("mosivo-e2e-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string dataArg() const { return "--data-dir '" + dir.string() + "'"; }
+    fs::path dir;
+};
+
+TEST_F(ProgramTest, HeadlessRunEndsOnTimeAndLeavesALog) {
+    ProgramRun r = run("--headless --seconds 2 --seed 3 --now '2026-12-22 10:00:00' " + dataArg());
+    EXPECT_EQ(r.exitCode, 0);
+    std::ifstream log(dir / "log.txt");
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find("Mosivo stopped after 121 frames"), std::string::npos) << text.str();
+    EXPECT_TRUE(fs::exists(dir / "prefs.sqlite"));
+}
+
+TEST_F(ProgramTest, PrefsDumpOfAFreshFolderIsAnEmptyObjectAndCreatesNothing) {
+    ProgramRun r = run("prefs dump " + dataArg());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.output, "{}\n");
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(ProgramTest, CommandLineErrorsAndHelp) {
+    EXPECT_EQ(run("--help").exitCode, 0);
+    EXPECT_NE(run("--help").output.find("--headless"), std::string::npos);
+    EXPECT_NE(run("--no-such-option").exitCode, 0);
+    EXPECT_EQ(run("--headless --seconds 1 --now 'yesterday' " + dataArg()).exitCode, 2);
+}
+
+}  // namespace
