@@ -1,0 +1,68 @@
+// The owner of the content catalogue and of the player's wallet. At start it grants the first-run
+// gift and reads the collections one per frame; then it opens levels (campaign and daily), records
+// wins, finds the next level and changes stars, gems and coins, raising their change events.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "progress/Events.h"
+#include "progress/GameHooks.h"
+#include "progress/MapData.h"
+#include "progress/Singleton.h"
+
+class DataManager : public Singleton<DataManager> {
+public:
+    // Wired by the scene builder.
+    ILevelPlayer* levelPlayer = nullptr;
+    IMapScreen* mapScreen = nullptr;
+    ILevelList* levelList = nullptr;
+
+    void Awake() override;
+
+    // ---- wallet (no upper limits; gems and coins never go below zero through Add*)
+    int star() const;
+    void setStar(int value);
+    int gem() const;
+    void setGem(int value);
+    int coin() const;
+    void setCoin(int value);
+    void AddStar(int amount);
+    bool AddGem(int amount);
+    bool AddCoin(int amount);
+
+    // ---- catalogue
+    const std::vector<std::unique_ptr<MapData>>& mapDatas() const { return mapDatas_; }
+    MapData* GetMapData(int mapID) const;
+    MapData* dailyMapData() const { return dailyMapData_.get(); }
+    bool loaded() const { return loaded_; }
+
+    void LoadLevel(int mapID, int levelID);
+    void LoadLevel(const LevelData& levelData);
+    void LoadDailyLevel(bool even);
+    void LoadMapLevels(int mapID);
+    void LoadCurrentMap();
+    bool FinishCurrentLevel();
+    void FinishDailyLevel(bool even);
+    bool PlayNextLevel();
+    void checkTutorial();
+
+    int currentOpenMapID = 0;
+    int currentOpenLevelID = 0;
+    int playCount = 0;
+
+    ValueChange starChangedEvt;
+    ValueChange gemChangedEvt;
+    ValueChange coinChangedEvt;
+    engine::Event<> onLoadedEvt;
+
+private:
+    void checkData();
+    engine::Routine loadAllData();
+    void open(const LevelData& level, const MapData& map, const std::string& category);
+
+    std::vector<std::unique_ptr<MapData>> mapDatas_;
+    std::unique_ptr<MapData> dailyMapData_;
+    bool loaded_ = false;
+};

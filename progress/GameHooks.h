@@ -1,0 +1,37 @@
+// What the catalogue calls on the screens above it. The scene builder wires the real screens in;
+// the progress layer never includes them, so the calls go through these small interfaces.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/LevelData.h"
+#include "engine/resources/Texture.h"
+
+class MapData;
+
+// The level-play controller: opens a level on the board.
+class ILevelPlayer {
+public:
+    virtual ~ILevelPlayer() = default;
+    // `levelNumber` is the 1-based number shown; `levelCount` the collection's number of levels.
+    virtual void Generate(const LevelData& data, std::shared_ptr<engine::Texture> picture, const std::string& category,
+                          int levelCount, int levelNumber) = 0;
+};
+
+// The collection map: lists the collections and, once its curtain has gone, calls `onReady`.
+class IMapScreen {
+public:
+    virtual ~IMapScreen() = default;
+    virtual void Load(const std::vector<MapData*>& maps, std::function<void()> onReady) = 0;
+    virtual void RefreshMap(int mapID) = 0;
+};
+
+// The level list of one collection.
+class ILevelList {
+public:
+    virtual ~ILevelList() = default;
+    virtual void ViewLevels(MapData& map) = 0;
+};

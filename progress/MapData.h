@@ -1,0 +1,58 @@
+// One collection of levels: its name, icon and levels, and the player's progress in it (unlocked,
+// levels passed, and for the daily collection where each daily sequence stands). Progress lives in
+// the store under keys "Map" + id + suffix and is read on every access, so two objects with the same
+// id share it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/LevelData.h"
+#include "engine/resources/Texture.h"
+
+class MapData {
+public:
+    // Loads the icon and every level file of collection `mapID`, up to the first missing one.
+    MapData(std::optional<std::string> category, int mapID, int starRequirement);
+
+    // The collection's name; none when its header has no "category".
+    const std::optional<std::string>& category() const { return category_; }
+    std::string categoryText() const { return category_.value_or(""); }
+    int mapID() const { return mapID_; }
+    int starRequirement() const { return starRequirement_; }
+    const std::shared_ptr<engine::Texture>& texture() const { return texture_; }
+    const std::vector<LevelData>& levelDatas() const { return levelDatas_; }
+    int levelCount() const { return static_cast<int>(levelDatas_.size()); }
+
+    bool unlocked() const;
+    void setUnlocked(bool value);
+    void Unlock() { setUnlocked(true); }
+    int currentLevel() const;
+    void setCurrentLevel(int value);
+    void FinishLevel() { setCurrentLevel(currentLevel() + 1); }
+    int currentEven() const;
+    void setCurrentEven(int value);
+    // A missing key reads 1 and is stored as 1.
+    int currentOdd() const;
+    void setCurrentOdd(int value);
+    void FinishLevel(bool even);
+
+    bool finished() const { return currentLevel() == levelCount(); }
+    bool finishedEven() const { return currentEven() >= levelCount(); }
+    bool finishedOdd() const { return currentOdd() >= levelCount(); }
+
+    // "Maps/Map NNN" and "Maps/Map NNN/Level LLL".
+    static std::string Folder(int mapID);
+    static std::string LevelFolder(int mapID, int levelID);
+
+private:
+    std::string key(const char* suffix) const { return "Map" + std::to_string(mapID_) + suffix; }
+
+    std::optional<std::string> category_;
+    int mapID_;
+    int starRequirement_;
+    std::shared_ptr<engine::Texture> texture_;
+    std::vector<LevelData> levelDatas_;
+};
