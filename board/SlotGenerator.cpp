@@ -1,6 +1,41 @@
+// Board building and the opening of a level: layout, title, rule, board and tray, and the controls
+// fading in.
 #include "board/SlotGenerator.h"
 
+#include "board/PolygonDrag.h"
+#include "board/PolygonGroup.h"
 #include "engine/core/Log.h"
+#include "engine/math/Random.h"
+#include "engine/tween/NodeTweens.h"
+#include "progress/DataManager.h"
+#include "progress/GameManager.h"
+
+namespace {
+
+constexpr float kTallRatio = 1.7f;
+const engine::Vector2 kTitleStart{0, -790};
+constexpr float kTitlePop = 0.5f, kTitleWait = 0.5f, kTitleRise = 0.69f, kControlsFade = 0.5f;
+constexpr float kBackFade = 0.3f;
+constexpr int kHintPrice = 25;
+
+float screenRatioNow() {
+    GameManager* gm = GameManager::instance();
+    return gm ? gm->screenRatio() : 16.0f / 9.0f;
+}
+float layoutScaleNow() {
+    GameManager* gm = GameManager::instance();
+    return gm ? gm->scaleRatio() : (screenRatioNow() < kTallRatio ? 0.7f : 1.0f);
+}
+EGameMode playModeNow() {
+    GameManager* gm = GameManager::instance();
+    return gm ? gm->lastPlayMode() : EGameMode::campaign;
+}
+
+}  // namespace
+
+SlotGenerator::SlotGenerator() = default;
+
+// ------------------------------------------------------------------------------------------ board
 
 PolygonSlot* SlotGenerator::GetSlot() {
     PolygonSlot* origin = originSlot.get();
@@ -49,4 +84,183 @@ void SlotGenerator::calculateNeighbors() {
             slots[i]->SetNeighborAngle(angle, false);
             slots[j]->SetNeighborAngle(angle, true);
         }
+}
+
+// ---------------------------------------------------------------------------------------- opening
+
+void SlotGenerator::layOut(bool tall) {
+    if (boardContainer) {
+        boardContainer->SetLocalScale(layoutScaleNow());
+        boardContainer->SetLocalPosition(tall ? boardPosTall : boardPosShort);
+    }
+    if (engine::Node* collect = coinCollect.node()) {
+        collect->SetRectSize(tall ? engine::Vector2{1080, 300} : engine::Vector2{1080, 169});
+        collect->SetLocalPosition(tall ? engine::Vector2{0, -89} : engine::Vector2{0, -30});
+    }
+    optionPlayHeight = tall ? optionPlayHeight1 : optionPlayHeight2;
+}
+
+void SlotGenerator::Generate(const LevelData& level, std::shared_ptr<engine::Texture> texture,
+                             const std::string& categoryName, int levelCount, int levelNumber) {
+    const bool tall = screenRatioNow() > kTallRatio;
+    layOut(tall);
+    if (panel) panel->SetActive(true);
+    if (canvasGroup) {
+        canvasGroup->SetAlpha(0);
+        canvasGroup->SetInteractable(false);
+        canvasGroup->SetBlocksRaycasts(false);
+    }
+    if (contentText) contentText->GetNode()->SetLocalPosition(kTitleStart);
+    data = &level;
+    if (picture) {
+        picture->SetTexture(texture);
+        // Without a picture the board simply shows no picture, not a white sheet at the end.
+        picture->GetNode()->SetActive(texture != nullptr);
+    }
+    category = categoryName;
+    const EGameMode mode = playModeNow();
+    const bool campaign = mode == EGameMode::campaign;
+    if (homeBtn) homeBtn->SetActive(campaign);
+    if (replayOptionBtn) replayOptionBtn->SetActive(campaign);
+    if (mode == EGameMode::daily_challenge) {
+        chooseRule();
+        if (contentText) contentText->SetText("Daily Challenge");
+    } else {
+        rule = ERule::normal;
+        if (ruleText) ruleText->GetNode()->SetActive(false);
+        if (contentText)
+            contentText->SetText(campaign ? category + " " + std::to_string(levelNumber) + "/" + std::to_string(levelCount)
+                                          : category);
+    }
+    generate(level, std::move(texture));
+    open();
+
+    stopTutorial();
+    isTutorial = false;
+    currentTutorialGroup.reset();
+    if (level.mapID == 0 && level.levelID == 0) {
+        isTutorial = true;
+        tutorialHandle_ = StartRoutine(tutorialRoutine());
+    }
+    DataManager* dm = DataManager::instance();
+    showHintHand(level.mapID == 0 && level.levelID == 1 && dm && dm->coin() >= kHintPrice);
+    if (engine::Node* offer = inGameOffer.node()) offer->SetActive(false);
+
+    rightCount = 0;
+    playTime = 0;
+    waitTime = 30;
+    playing = true;
+    win = false;
+    viewOffer = true;
+    firstMove = false;
+    space = (originSlot ? originSlot->normalSize.y : 0) * level.scaleRatio * 0.005f * layoutScaleNow();
+}
+
+void SlotGenerator::chooseRule() {
+    GameManager* gm = GameManager::instance();
+    std::string stored = gm ? gm->ruleSet() : std::string();
+    if (auto named = RuleFromName(stored); !stored.empty() && named) {
+        rule = *named;
+        return;
+    }
+    rule = engine::Random::Range(0, 2) == 1 ? ERule::limit_time : ERule::limit_move;
+    if (gm) gm->setRuleSet(std::string(RuleName(rule)));
+}
+
+void SlotGenerator::generate(const LevelData& level, std::shared_ptr<engine::Texture> texture) {
+    Reset();
+    if (finishBtns) finishBtns->Close(nullptr);
+    if (playBtns) playBtns->Open(optionPlayHeight);
+    if (groupGenerator) groupGenerator->Restart();
+    if (backBtn)
+        if (auto* image = backBtn->GetNode()->GetComponent<engine::Image>()) {
+            engine::KillTween(backFade_);
+            backFade_ = engine::tweens::Fade(image, 1, kBackFade);
+        }
+    BuildBoard(level);
+    if (groupGenerator) groupGenerator->Generate(level, texture);
+    if (playModeNow() == EGameMode::daily_challenge) setRuleData();
+}
+
+void SlotGenerator::Reset() {
+    finished = false;
+    winRecorded_ = false;
+    for (engine::Tween* t : {&boardFade_, &shineTween_}) engine::KillTween(*t);
+    StopRoutine(winHandle_);
+    if (coinCollect) coinCollect->QuickClose();
+    if (lostPanel) lostPanel->Reset();
+    if (backBtn) backBtn->GetNode()->SetActive(true);
+    if (picture) picture->SetColor(tColor.WithAlpha(0));
+    if (pictureFrame) pictureFrame->SetColor(tColor.WithAlpha(0));
+    if (slotGroup) slotGroup->SetAlpha(1);
+    if (starGroup) starGroup->SetAlpha(0);
+    if (starFlyImage) starFlyImage->GetNode()->SetActive(false);
+    if (lightEffect) {
+        float width = picture ? picture->GetNode()->RectSize().x : 0;
+        lightEffect->SetLocalPosition({-width / 2, 0});
+    }
+}
+
+void SlotGenerator::open() {
+    engine::Text* title = contentText.get();
+    if (!title) return;
+    engine::Node* node = title->GetNode();
+    engine::KillTween(titleTween_);
+    engine::KillTween(fadeTween_);
+    node->SetLocalScale(0);
+    engine::Ref<SlotGenerator> self(this);
+    titleTween_ = engine::tweens::Scale(node, 1, kTitlePop).SetEase(engine::Ease::OutBack).OnComplete([self, node] {
+        if (!self) return;
+        self->titleTween_ = engine::tweens::LocalMove(node, self->contentTextOriginPos, kTitleRise)
+                                .SetEase(engine::Ease::InOutQuart)
+                                .SetDelay(kTitleWait)
+                                .OnComplete([self] {
+                                    if (!self || !self->canvasGroup) return;
+                                    self->fadeTween_ = engine::tweens::Fade(self->canvasGroup.get(), 1, kControlsFade)
+                                                           .OnComplete([self] {
+                                                               if (!self || !self->canvasGroup) return;
+                                                               self->canvasGroup->SetInteractable(true);
+                                                               self->canvasGroup->SetBlocksRaycasts(true);
+                                                           });
+                                });
+    });
+}
+
+void SlotGenerator::setRuleData() {
+    reviceChance = 1;
+    if (ruleText) ruleText->GetNode()->SetActive(true);
+    const int pieces = groupGenerator ? static_cast<int>(groupGenerator->groups.size())
+                                      : (data ? static_cast<int>(data->groupDatas.size()) : 0);
+    if (rule == ERule::limit_time) {
+        maxTime = timeRemain = 5.0f * static_cast<float>(pieces);
+        _time = -1;  // a new play always writes its counter, even with last play's number
+        setTimeChange(static_cast<int>(maxTime));
+        return;
+    }
+    if (rule == ERule::limit_move) {
+        int m = static_cast<int>(1.5f * static_cast<float>(pieces));
+        m -= m % 2;
+        maxMove = movesRemain = m;
+        showCounter("Moves: " + std::to_string(m));
+    }
+}
+
+void SlotGenerator::showCounter(const std::string& text) {
+    if (ruleText) ruleText->SetText(text);
+}
+
+void SlotGenerator::replayCounter() {
+    if (!ruleText) return;
+    engine::Node* node = ruleText->GetNode();
+    node->SetActive(false);
+    node->SetActive(true);
+}
+
+bool SlotGenerator::AcceptsTouches() const {
+    return playing && !finished && panel && panel->ActiveInHierarchy() && canvasGroup &&
+           canvasGroup->BlocksRaycasts() && canvasGroup->Interactable();
+}
+
+std::shared_ptr<engine::Texture> SlotGenerator::pictureTexture() const {
+    return picture ? picture->GetTexture() : nullptr;
 }

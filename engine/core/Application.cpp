@@ -90,10 +90,12 @@ Scene* Application::LoadScene(const std::string& name) {
     scene->building_ = true;
     it->second(*scene);
     scene->building_ = false;
-    for (size_t i = 0; i < scene->roots_.size(); ++i) {
-        Node* root = scene->roots_[i].get();
-        if (root->ActiveInHierarchy()) root->propagateActivation(true);
-    }
+    // A root may move to the persistent scene or go away while it wakes, so walk a snapshot.
+    std::vector<Ref<Node>> roots;
+    for (auto& r : scene->roots_) roots.emplace_back(r.get());
+    for (auto& ref : roots)
+        if (Node* root = ref.get(); root && !root->IsDestroying() && root->ActiveInHierarchy())
+            root->propagateActivation(true);
     return scene;
 }
 

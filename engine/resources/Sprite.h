@@ -10,6 +10,17 @@
 
 namespace engine {
 
+// The frame of a nine-sliced sprite, in texture pixels from each edge of its rect: the corners keep
+// their size and the edges stretch along one axis only (rounded panels, pill buttons).
+struct SpriteBorder {
+    float left = 0;
+    float bottom = 0;
+    float right = 0;
+    float top = 0;
+
+    constexpr bool operator==(const SpriteBorder&) const = default;
+};
+
 class Sprite {
 public:
     // `rect` is in texture pixels with its lower-left corner at (x, y), y from the bottom like every
@@ -28,10 +39,15 @@ public:
     // samples; the zero rect for a null or empty texture.
     RectF UvRect() const;
 
+    // Nine-slice frame; all zero (the default) means the sprite stretches as a whole.
+    SpriteBorder Border() const { return border; }
+    void SetBorder(SpriteBorder newBorder) { border = newBorder; }
+
 private:
     std::shared_ptr<Texture> texture;
     RectF rect;
     float pixelsPerUnit;
+    SpriteBorder border;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // An image element: a sprite tinted by the element's colour, filling the node's rectangle
-// (stretched, or nine-sliced by the sprite's borders). With no sprite it is a plain colour fill.
+// (stretched, nine-sliced by the sprite's borders, or cut off at a fill amount as progress bars
+// are). With no sprite it is a plain colour fill.
 #pragma once
 
 #include <memory>
@@ -12,16 +13,27 @@ class Sprite;
 
 class Image : public Graphic {
 public:
-    enum class Type { simple, sliced };
+    // simple: the sprite stretched over the rect. sliced: corners keep their size (the sprite's
+    // border, one texture pixel per canvas unit at 100 pixels per unit), edges and centre stretch.
+    // filled: a simple image shown from its left edge up to FillAmount of its width.
+    enum class Type { simple, sliced, filled };
 
     const std::shared_ptr<Sprite>& GetSprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
     Type GetType() const { return type_; }
     void SetType(Type type) { type_ = type; }
+    // Simple images only: fit the sprite inside the rect keeping its proportions (icons).
+    bool PreserveAspect() const { return preserveAspect_; }
+    void SetPreserveAspect(bool on) { preserveAspect_ = on; }
+    // Filled images: the shown fraction 0..1 of the width, from the left.
+    float FillAmount() const { return fillAmount_; }
+    void SetFillAmount(float amount) { fillAmount_ = amount < 0 ? 0 : (amount > 1 ? 1 : amount); }
 
 private:
     std::shared_ptr<Sprite> sprite_;
     Type type_ = Type::simple;
+    bool preserveAspect_ = false;
+    float fillAmount_ = 1;
 };
 
 }  // namespace engine

@@ -217,3 +217,21 @@ TEST_F(CoreTest, PrefabCopyWakesWhenCompleteAndPoolReusesFirstHidden) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Keeper : engine::Component {
+    void Awake() override { engine::Application::Current()->DontDestroyOnLoad(GetNode()); }
+};
+
+TEST_F(CoreTest, EveryRootWakesEvenWhenAnEarlierOneMovesToThePersistentScene) {
+    app.RegisterScene("moving", [](Scene& s) {
+        s.CreateNode("kept")->AddComponent<Keeper>();
+        s.CreateNode("after")->AddComponent<Probe>("after");
+    });
+    gCalls.clear();
+    app.LoadScene("moving");
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"after.Awake", "after.OnEnable"}));
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "authoring/ToolFiles.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace fs = std::filesystem;
+
+bool ToolFiles::CreateFolder(const fs::path& folder) {
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return true;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder)) {
+        engine::Log::Error("cannot create the folder " + folder.string() + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+static bool writeAll(const fs::path& path, const char* data, size_t size) {
+    if (path.has_parent_path() && !ToolFiles::CreateFolder(path.parent_path())) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(data, static_cast<std::streamsize>(size));
+    if (out) out.close();
+    if (!out) {
+        engine::Log::Error("cannot write " + path.string());
+        return false;
+    }
+    return true;
+}
+
+bool ToolFiles::WriteText(const fs::path& path, std::string_view text) {
+    return writeAll(path, text.data(), text.size());
+}
+
+bool ToolFiles::WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    return writeAll(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::optional<std::string> ToolFiles::ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        engine::Log::Error("cannot read " + path.string());
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        engine::Log::Error("cannot read " + path.string());
+        return std::nullopt;
+    }
+    return text.str();
+}

@@ -1,0 +1,68 @@
+// Frame time of the headless renderer on a board-like screen: the background, a panel and a board of
+// hexagon cells each showing its window of a level picture, with borders, plus the screen's buttons
+// and labels. Run with SDL_VIDEODRIVER=dummy.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Application.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/HexagonMask.h"
+#include "scenes/Theme.h"
+#include "scenes/ThemePreview.h"
+
+namespace {
+
+using engine::Node;
+
+// A board of columns × rows flat-topped cells filling about 1000 canvas units across.
+void buildBoard(Node* parent, int columns, int rows, bool borders) {
+    auto picture = scenes::MakePreviewPicture(1024);
+    const float w = 1000.0f / (0.75f * (columns - 1) + 1), h = w * 0.8660254f;
+    const float boardW = 1000, boardH = h * rows + h * 0.5f;
+    for (int c = 0; c < columns; ++c)
+        for (int r = 0; r < rows; ++r) {
+            Node* cell = parent->AddChild("Cell");
+            float x = -boardW * 0.5f + w * 0.5f + c * w * 0.75f;
+            float y = boardH * 0.5f - h * 0.5f - r * h - (c % 2 ? h * 0.5f : 0);
+            cell->SetLocalPosition({x, y});
+            cell->SetRectSize({w - 3, h - 3});
+            auto* hex = cell->AddComponent<engine::HexagonMask>();
+            hex->SetTexture(picture);
+            hex->SetUvRect({(x - w * 0.5f) / boardW + 0.5f, (y - h * 0.5f) / boardH + 0.5f, w / boardW, h / boardH});
+            if (borders) {
+                hex->SetBorderWidth(3);
+                hex->SetBorderColor(engine::Color::Hex(0xffffff, 0.5f));
+            }
+        }
+}
+
+// Arguments: viewport width (height is 16:9 portrait), cell borders on or off. 20 × 15 = 300 cells.
+void BM_Board300Cells(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = width * 16 / 9;
+    engine::Application app;
+    auto renderer = engine::Renderer::CreateHeadless(width, height);
+    if (!renderer) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    engine::Scene* scene = app.CreateScene("Bench");
+    scene->CreateNode("Camera")->AddComponent<engine::Camera>()->SetOrthographicSize(height / static_cast<float>(width) * 5.4f);
+    Node* canvas = engine::Canvas::Create(*scene)->GetNode();
+    scenes::Theme::MakeBackground(canvas);
+    Node* panel = scenes::Theme::MakePanel(canvas, {1040, 960});
+    buildBoard(panel, 20, 15, state.range(1) != 0);
+    Node* top = canvas->AddChild("Top");
+    top->SetLocalPosition({0, 800});
+    scenes::Theme::MakeCounter(top, scenes::EIcon::coin, "1,250")->SetLocalPosition({-300, 0});
+    scenes::Theme::MakeTitle(canvas, "Level 12")->SetLocalPosition({0, 640});
+    scenes::Theme::MakeButton(canvas, "Hint", scenes::EButtonStyle::gold)->SetLocalPosition({0, -700});
+    renderer->Render(app);  // uploads and first text renders stay out of the timing
+    for (auto _ : state) renderer->Render(app);
+    state.counters["ms/frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["draws"] = renderer->LastFrameStats().draws;
+}
+BENCHMARK(BM_Board300Cells)->Args({540, 1})->Args({540, 0})->Args({1080, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

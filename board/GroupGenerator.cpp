@@ -1,0 +1,86 @@
+#include "board/GroupGenerator.h"
+
+#include "engine/core/Log.h"
+#include "engine/math/Random.h"
+#include "progress/Extension.h"
+
+namespace {
+
+// Where the level file of a collection's level lies, for the log.
+std::string levelFile(const LevelData& level) {
+    return "Maps/Map " + Extension::ConvertToStt(level.mapID, 3) + "/Level " +
+           Extension::ConvertToStt(level.levelID, 3) + "/level content";
+}
+
+}  // namespace
+
+void GroupGenerator::Generate(const LevelData& levelData, std::shared_ptr<engine::Texture> texture) {
+    for (PolygonGroup* group : groups) {
+        group->Reset();
+        group->GetNode()->SetActive(false);
+    }
+    groups.clear();
+    for (size_t index = 0; index < levelData.groupDatas.size(); ++index) {
+        const GroupData& groupData = levelData.groupDatas[index];
+        if (groupData.polygonDatas.empty()) {
+            std::string key = std::to_string(levelData.mapID) + "/" + std::to_string(levelData.levelID) + "/" +
+                              std::to_string(index);
+            if (reported_.insert(key).second)
+                engine::Log::Error(levelFile(levelData) + ": piece " + std::to_string(index) +
+                                   " has no cells; it is left out of the tray");
+            continue;
+        }
+        PolygonGroup* group = GetGroup();
+        if (!group) {
+            engine::Log::Error("GroupGenerator: no piece template wired; the tray of " + levelFile(levelData) +
+                               " stays empty");
+            return;
+        }
+        group->SetData(groupData, levelData.posOffset, levelData.scaleRatio, levelData.pictureSize, texture);
+        groups.push_back(group);
+    }
+}
+
+void GroupGenerator::Hide(float duration) {
+    for (PolygonGroup* group : groups) group->Hide(duration);
+}
+
+void GroupGenerator::Restart() {
+    for (PolygonGroup* group : groups) group->Restart();
+}
+
+void GroupGenerator::Replay() {
+    for (PolygonGroup* group : groups) group->Reset();
+}
+
+PolygonGroup* GroupGenerator::GetHint() {
+    std::vector<PolygonGroup*> candidates;
+    for (PolygonGroup* group : groups) {
+        if (!group->equiped())
+            candidates.push_back(group);
+        else if (!group->equipedRight())
+            group->Restart();
+    }
+    if (candidates.empty()) return nullptr;
+    return candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+}
+
+PolygonGroup* GroupGenerator::GetTutorialGroup() {
+    for (PolygonGroup* group : groups)
+        if (!group->equiped()) return group;
+    return nullptr;
+}
+
+PolygonGroup* GroupGenerator::GetGroup() {
+    PolygonGroup* origin = originGroup.get();
+    engine::Node* tray = origin ? origin->GetNode()->Parent() : nullptr;
+    if (!origin || !groupPrefab || !tray) return nullptr;
+    for (PolygonGroup* member : groupsPool)
+        if (member && !member->GetNode()->ActiveSelf()) return member;
+    PolygonGroup* fresh = groupPrefab.Instantiate<PolygonGroup>(tray);
+    if (fresh) {
+        fresh->groupScale = origin->groupScale;
+        groupsPool.push_back(fresh);
+    }
+    return fresh;
+}

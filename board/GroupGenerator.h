@@ -1,0 +1,44 @@
+// The tray: builds a level's pieces from its piece list, pools them, hides them at the end of a
+// level, sends them back on restart, and chooses the piece a hint places and the piece the tutorial
+// teaches next.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/LevelData.h"
+#include "board/PolygonGroup.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Prefab.h"
+#include "engine/resources/Texture.h"
+
+class GroupGenerator : public engine::Component {
+public:
+    // ---- scene content: the template piece (hidden); copies are made under its parent, the tray
+    // container, whose origin is the canvas centre and whose scale is the board container's.
+    engine::Ref<PolygonGroup> originGroup;
+    engine::Prefab groupPrefab;
+
+    std::vector<PolygonGroup*> groups;      // the level's pieces in file order
+    std::vector<PolygonGroup*> groupsPool;  // every piece ever made
+
+    // Rebuilds the tray for `levelData`. A piece without cells cannot be shown or placed: it is left
+    // out, and the level file and the piece are logged once.
+    void Generate(const LevelData& levelData, std::shared_ptr<engine::Texture> texture);
+    void Hide(float duration);
+    // Every piece back to the tray.
+    void Restart();
+    void Replay();
+    // A random piece still in the tray, or none. Pieces on the board but not on their own place are
+    // sent back first and are not chosen in this call.
+    PolygonGroup* GetHint();
+    // The first piece not on the board, or none.
+    PolygonGroup* GetTutorialGroup();
+    PolygonGroup* GetGroup();
+
+private:
+    std::set<std::string> reported_;  // "map/level/piece" already logged as empty
+};

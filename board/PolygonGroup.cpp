@@ -1,0 +1,162 @@
+#include "board/PolygonGroup.h"
+
+#include "board/SlotGenerator.h"
+#include "engine/tween/NodeTweens.h"
+
+namespace {
+
+constexpr float kRestartSeconds = 0.3f;
+
+// The pool rule of the pieces: the first member that is not shown itself, else a new copy. A member's
+// own flag is what counts, so a piece whose cells layer was hidden at the end of a level still hands
+// out each cell once.
+template <class T, class Make>
+T* takeHidden(std::vector<T*>& pool, Make&& make) {
+    for (T* member : pool)
+        if (member && !member->GetNode()->ActiveSelf()) return member;
+    T* fresh = make();
+    if (fresh) pool.push_back(fresh);
+    return fresh;
+}
+
+}  // namespace
+
+void PolygonGroup::SetData(const GroupData& groupData, Vector2Int posOffset, float scaleRatio,
+                           Vector2Int pictureSize, std::shared_ptr<engine::Texture> texture) {
+    engine::Node* node = GetNode();
+    node->SetActive(true);
+    // Animations of the previous level (a return flight, the end-of-level fade) must not reach the new piece.
+    engine::KillTween(tweener);
+    engine::KillTween(tweener1);
+    resetDrag();
+    node->SetLocalScale(groupScale);
+    for (PolygonSlot* slot : slots) slot->GetNode()->SetActive(false);
+    for (PolygonDrag* drag : drags) drag->GetNode()->SetActive(false);
+    slots.clear();
+    drags.clear();
+    const engine::Vector2 offset{static_cast<float>(posOffset.x), static_cast<float>(posOffset.y)};
+    for (const PolygonData& cell : groupData.polygonDatas) {
+        PolygonSlot* slot = GetSlot();
+        PolygonDrag* drag = GetDrag();
+        if (!slot || !drag) break;  // templates not wired: the piece stays as far as it got
+        slot->SetPos(cell.posID, offset, scaleRatio, 1);
+        slots.push_back(slot);
+        drag->SetData(cell.posID, offset, scaleRatio, pictureSize, texture);
+        drag->GetNode()->SetActive(true);
+        drags.push_back(drag);
+    }
+    node->SetLocalPosition(groupData.groupPos);
+    calculateNeighbors(scaleRatio);
+}
+
+bool PolygonGroup::equiped() const { return !drags.empty() && drags.front()->equipSlot; }
+
+bool PolygonGroup::equipedRight() const {
+    if (drags.empty()) return false;
+    PolygonSlot* slot = drags.front()->equipSlot.get();
+    return slot && slot->EquipRight();
+}
+
+void PolygonGroup::calculateNeighbors(float scaleRatio) {
+    if (!originSlot) return;
+    const float reach = originSlot->normalSize.x * scaleRatio;
+    const engine::Vector2 up{0, 1};
+    for (size_t i = 0; i < slots.size(); ++i)
+        for (size_t j = i + 1; j < slots.size(); ++j) {
+            engine::Vector2 d = slots[j]->GetLocalPos() - slots[i]->GetLocalPos();
+            if (d.Length() >= reach) continue;
+            float angle = engine::Vector2::SignedAngle(up, d);
+            if (angle <= -180.0f) angle = 180.0f;
+            slots[i]->SetNeighborAngle(angle, false);
+            drags[i]->SetNeighborAngle(angle, false);
+            slots[j]->SetNeighborAngle(angle, true);
+            drags[j]->SetNeighborAngle(angle, true);
+        }
+}
+
+void PolygonGroup::resetDrag() {
+    lastEquipPos = {-1, -1};
+    if (!dragParent) return;
+    dragParent->SetLocalScale(1);
+    dragParent->SetLocalPosition({0, 0});
+}
+
+void PolygonGroup::ShowTutorial(bool show) {
+    for (PolygonDrag* drag : drags) drag->ShowTutorialObj(show);
+}
+
+engine::Vector2 PolygonGroup::GetCenter() const {
+    if (slots.empty()) return GetNode()->Position();
+    engine::Vector2 sum;
+    for (PolygonSlot* slot : slots) sum += slot->GetNode()->Position();
+    return sum / static_cast<float>(slots.size());
+}
+
+void PolygonGroup::ScanEquip() {
+    if (SlotGenerator* board = SlotGenerator::instance()) board->ScanEquip(drags);
+}
+
+void PolygonGroup::Equip() {
+    if (drags.empty() || !drags.front()->equipSlot) return;
+    PosID p = drags.front()->equipSlot->GetPosID();
+    if (p == lastEquipPos) return;
+    lastEquipPos = p;
+    if (SlotGenerator* board = SlotGenerator::instance()) board->Move();
+}
+
+void PolygonGroup::Unequip() {
+    for (PolygonDrag* drag : drags) drag->Unequip();
+}
+
+void PolygonGroup::Hide(float duration) {
+    engine::KillTween(tweener);
+    if (!slotParent) return;
+    engine::Ref<engine::Node> cells(dragParent.get());
+    tweener = engine::tweens::Fade(slotParent.get(), 0, duration)
+                  .SetEase(engine::Ease::InQuad)
+                  .OnComplete([cells] {
+                      if (cells) cells->SetActive(false);
+                  });
+}
+
+void PolygonGroup::Restart() {
+    Unequip();
+    engine::KillTween(tweener);
+    engine::KillTween(tweener1);
+    if (!dragParent) return;
+    tweener = engine::tweens::Scale(dragParent.get(), 1, kRestartSeconds).SetEase(engine::Ease::InQuad);
+    tweener1 = engine::tweens::LocalMove(dragParent.get(), {0, 0}, kRestartSeconds).SetEase(engine::Ease::InQuad);
+}
+
+void PolygonGroup::Reset() {
+    engine::KillTween(tweener);  // a fade still running would hide the cells again
+    if (slotParent) slotParent->SetAlpha(1);
+    if (dragParent) dragParent->SetActive(true);
+    Unequip();
+}
+
+PolygonSlot* PolygonGroup::GetSlot() {
+    PolygonSlot* origin = originSlot.get();
+    if (!origin || !slotPrefab || !slotParent) return nullptr;
+    return takeHidden(slotsPool, [&]() -> PolygonSlot* {
+        PolygonSlot* copy = slotPrefab.Instantiate<PolygonSlot>(slotParent->GetNode());
+        if (copy) copy->normalSize = origin->normalSize;
+        return copy;
+    });
+}
+
+PolygonDrag* PolygonGroup::GetDrag() {
+    PolygonDrag* origin = originDrag.get();
+    if (!origin || !dragPrefab || !dragParent) return nullptr;
+    return takeHidden(dragsPool, [&]() -> PolygonDrag* {
+        PolygonDrag* copy = dragPrefab.Instantiate<PolygonDrag>(dragParent.get());
+        if (copy) {
+            copy->normalSize = origin->normalSize;
+            copy->touchClip = origin->touchClip;
+            copy->equipClip = origin->equipClip;
+            copy->returnClip = origin->returnClip;
+            copy->clickAC = origin->clickAC;
+        }
+        return copy;
+    });
+}

@@ -1,0 +1,172 @@
+// Help during play: the paid hint that places a piece, the pointer at the hint button after a while
+// without progress, and the tutorial of the very first level with its sliding hand.
+#include "board/BoardSounds.h"
+#include "board/PolygonDrag.h"
+#include "board/PolygonGroup.h"
+#include "board/SlotGenerator.h"
+#include "engine/tween/NodeTweens.h"
+#include "progress/DataManager.h"
+
+namespace {
+
+constexpr int kHintPrice = 25;
+constexpr float kHintGrow = 0.2f, kHintFlight = 0.3f, kHintCheckDelay = 0.3f;
+constexpr float kPointerWait = 24, kPointerShow = 7;
+constexpr float kTutorialWait = 2;
+
+PolygonSlot* firstSlotOf(const std::vector<PolygonSlot*>& slots, PosID id) {
+    for (PolygonSlot* slot : slots)
+        if (slot->GetPosID() == id) return slot;
+    return nullptr;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------ hint
+
+void SlotGenerator::_Hint() {
+    if (hintEquiping || finished || handShown()) return;
+    DataManager* dm = DataManager::instance();
+    if (!dm || !dm->AddCoin(-kHintPrice)) {
+        BoardSounds::PlayError();
+        hintErrorEvt.Invoke();
+        return;
+    }
+    playTime = 0;
+    showHintHand(false);
+    PolygonGroup* group = groupGenerator ? groupGenerator->GetHint() : nullptr;
+    if (!group) return;
+    BoardSounds::Play(hintClip);
+    hintEquiping = true;
+    clearHighlights();
+    placeHint(group);
+    autoHint = 0;
+    Invoke([this] { CheckWin(); }, kHintCheckDelay);
+}
+
+void SlotGenerator::placeHint(PolygonGroup* group) {
+    for (PolygonDrag* cell : group->drags) {
+        // A piece still flying back to the tray would fight the hint's flight.
+        engine::KillTween(cell->tweener);
+        engine::KillTween(cell->tweener1);
+        PolygonSlot* slot = firstSlotOf(slots, cell->posID);
+        if (!slot) continue;
+        cell->Pass(slot);
+        slot->ViewEquipable(cell);
+        viewSlots.push_back(slot);
+        cell->Equip();
+    }
+    group->GetNode()->SetAsLastSibling();
+    engine::Node* dragParent = group->dragParent.get();
+    if (!dragParent || group->drags.empty()) {
+        hintEquiping = false;
+        return;
+    }
+    engine::KillTween(group->tweener);
+    engine::KillTween(group->tweener1);
+    engine::KillTween(tweener);
+    engine::KillTween(tweener1);
+    engine::Ref<SlotGenerator> self(this);
+    engine::Ref<PolygonDrag> first(group->drags.front());
+    engine::Ref<engine::Node> parent(dragParent);
+    tweener = engine::tweens::Scale(dragParent, 2, kHintGrow).OnComplete([self, first, parent] {
+        if (!self || !first || !parent) return;
+        PolygonSlot* slot = first->viewSlot.get();
+        engine::Vector2 offset = slot ? slot->GetNode()->Position() - first->GetNode()->Position() : engine::Vector2{};
+        engine::KillTween(self->tweener);
+        self->tweener =
+            engine::tweens::Move(parent.get(), parent->Position() + offset, kHintFlight).SetEase(engine::Ease::InQuad);
+        engine::KillTween(self->tweener1);
+        self->tweener1 = engine::tweens::Scale(parent.get(), 2, kHintFlight)
+                             .SetEase(engine::Ease::InQuad)
+                             .OnComplete([self] {
+                                 if (!self) return;
+                                 self->Move();
+                                 self->hintEquiping = false;
+                             });
+    });
+}
+
+// ---------------------------------------------------------------------------------- hint pointer
+
+void SlotGenerator::showHintHand(bool on) {
+    if (hintHand) hintHand->SetActive(on);
+}
+
+void SlotGenerator::stepHintPointer(float dt) {
+    if (autoHint < kPointerWait) {
+        autoHint += dt;
+        if (autoHint >= kPointerWait) {
+            DataManager* dm = DataManager::instance();
+            showHintHand(dm && dm->coin() >= kHintPrice);
+            viewHint = kPointerShow;
+        }
+        return;
+    }
+    if (viewHint > 0) {
+        viewHint -= dt;
+        if (viewHint <= 0) {
+            showHintHand(false);
+            autoHint = 0;
+        }
+    }
+}
+
+// -------------------------------------------------------------------------------------- tutorial
+
+void SlotGenerator::PlayTutorial() {
+    stopTutorial();
+    tutorialHandle_ = StartRoutine(tutorialRoutine());
+}
+
+engine::Routine SlotGenerator::tutorialRoutine() {
+    co_await engine::WaitSeconds{kTutorialWait};
+    tutorialStep = 0;
+    for (;;) {
+        if (!groupGenerator || tutorialStep >= static_cast<int>(groupGenerator->groups.size())) {
+            currentTutorialGroup.reset();
+            tutorialStep = 0;
+            co_return;
+        }
+        tutorialRight = false;
+        currentTutorialGroup = groupGenerator->groups[static_cast<size_t>(tutorialStep)];
+        currentTutorialGroup->ShowTutorial(true);
+        ViewTutorialSlots();
+        co_await engine::WaitUntil{[this] { return tutorialRight; }};
+    }
+}
+
+void SlotGenerator::stopTutorial() {
+    StopRoutine(tutorialHandle_);
+    tutorialHandle_ = {};
+    HideHand();
+}
+
+void SlotGenerator::ViewTutorialSlots() {
+    PolygonGroup* group = currentTutorialGroup.get();
+    if (!group || group->drags.empty()) return;
+    engine::Vector2 sum;
+    int found = 0;
+    for (PolygonDrag* cell : group->drags) {
+        PolygonSlot* slot = firstSlotOf(slots, cell->posID);
+        if (!slot) continue;
+        slot->ViewTutorial(true);
+        sum += slot->GetNode()->Position();
+        ++found;
+    }
+    if (found == 0 || !hand) return;
+    hand->Play(group->GetCenter(), sum / static_cast<float>(found));
+}
+
+void SlotGenerator::HideHand() {
+    if (hand) hand->Stop();
+    if (PolygonGroup* group = currentTutorialGroup.get()) group->ShowTutorial(false);
+}
+
+void SlotGenerator::CheckTutorialStep(PolygonGroup* group) {
+    if (!group || group != currentTutorialGroup.get() || !group->equipedRight()) return;
+    tutorialRight = true;
+    tutorialStep += 1;
+}
+
+bool SlotGenerator::handShown() const { return hand && hand->GetNode()->ActiveSelf(); }

@@ -1,0 +1,356 @@
+// Play: the fit test and the commit of a piece, the win test, move counting, the countdown, the coin
+// offer timer, and the level screen's buttons.
+#include <algorithm>
+
+#include "board/BoardSounds.h"
+#include "board/PolygonDrag.h"
+#include "board/PolygonGroup.h"
+#include "board/SlotGenerator.h"
+#include "engine/core/Application.h"
+#include "engine/math/Random.h"
+#include "progress/DataManager.h"
+#include "progress/GameManager.h"
+#include "services/AdsManager.h"
+#include "services/BridgeController.h"
+
+namespace {
+
+constexpr int kOfferPrice = 25;  // below this many coins the player is offered coins
+constexpr float kOfferStep = 5;
+constexpr float kLeaveDelay = 0.25f;
+constexpr float kWinDelay = 0.5f;
+
+EGameMode playMode() {
+    GameManager* gm = GameManager::instance();
+    return gm ? gm->lastPlayMode() : EGameMode::campaign;
+}
+int coins() {
+    DataManager* dm = DataManager::instance();
+    return dm ? dm->coin() : 0;
+}
+int openMapID() {
+    DataManager* dm = DataManager::instance();
+    return dm ? dm->currentOpenMapID : 0;
+}
+void showInterAds(std::function<void()> onClosed) {
+    if (AdsManager* ads = AdsManager::instance())
+        ads->ShowInterAds(std::move(onClosed), openMapID() > 0);
+    else if (onClosed)
+        onClosed();
+}
+void hide(engine::Node* node) {
+    if (node) node->SetActive(false);
+}
+bool contains(const std::vector<PolygonSlot*>& list, const PolygonSlot* slot) {
+    return std::find(list.begin(), list.end(), slot) != list.end();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------ fit and commit
+
+void SlotGenerator::clearHighlights() {
+    for (PolygonSlot* slot : viewSlots) slot->ViewEquipable(nullptr);
+    viewSlots.clear();
+}
+
+void SlotGenerator::ScanEquip(const std::vector<PolygonDrag*>& cells) {
+    // The board does not move while a piece does: its slot places are read once per test.
+    slotWorld_.resize(slots.size());
+    for (size_t j = 0; j < slots.size(); ++j) slotWorld_[j] = slots[j]->GetNode()->Position();
+
+    playScanSfx = true;
+    passCount = 0;
+    scanSlots_.clear();
+    bool blocked = false;
+    for (PolygonDrag* cell : cells) {
+        const engine::Vector2 at = cell->GetNode()->Position();
+        for (size_t j = 0; j < slots.size(); ++j) {
+            dist = engine::Vector2::Distance(at, slotWorld_[j]);
+            if (dist >= space) continue;
+            if (slots[j]->IsEquiped()) blocked = true;
+            else {
+                if (cell->viewSlot.get() == slots[j]) playScanSfx = false;
+                scanSlots_.push_back(slots[j]);
+                ++passCount;
+            }
+            break;  // the first close slot decides for this cell
+        }
+        if (blocked) break;
+    }
+    const bool fits = !blocked && passCount == static_cast<int>(cells.size()) && !cells.empty();
+
+    // Only highlights that change are animated again, so holding a piece still costs nothing.
+    for (PolygonSlot* slot : viewSlots)
+        if (!fits || !contains(scanSlots_, slot)) slot->ViewEquipable(nullptr);
+    if (!fits) {
+        viewSlots.clear();
+        for (PolygonDrag* cell : cells) cell->Pass(nullptr);
+        return;
+    }
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (!contains(viewSlots, scanSlots_[i])) scanSlots_[i]->ViewEquipable(cells[i]);
+        cells[i]->Pass(scanSlots_[i]);
+    }
+    viewSlots.swap(scanSlots_);
+    if (playScanSfx) {
+        playScanSfx = false;
+        BoardSounds::Play(checkPassClip);
+    }
+    drags = cells;
+}
+
+bool SlotGenerator::CheckEquip() {
+    if (viewSlots.empty()) return false;
+    for (size_t i = 0; i < viewSlots.size() && i < drags.size(); ++i) drags[i]->Equip();
+    return true;
+}
+
+// ------------------------------------------------------------------------------------ win and moves
+
+bool SlotGenerator::CheckWin() {
+    // A win is recorded once per play: a hint's delayed test may follow the landing that won.
+    if (winRecorded_) return true;
+    const bool wasFinished = finished;
+    rightCount = 0;
+    finished = true;
+    for (PolygonSlot* slot : slots) {
+        if (!slot->EquipRight()) {
+            finished = wasFinished;  // a lost play waiting in its panel stays over
+            win = false;
+            return false;
+        }
+        ++rightCount;
+    }
+    if (slots.empty()) {  // nothing to complete: a level without pieces is never won
+        finished = wasFinished;
+        win = false;
+        return false;
+    }
+    win = true;
+    winRecorded_ = true;
+    showHintHand(false);
+    const EGameMode mode = playMode();
+    GameManager* gm = GameManager::instance();
+    if (mode != EGameMode::campaign && gm) gm->setJustFinishedDailyPuzzleLevel(true);
+    DataManager* dm = DataManager::instance();
+    if (dm) dm->playCount += 1;
+    if (data)
+        if (auto* bridge = Quarvel::Bridge::BridgeController::instance())
+            bridge->TrackingDataGame("Map_" + std::to_string(data->mapID) + "_Level_" + std::to_string(data->levelID));
+    if (mode != EGameMode::campaign) {
+        getReward = true;
+        if (dm) dm->FinishDailyLevel(mode == EGameMode::daily_puzzle);
+    } else {
+        getReward = dm && dm->FinishCurrentLevel();
+    }
+    StopRoutine(winHandle_);
+    winHandle_ = Invoke([this] { winning(); }, kWinDelay);
+    return true;
+}
+
+void SlotGenerator::Move() {
+    firstMove = true;
+    if (rule != ERule::limit_move) return;
+    movesRemain -= 1;
+    showCounter("Moves: " + std::to_string(movesRemain));
+    replayCounter();
+    if (movesRemain != 0 || finished) return;
+    outOfMoves();
+}
+
+void SlotGenerator::outOfMoves() {
+    BoardSounds::Play(timeOutClip);
+    finished = true;
+    engine::Ref<SlotGenerator> self(this);
+    if (lostPanel)
+        lostPanel->View("+" + std::to_string(maxMove / 2) + " moves", rule, reviceChance > 0, [self] {
+            if (!self) return;
+            self->continuePlayMove(self->maxMove / 2);
+            hide(self->lostPanel.node());
+            self->finished = false;
+        });
+    reviceChance -= 1;
+}
+
+void SlotGenerator::CheckMove(bool correct) {
+    if (correct) autoHint = 0;
+}
+
+void SlotGenerator::continuePlayTime(float amount) {
+    timeRemain = amount;
+    setTimeChange(static_cast<int>(amount));
+}
+
+void SlotGenerator::continuePlayMove(int amount) {
+    movesRemain = amount;
+    showCounter("Moves: " + std::to_string(amount));
+    replayCounter();
+}
+
+void SlotGenerator::setTimeChange(int value) {
+    if (value == _time) return;
+    _time = value;
+    showCounter("Remaining " + std::to_string(value) + "s");
+    if (value <= 5) BoardSounds::Play(value <= 0 ? timeOutClip : countClip);
+    replayCounter();
+}
+
+float SlotGenerator::rightPercent() const {
+    if (slots.empty()) return 0;
+    size_t right = static_cast<size_t>(std::count_if(slots.begin(), slots.end(), [](PolygonSlot* s) { return s->EquipRight(); }));
+    return static_cast<float>(right) / static_cast<float>(slots.size());
+}
+
+// ------------------------------------------------------------------------------------ every frame
+
+void SlotGenerator::Update() {
+    if (finished || !playing) return;
+    if (playMode() == EGameMode::campaign && openMapID() == 0) return;
+    const float dt = engine::Application::Current()->GetTime().deltaTime();
+    stepCoinOffer();
+    stepHintPointer(dt);
+    stepCountdown(dt);
+}
+
+void SlotGenerator::stepCoinOffer() {
+    const double now = engine::Application::Current()->GetTime().time();
+    if (!viewOffer || now < checkTime) return;
+    playTime += 1;
+    checkTime = now + 1;
+    if (waitTime > static_cast<float>(playTime)) return;
+    if (coins() >= kOfferPrice) {
+        playTime = 0;
+        return;
+    }
+    viewOffer = false;
+    engine::Ref<SlotGenerator> self(this);
+    if (inGameOffer)
+        inGameOffer->Open([self] {
+            if (!self) return;
+            self->playTime = 0;
+            self->viewOffer = true;
+            self->waitTime += kOfferStep;
+        });
+}
+
+void SlotGenerator::stepCountdown(float dt) {
+    if (rule != ERule::limit_time || !firstMove || timeRemain <= 0) return;
+    timeRemain -= dt;
+    setTimeChange(static_cast<int>(timeRemain));
+    if (timeRemain <= 0) timeOut();
+}
+
+void SlotGenerator::timeOut() {
+    finished = true;
+    engine::Ref<SlotGenerator> self(this);
+    const int offered = static_cast<int>((maxTime - 2) * 0.5f);
+    if (lostPanel)
+        lostPanel->View("+" + std::to_string(offered) + " s", rule, reviceChance > 0, [self] {
+            if (!self) return;
+            self->timeRemain = static_cast<float>(static_cast<int>(self->maxTime * 0.5f));
+            self->setTimeChange(static_cast<int>(self->timeRemain));
+            hide(self->lostPanel.node());
+            self->finished = false;
+        });
+    reviceChance -= 1;
+}
+
+// ------------------------------------------------------------------------------------ buttons
+
+void SlotGenerator::changeScreen(std::function<void()> underCover) {
+    if (sceneChange)
+        sceneChange->Change("", kLeaveDelay, std::move(underCover), true);
+    else if (underCover)
+        underCover();
+}
+
+void SlotGenerator::_Back() {
+    if (finished) return;
+    stopTutorial();
+    StopAllRoutines();
+    viewOffer = false;
+    if (playMode() != EGameMode::campaign) {
+        _Close();
+        return;
+    }
+    engine::Ref<SlotGenerator> self(this);
+    changeScreen([self] {
+        if (!self) return;
+        self->playing = false;
+        hide(self->panel.get());
+        if (DataManager* dm = DataManager::instance()) dm->LoadCurrentMap();
+    });
+}
+
+void SlotGenerator::_Close() {
+    playing = false;
+    hide(lostPanel.node());
+    engine::Ref<SlotGenerator> self(this);
+    changeScreen([self] {
+        if (!self) return;
+        hide(self->panel.get());
+        if (self->instantCloseLevelList) self->instantCloseLevelList();
+    });
+}
+
+void SlotGenerator::_Replay() {
+    engine::Ref<SlotGenerator> self(this);
+    showInterAds([self] {
+        if (!self || !self->data) return;
+        self->generate(*self->data, self->pictureTexture());
+        auto reopen = [self] {
+            if (!self) return;
+            self->isTutorial = false;
+            if (self->playBtns) self->playBtns->Open(self->optionPlayHeight);
+        };
+        if (self->finishBtns)
+            self->finishBtns->Close(reopen);
+        else
+            reopen();
+    });
+}
+
+void SlotGenerator::_Restart() {
+    if (hintEquiping || finished || handShown()) return;
+    engine::Ref<SlotGenerator> self(this);
+    showInterAds([self] {
+        if (self && self->groupGenerator) self->groupGenerator->Restart();
+    });
+}
+
+void SlotGenerator::_Continue() {
+    const EGameMode mode = playMode();
+    if (mode == EGameMode::campaign) {
+        DataManager* dm = DataManager::instance();
+        if (!dm || !dm->PlayNextLevel()) {
+            _Close();
+            return;
+        }
+        engine::Ref<SlotGenerator> self(this);
+        showInterAds([self] {
+            if (!self) return;
+            if (self->coinCollect) self->coinCollect->QuickClose();
+            auto reopen = [self] {
+                if (self && self->playBtns) self->playBtns->Open(self->optionPlayHeight);
+            };
+            if (self->finishBtns)
+                self->finishBtns->Close(reopen);
+            else
+                reopen();
+        });
+        return;
+    }
+    if (!win || !claimGem) {
+        _Close();
+        return;
+    }
+    const bool puzzle = mode == EGameMode::daily_puzzle;
+    const int gems = puzzle ? engine::Random::Range(5, 10) : engine::Random::Range(5, 13);
+    engine::Ref<SlotGenerator> self(this);
+    claimGem->View(gems, dailyPuzzleIcon, puzzle ? "You get Daily Puzzle reward !!!" : "You get Daily Challenge reward !!!",
+                   [self] {
+                       if (self) self->_Close();
+                   },
+                   true, puzzle ? "Reward_Daily_Puzzle" : "Reward_Daily_Challenge");
+}

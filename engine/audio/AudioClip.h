@@ -1,0 +1,57 @@
+// A sound the game can play: an effect or a music track read from the packaged content
+// ("sounds/touch" finds sounds/touch.ogg or sounds/touch.wav). It knows its length, so the silent
+// backend can keep time for it; the device backend keeps its decoded samples with the clip.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class AudioClip {
+public:
+    // The first of "<path>.ogg", "<path>.wav" under the content root. An absent file or one that
+    // is not a sound we can play yields nullptr with one error line naming the path and the reason;
+    // the caller keeps the empty clip and that sound is simply silent.
+    static std::shared_ptr<AudioClip> Load(std::string_view path);
+    // A file by its own path (16-bit or 8-bit PCM WAV, or Ogg Vorbis); the same rules as Load.
+    static std::shared_ptr<AudioClip> LoadFromFile(const std::filesystem::path& file);
+    // A clip with no samples that lasts `seconds`: the device backend plays it as silence.
+    static std::shared_ptr<AudioClip> CreateSilent(std::string name, double seconds);
+
+    // The resource path it was loaded by (or the file name / the given name).
+    const std::string& Name() const { return name_; }
+    // Seconds of sound at normal speed.
+    double Length() const { return length_; }
+    int Frequency() const { return frequency_; }
+    int Channels() const { return channels_; }
+    // Empty for a silent clip.
+    const std::filesystem::path& File() const { return file_; }
+
+    // The samples a backend decoded for this clip, tagged with the backend's generation so that a
+    // clip outliving its backend is decoded again by the next one. Only backends call these.
+    std::shared_ptr<void> BackendData(uint64_t generation) const {
+        return generation == dataGeneration_ ? data_ : nullptr;
+    }
+    void SetBackendData(uint64_t generation, std::shared_ptr<void> data) {
+        dataGeneration_ = generation;
+        data_ = std::move(data);
+    }
+
+    AudioClip(std::string name, std::filesystem::path file, double length, int frequency, int channels)
+        : name_(std::move(name)), file_(std::move(file)), length_(length), frequency_(frequency), channels_(channels) {}
+
+private:
+    std::string name_;
+    std::filesystem::path file_;
+    double length_ = 0;
+    int frequency_ = 0;
+    int channels_ = 0;
+    uint64_t dataGeneration_ = 0;
+    std::shared_ptr<void> data_;
+};
+
+}  // namespace engine

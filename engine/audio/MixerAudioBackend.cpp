@@ -1,0 +1,133 @@
+#include "engine/audio/MixerAudioBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChunkSize = 1024;  // about 23 ms of latency at 44.1 kHz
+
+int mixerVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+// A chunk of silence in the device's format, for clips that have no file.
+std::shared_ptr<void> silentChunk(double seconds, int frequency, int channels) {
+    struct Silence {
+        std::vector<Uint8> bytes;
+        Mix_Chunk* chunk = nullptr;
+        ~Silence() { if (chunk) Mix_FreeChunk(chunk); }
+    };
+    auto s = std::make_shared<Silence>();
+    size_t frames = static_cast<size_t>(std::max(0.0, seconds) * frequency);
+    s->bytes.assign(std::max<size_t>(frames, 1) * channels * 2, 0);
+    s->chunk = Mix_QuickLoad_RAW(s->bytes.data(), static_cast<Uint32>(s->bytes.size()));
+    if (!s->chunk) return nullptr;
+    return std::shared_ptr<void>(s, s->chunk);
+}
+
+}  // namespace
+
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(uint64_t generation, std::string& reason) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        reason = std::string("no audio subsystem: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Ogg Vorbis is what the music is stored in; a build without it still plays the WAV effects.
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) Log::Error(std::string("no Ogg Vorbis support: ") + Mix_GetError());
+    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSize) != 0) {
+        reason = std::string("cannot open the sound device: ") + Mix_GetError();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    int frequency = kFrequency, channels = 2;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend(generation, frequency, channels));
+}
+
+MixerAudioBackend::MixerAudioBackend(uint64_t generation, int frequency, int channels)
+    : generation_(generation), frequency_(frequency), deviceChannels_(channels) {
+    allocated_ = Mix_AllocateChannels(-1);
+}
+
+MixerAudioBackend::~MixerAudioBackend() {
+    Mix_HaltChannel(-1);
+    lanes_.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool MixerAudioBackend::Prepare(AudioClip& clip) {
+    if (clip.BackendData(generation_)) return true;
+    std::shared_ptr<void> data;
+    if (clip.File().empty()) {
+        data = silentChunk(clip.Length(), frequency_, deviceChannels_);
+    } else if (Mix_Chunk* chunk = Mix_LoadWAV(clip.File().string().c_str())) {
+        data = std::shared_ptr<void>(chunk, [](void* c) { Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });
+    }
+    if (!data) {
+        Log::Error("cannot decode sound '" + clip.File().string() + "': " + Mix_GetError());
+        return false;
+    }
+    clip.SetBackendData(generation_, std::move(data));
+    return true;
+}
+
+int MixerAudioBackend::AcquireVoice() {
+    for (size_t i = 0; i < lanes_.size(); ++i)
+        if (!lanes_[i].inUse) {
+            lanes_[i].inUse = true;
+            return static_cast<int>(i);
+        }
+    lanes_.emplace_back();
+    lanes_.back().inUse = true;
+    int voice = static_cast<int>(lanes_.size() - 1);
+    if (voice >= allocated_) allocated_ = Mix_AllocateChannels(std::max(8, allocated_ * 2));
+    return voice;
+}
+
+void MixerAudioBackend::ReleaseVoice(int voice) {
+    if (!valid(voice)) return;
+    Mix_HaltChannel(voice);
+    lanes_[voice] = Lane{};
+}
+
+void MixerAudioBackend::Play(int voice, AudioClip& clip, float volume, bool loop) {
+    if (!valid(voice) || !Prepare(clip)) return;
+    auto data = clip.BackendData(generation_);
+    Mix_HaltChannel(voice);
+    Mix_Volume(voice, mixerVolume(volume));
+    if (Mix_PlayChannel(voice, static_cast<Mix_Chunk*>(data.get()), loop ? -1 : 0) < 0) {
+        // A full or broken device loses this one sound; the next Play tries again.
+        lanes_[voice].playing.reset();
+        return;
+    }
+    lanes_[voice].playing = std::move(data);
+}
+
+void MixerAudioBackend::Stop(int voice) {
+    if (!valid(voice)) return;
+    Mix_HaltChannel(voice);
+    lanes_[voice].playing.reset();
+}
+
+bool MixerAudioBackend::IsPlaying(int voice) const {
+    return valid(voice) && lanes_[voice].playing && Mix_Playing(voice) != 0;
+}
+
+void MixerAudioBackend::SetVolume(int voice, float volume) {
+    if (valid(voice)) Mix_Volume(voice, mixerVolume(volume));
+}
+
+}  // namespace engine

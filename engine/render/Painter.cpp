@@ -1,0 +1,204 @@
+#include "engine/render/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr float kEpsilon = 1e-4f;
+
+bool integral(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
+
+}  // namespace
+
+Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
+    vertices_.reserve(64);
+    indices_.reserve(128);
+}
+
+void Painter::BeginFrame(int viewportWidth, int viewportHeight) {
+    viewportWidth_ = static_cast<float>(viewportWidth);
+    viewportHeight_ = static_cast<float>(viewportHeight);
+    stats_ = {};
+    SetClip(nullptr);
+}
+
+void Painter::SetClip(const SDL_Rect* clip) {
+    clipped_ = clip != nullptr;
+    if (clip) clip_ = *clip;
+    SDL_RenderSetClipRect(renderer_, clip);
+}
+
+bool Painter::axisAligned(const Affine2& m) {
+    // Local y runs up and SDL's y runs down, so an unrotated, unflipped map has d < 0.
+    return std::fabs(m.b) < kEpsilon && std::fabs(m.c) < kEpsilon && m.a > 0 && m.d < 0;
+}
+
+bool Painter::visible(const Affine2& m, const Rect& r) const {
+    Vector2 p[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.width, r.y}), m.Apply({r.x, r.y + r.height}),
+                    m.Apply({r.x + r.width, r.y + r.height})};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const auto& q : p) {
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    }
+    float left = 0, top = 0, right = viewportWidth_, bottom = viewportHeight_;
+    if (clipped_) {
+        left = static_cast<float>(clip_.x), top = static_cast<float>(clip_.y);
+        right = left + static_cast<float>(clip_.w), bottom = top + static_cast<float>(clip_.h);
+    }
+    return x1 > left && x0 < right && y1 > top && y0 < bottom && x1 - x0 > 0 && y1 - y0 > 0;
+}
+
+void Painter::vertex(const Affine2& m, float x, float y, SDL_Color c, float u, float v) {
+    Vector2 p = m.Apply({x, y});
+    vertices_.push_back(SDL_Vertex{{p.x, p.y}, c, {u, 1 - v}});  // SDL's v counts from the top row
+}
+
+// Blending costs the software renderer most of a copy's time; an opaque texture drawn opaque skips it.
+void Painter::prepare(const TextureRef& t, SDL_Color color) {
+    SDL_SetTextureBlendMode(t.texture, t.opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(t.texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(t.texture, color.a);
+}
+
+void Painter::flush(const TextureRef& t, bool opaqueColor) {
+    // Geometry carries its colour in the vertices; the texture's own modulation stays neutral.
+    if (t.texture) {
+        SDL_SetTextureBlendMode(t.texture, t.opaque && opaqueColor ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t.texture, 255);
+    }
+    SDL_RenderGeometry(renderer_, t.texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+    ++stats_.draws;
+    vertices_.clear();
+    indices_.clear();
+}
+
+void Painter::Fill(const Affine2& m, const Rect& r, SDL_Color color) {
+    if (color.a == 0) return;
+    if (!visible(m, r)) { ++stats_.culled; return; }
+    if (axisAligned(m)) {
+        Vector2 lo = m.Apply({r.x, r.y + r.height}), hi = m.Apply({r.x + r.width, r.y});
+        float x0 = std::round(lo.x), y0 = std::round(lo.y), x1 = std::round(hi.x), y1 = std::round(hi.y);
+        SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        ++stats_.draws;
+        return;
+    }
+    vertex(m, r.x, r.y, color, 0, 0);
+    vertex(m, r.x + r.width, r.y, color, 0, 0);
+    vertex(m, r.x + r.width, r.y + r.height, color, 0, 0);
+    vertex(m, r.x, r.y + r.height, color, 0, 0);
+    indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
+    flush({}, false);
+}
+
+void Painter::Picture(const Affine2& m, const Rect& r, const TextureRef& t, const RectF& uv, SDL_Color color) {
+    if (!t.texture) { Fill(m, r, color); return; }
+    if (color.a == 0) return;
+    if (!visible(m, r)) { ++stats_.culled; return; }
+    float sx = uv.x * t.width, sy = (1 - uv.y - uv.height) * t.height;
+    float sw = uv.width * t.width, sh = uv.height * t.height;
+    bool wholeTexels = integral(sx) && integral(sy) && integral(sw) && integral(sh) && sx > -0.5f && sy > -0.5f &&
+                       sx + sw < t.width + 0.5f && sy + sh < t.height + 0.5f && sw > 0.5f && sh > 0.5f;
+    if (axisAligned(m) && wholeTexels) {
+        Vector2 lo = m.Apply({r.x, r.y + r.height}), hi = m.Apply({r.x + r.width, r.y});
+        float x0 = std::round(lo.x), y0 = std::round(lo.y), x1 = std::round(hi.x), y1 = std::round(hi.y);
+        if (x1 <= x0 || y1 <= y0) return;
+        SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)), static_cast<int>(std::lround(sw)),
+                     static_cast<int>(std::lround(sh))};
+        SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+        prepare(t, color);
+        SDL_RenderCopyF(renderer_, t.texture, &src, &dst);
+        ++stats_.draws;
+        return;
+    }
+    vertex(m, r.x, r.y, color, uv.x, uv.y);
+    vertex(m, r.x + r.width, r.y, color, uv.x + uv.width, uv.y);
+    vertex(m, r.x + r.width, r.y + r.height, color, uv.x + uv.width, uv.y + uv.height);
+    vertex(m, r.x, r.y + r.height, color, uv.x, uv.y + uv.height);
+    indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
+    flush(t, color.a == 255);
+}
+
+void Painter::Sliced(const Affine2& m, const Rect& r, const TextureRef& t, const RectF& uv, const Edges& texels,
+                     const Edges& local, SDL_Color color, bool centre) {
+    if (!t.texture) { Fill(m, r, color); return; }
+    if (color.a == 0) return;
+    if (!visible(m, r)) { ++stats_.culled; return; }
+    const float xs[4] = {r.x, r.x + local.left, r.x + r.width - local.right, r.x + r.width};
+    const float ys[4] = {r.y, r.y + local.bottom, r.y + r.height - local.top, r.y + r.height};
+    const float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
+    const float us[4] = {uv.x, uv.x + texels.left / w, uv.x + uv.width - texels.right / w, uv.x + uv.width};
+    const float vs[4] = {uv.y, uv.y + texels.bottom / h, uv.y + uv.height - texels.top / h, uv.y + uv.height};
+
+    if (axisAligned(m)) {
+        // Grid lines rounded once, so the nine pieces meet without seams.
+        float px[4], py[4];
+        int tx[4], ty[4];
+        for (int i = 0; i < 4; ++i) {
+            px[i] = std::round(m.a * xs[i] + m.tx);
+            py[i] = std::round(m.d * ys[i] + m.ty);
+            tx[i] = static_cast<int>(std::lround(us[i] * w));
+            ty[i] = static_cast<int>(std::lround((1 - vs[i]) * h));
+        }
+        prepare(t, color);
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                if (!centre && i == 1 && j == 1) continue;
+                SDL_FRect dst{px[i], py[j + 1], px[i + 1] - px[i], py[j] - py[j + 1]};
+                SDL_Rect src{tx[i], ty[j + 1], tx[i + 1] - tx[i], ty[j] - ty[j + 1]};
+                if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) continue;
+                SDL_RenderCopyF(renderer_, t.texture, &src, &dst);
+                ++stats_.draws;
+            }
+        return;
+    }
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) vertex(m, xs[i], ys[j], color, us[i], vs[j]);
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (!centre && i == 1 && j == 1) continue;
+            int a = j * 4 + i, b = a + 1, c = a + 5, d = a + 4;
+            indices_.insert(indices_.end(), {a, b, c, a, c, d});
+        }
+    flush(t, color.a == 255);
+}
+
+void Painter::Hexagon(const Affine2& m, const Rect& r, const TextureRef& t, const RectF& uv, SDL_Color color,
+                      float borderWidth, SDL_Color borderColor) {
+    if (!visible(m, r)) { ++stats_.culled; return; }
+    // Corners as fractions of the rect, counter-clockwise from the right-hand point.
+    static constexpr float fx[6] = {1.0f, 0.75f, 0.25f, 0.0f, 0.25f, 0.75f};
+    static constexpr float fy[6] = {0.5f, 1.0f, 1.0f, 0.5f, 0.0f, 0.0f};
+    if (color.a > 0) {
+        vertex(m, r.x + r.width * 0.5f, r.y + r.height * 0.5f, color, uv.x + uv.width * 0.5f, uv.y + uv.height * 0.5f);
+        for (int i = 0; i < 6; ++i)
+            vertex(m, r.x + r.width * fx[i], r.y + r.height * fy[i], color, uv.x + uv.width * fx[i],
+                   uv.y + uv.height * fy[i]);
+        for (int i = 0; i < 6; ++i) indices_.insert(indices_.end(), {0, 1 + i, 1 + (i + 1) % 6});
+        flush(t, color.a == 255);
+    }
+    if (borderWidth <= 0 || borderColor.a == 0) return;
+    // The inner edge: the hexagon shrunk about its centre so that the band is borderWidth thick
+    // across the top and bottom edges (and, for a regular hexagon, across every edge).
+    float k = std::max(0.0f, 1 - borderWidth / (r.height * 0.5f));
+    float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
+    for (int i = 0; i < 6; ++i) {
+        float ox = r.x + r.width * fx[i], oy = r.y + r.height * fy[i];
+        vertex(m, ox, oy, borderColor, 0, 0);
+        vertex(m, cx + (ox - cx) * k, cy + (oy - cy) * k, borderColor, 0, 0);
+    }
+    for (int i = 0; i < 6; ++i) {
+        int o0 = 2 * i, i0 = o0 + 1, o1 = (2 * i + 2) % 12, i1 = o1 + 1;
+        indices_.insert(indices_.end(), {o0, o1, i1, o0, i1, i0});
+    }
+    flush({}, false);
+}
+
+}  // namespace engine

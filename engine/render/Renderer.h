@@ -1,0 +1,117 @@
+// Puts the game on screen: a window on the desktop, or an off-screen surface for headless runs, tests
+// and screenshots. Both backends are one SDL_Renderer underneath and share every line of drawing code;
+// they differ only in where the pixels go. The game's viewport keeps a portrait shape inside the
+// output (bars fill the rest) and its pixel size is published through engine::Screen.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/render/Letterbox.h"
+#include "engine/render/Painter.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+
+namespace engine {
+
+class Application;
+class FontRegistry;
+class SceneDrawer;
+class TextCache;
+class Texture;
+class TextureCache;
+struct WindowViewport;
+
+class Renderer {
+public:
+    // A resizable window of width × height points (the portrait phone size by default) with a GPU
+    // renderer and vsync where the system has one, else SDL's software renderer. nullptr (and one
+    // log line) when no window can be opened, e.g. without a display.
+    static std::unique_ptr<Renderer> CreateWindow(const std::string& title, int width = 540, int height = 960);
+    // An off-screen surface of width × height pixels; needs no display (SDL_VIDEODRIVER=dummy is fine).
+    static std::unique_ptr<Renderer> CreateHeadless(int width = 540, int height = 960);
+    virtual ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The most recently created renderer still alive (the input code maps mouse positions with it).
+    static Renderer* Current();
+    virtual bool IsHeadless() const = 0;
+    SDL_Renderer* GetSdlRenderer() const { return sdl_; }
+    virtual SDL_Window* GetWindow() const { return nullptr; }
+
+    // ---- sizes. The output is the window's drawable pixels (or the surface); the viewport is the
+    // letterboxed part of it the game draws in, and what engine::Screen reports.
+    int OutputWidth() const { return outputWidth_; }
+    int OutputHeight() const { return outputHeight_; }
+    ViewportRect Viewport() const { return viewport_; }
+    // Reads the output size again (after a window resize); on a change sets Screen and returns true.
+    bool UpdateViewport();
+    // A position in window coordinates (SDL mouse and touch points, y down) → viewport pixels with the
+    // origin at the lower-left, y up, as PointerEventData wants. Points on the bars fall outside
+    // 0..Screen size.
+    Vector2 WindowToScreen(Vector2 windowPoint) const;
+    // The viewport in window coordinates, as EventSystem::HandleSdlEvent wants it for SDL's events.
+    WindowViewport InputViewport() const;
+
+    // ---- frames
+    // Hooks this renderer into `app`: at the input phase the viewport follows the window (refitting
+    // canvases and anchors when it changed); a window also draws and presents every frame at the
+    // render phase. A headless renderer draws only when asked (Render / CaptureScreenshot), so
+    // headless runs go at full speed. The renderer must outlive app's frames.
+    void Attach(Application& app);
+    // Draws the loaded scenes' canvases into the back buffer (or surface) without showing them.
+    void Render(const Application& app);
+    // Shows the back buffer in the window; nothing for a surface.
+    virtual void Present() {}
+    void Draw(const Application& app) { Render(app); Present(); }
+
+    // ---- pixels. The whole output (bars included), bottom row first like every engine::Texture.
+    // Meaningful after Render and before Present (a window's back buffer is undefined after it).
+    std::shared_ptr<Texture> ReadPixels();
+    // ReadPixels written as a PNG of the output's pixel size; false (and one log line) on failure.
+    bool SaveScreenshot(const std::filesystem::path& path);
+    // Render + SaveScreenshot: the frame `app` shows now, in a window or headless.
+    bool CaptureScreenshot(const Application& app, const std::filesystem::path& path);
+
+    // ---- look and services
+    void SetBarColor(Color c) { barColor_ = c; }            // around the viewport
+    void SetBackgroundColor(Color c) { backgroundColor_ = c; }  // the viewport under the canvases
+    FontRegistry& Fonts() { return *fonts_; }
+    TextureCache& Textures() { return *textures_; }
+    TextCache& Texts() { return *texts_; }
+    // What the last Render drew (nodes visited, primitives, culled).
+    const DrawStats& LastFrameStats() const { return stats_; }
+
+protected:
+    Renderer();
+    // Takes ownership of `sdl` and builds the shared parts; false if it is null.
+    bool init(SDL_Renderer* sdl);
+    // Frees textures and the SDL renderer; backends call it first in their destructors, before
+    // freeing the window or surface the renderer draws to.
+    void release();
+    virtual void queryOutputSize(int& width, int& height) const = 0;
+    // Window points per output pixel differ on high-density displays.
+    virtual Vector2 windowSize() const { return {static_cast<float>(outputWidth_), static_cast<float>(outputHeight_)}; }
+
+private:
+    void relayout(const Application& app);
+
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<FontRegistry> fonts_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<TextCache> texts_;
+    std::unique_ptr<SceneDrawer> drawer_;
+    int outputWidth_ = 0, outputHeight_ = 0;
+    ViewportRect viewport_;
+    Color barColor_ = Color::Hex(0x17122b);
+    Color backgroundColor_ = Color::Hex(0x000000);
+    DrawStats stats_;
+    uint64_t frames_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+// Draws what the loaded scenes show: every root node carrying a Canvas, in sorting order, each walked
+// depth first (a node, then its children in sibling order, so later siblings cover earlier ones),
+// inactive subtrees skipped. Knows images (simple, sliced, filled), raw images, hexagon masks, labels,
+// drop shadows, fade groups (opacities multiply down the tree) and rect masks (clipping).
+#pragma once
+
+#include <vector>
+
+#include "engine/render/Affine2.h"
+#include "engine/render/Painter.h"
+
+namespace engine {
+
+class Application;
+class Component;
+class FontRegistry;
+class Graphic;
+class Node;
+class TextCache;
+class TextureCache;
+struct Color;
+
+class SceneDrawer {
+public:
+    SceneDrawer(SDL_Renderer* renderer, TextureCache& textures, TextCache& texts);
+
+    // Draws into the renderer's current viewport of viewportWidth × viewportHeight pixels. World
+    // positions go through the main camera; with none, each canvas fills the viewport.
+    void Draw(const Application& app, int viewportWidth, int viewportHeight);
+    const DrawStats& Stats() { return painter_.Stats(); }
+
+    // The canvas roots of the loaded scenes in drawing order (what Draw walks).
+    static void CollectCanvases(const Application& app, std::vector<Node*>& out);
+
+private:
+    void drawNode(const Node& node, const Affine2& parent, float parentAlpha);
+    // Draws one graphic; `tint`, if given, replaces its colour (shadows), keeping its alpha.
+    void drawGraphic(const Component& c, const Affine2& m, float alpha, const Color* tint);
+    void drawShadows(const Node& node, const Affine2& m, float alpha);
+    void drawText(const Component& c, const Affine2& m, SDL_Color color);
+    TextureRef ref(SDL_Texture* texture);
+
+    TextureCache& textures_;
+    TextCache& texts_;
+    Painter painter_;
+    std::vector<Node*> canvases_;  // reused each frame
+    std::vector<SDL_Rect> clips_;  // the stack of rect masks
+    int viewportWidth_ = 0, viewportHeight_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#include "engine/render/WindowRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+std::unique_ptr<Renderer> Renderer::CreateWindow(const std::string& title, int width, int height) {
+    return WindowRenderer::Create(title, width, height);
+}
+
+std::unique_ptr<WindowRenderer> WindowRenderer::Create(const std::string& title, int width, int height) {
+    std::unique_ptr<WindowRenderer> r(new WindowRenderer());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
+        return nullptr;
+    }
+    r->videoStarted_ = true;
+    r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(width, 1),
+                                  std::max(height, 1), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!r->window_) {
+        Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* sdl = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl) {
+        Log::Info(std::string("No GPU renderer (") + SDL_GetError() + "); drawing in software");
+        sdl = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r->init(sdl)) {
+        Log::Error(std::string("Cannot make a renderer for the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdl, &info) == 0) Log::Info(std::string("Renderer: ") + info.name);
+    return r;
+}
+
+WindowRenderer::~WindowRenderer() {
+    release();
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void WindowRenderer::Present() {
+    if (GetSdlRenderer()) SDL_RenderPresent(GetSdlRenderer());
+}
+
+void WindowRenderer::queryOutputSize(int& width, int& height) const {
+    width = height = 0;
+    if (GetSdlRenderer()) SDL_GetRendererOutputSize(GetSdlRenderer(), &width, &height);
+}
+
+Vector2 WindowRenderer::windowSize() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+}  // namespace engine

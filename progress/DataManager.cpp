@@ -1,0 +1,153 @@
+#include "progress/DataManager.h"
+
+#include "engine/json/Json.h"
+#include "engine/platform/Vibration.h"
+#include "engine/resources/Resources.h"
+#include "engine/storage/Prefs.h"
+#include "progress/GameManager.h"
+#include "progress/SoundManager.h"
+
+using engine::Prefs;
+
+namespace {
+constexpr const char* kDailyCategory = "Daily Puzzle";
+constexpr int kNewPlayerCoins = 125;
+}  // namespace
+
+void DataManager::Awake() {
+    checkData();
+    StartRoutine(loadAllData());
+}
+
+void DataManager::checkData() {
+    if (Prefs::GetInt("notANewbie", 0) != 0) return;
+    Prefs::SetInt("notANewbie", kStoredTrue);
+    AddCoin(kNewPlayerCoins);
+    if (!engine::Vibration::IsAndroid()) {
+        if (auto* sound = SoundManager::instance()) sound->SetVibration(false);
+        else Prefs::SetInt("vibration", kStoredTrue);  // the sound manager is not up yet: same stored value
+    }
+}
+
+int DataManager::star() const { return Prefs::GetInt("star", 0); }
+void DataManager::setStar(int value) { Prefs::SetInt("star", value); }
+int DataManager::gem() const { return Prefs::GetInt("gem", 0); }
+void DataManager::setGem(int value) { Prefs::SetInt("gem", value); }
+int DataManager::coin() const { return Prefs::GetInt("coin", 0); }
+void DataManager::setCoin(int value) { Prefs::SetInt("coin", value); }
+
+void DataManager::AddStar(int amount) {
+    setStar(star() + amount);
+    starChangedEvt.Invoke(amount > 0);
+}
+
+bool DataManager::AddGem(int amount) {
+    if (gem() + amount < 0) return false;
+    setGem(gem() + amount);
+    gemChangedEvt.Invoke(amount > 0);
+    return true;
+}
+
+bool DataManager::AddCoin(int amount) {
+    if (coin() + amount < 0) return false;
+    setCoin(coin() + amount);
+    coinChangedEvt.Invoke(amount > 0);
+    return true;
+}
+
+engine::Routine DataManager::loadAllData() {
+    mapDatas_.clear();
+    for (int n = 0;; ++n) {
+        auto text = engine::Resources::LoadText(MapData::Folder(n) + "/Map Content");
+        if (!text) break;
+        auto header = engine::Json::Parse(*text, MapData::Folder(n) + "/Map Content");
+        std::optional<std::string> category;
+        int stars = 0;
+        if (header && header->Has("category")) category = header->GetString("category");
+        if (header) stars = header->GetInt("star_requirement");
+        if (category == kDailyCategory) {
+            dailyMapData_ = std::make_unique<MapData>(category, n, stars);
+            if (!dailyMapData_->unlocked()) dailyMapData_->Unlock();
+        }
+        mapDatas_.push_back(std::make_unique<MapData>(category, n, stars));
+        co_await engine::NextFrame{};
+    }
+    loaded_ = true;
+    if (mapScreen) {
+        std::vector<MapData*> maps;
+        for (auto& m : mapDatas_) maps.push_back(m.get());
+        engine::Ref<DataManager> self(this);
+        mapScreen->Load(maps, [self] { if (self) self->checkTutorial(); });
+    }
+    onLoadedEvt.Invoke();
+}
+
+MapData* DataManager::GetMapData(int mapID) const {
+    if (mapID < 0 || mapID >= static_cast<int>(mapDatas_.size())) return nullptr;
+    return mapDatas_[static_cast<size_t>(mapID)].get();
+}
+
+void DataManager::checkTutorial() {
+    if (Prefs::HasKey("Tutorial")) return;
+    Prefs::SetInt("Tutorial", kStoredTrue);
+    LoadLevel(0, 0);
+}
+
+void DataManager::LoadLevel(int mapID, int levelID) {
+    MapData* map = GetMapData(mapID);
+    if (!map || levelID < 0 || levelID >= map->levelCount()) return;
+    LoadLevel(map->levelDatas()[static_cast<size_t>(levelID)]);
+}
+
+void DataManager::open(const LevelData& level, const MapData& map, const std::string& category) {
+    auto picture = engine::Resources::LoadTexture(MapData::LevelFolder(map.mapID(), level.levelID) + "/picture");
+    if (levelPlayer) levelPlayer->Generate(level, picture, category, map.levelCount(), level.levelID + 1);
+}
+
+void DataManager::LoadLevel(const LevelData& levelData) {
+    MapData* map = GetMapData(levelData.mapID);
+    if (!map) return;
+    currentOpenMapID = levelData.mapID;
+    currentOpenLevelID = levelData.levelID;
+    open(levelData, *map, map->categoryText());
+}
+
+void DataManager::LoadDailyLevel(bool even) {
+    MapData* daily = dailyMapData_.get();
+    if (!daily || (even ? daily->finishedEven() : daily->finishedOdd())) return;
+    int index = even ? daily->currentEven() : daily->currentOdd();
+    if (index < 0 || index >= daily->levelCount()) return;
+    currentOpenLevelID = index;
+    open(daily->levelDatas()[static_cast<size_t>(index)], *daily, daily->categoryText());
+}
+
+void DataManager::LoadMapLevels(int mapID) {
+    currentOpenMapID = mapID;
+    LoadCurrentMap();
+}
+
+void DataManager::LoadCurrentMap() {
+    MapData* map = GetMapData(currentOpenMapID);
+    if (map && levelList) levelList->ViewLevels(*map);
+}
+
+bool DataManager::FinishCurrentLevel() {
+    MapData* m = GetMapData(currentOpenMapID);
+    if (!m || currentOpenLevelID < m->currentLevel()) return false;
+    m->FinishLevel();
+    if (mapScreen) mapScreen->RefreshMap(m->mapID());
+    auto* gm = GameManager::instance();
+    if (m->finished() && gm && gm->lastPlayMode() == EGameMode::campaign) gm->FinishCollection(m->levelCount());
+    return true;
+}
+
+void DataManager::FinishDailyLevel(bool even) {
+    if (dailyMapData_) dailyMapData_->FinishLevel(even);
+}
+
+bool DataManager::PlayNextLevel() {
+    MapData* m = GetMapData(currentOpenMapID);
+    if (!m || currentOpenLevelID + 1 >= m->levelCount()) return false;
+    LoadLevel(currentOpenMapID, currentOpenLevelID + 1);
+    return true;
+}

@@ -1,0 +1,44 @@
+// The game's drawn art, made at start-up by code instead of shipped as files: rounded panels, pill
+// buttons, soft shadows, the background gradient, and the star, coin and gem pictures. Shapes are
+// anti-aliased by sampling each pixel 4 × 4 times; tintable pieces are white so an Image's colour
+// gives them their hue.
+#pragma once
+
+#include <memory>
+
+#include "engine/math/Color.h"
+#include "engine/resources/Sprite.h"
+
+namespace scenes {
+
+class ThemeArt {
+public:
+    // A white rounded rectangle, radius in pixels, nine-sliced by the radius (a slight top-to-bottom
+    // shade keeps large panels from looking flat).
+    static std::shared_ptr<engine::Sprite> RoundedRect(int radius, float shade = 0.05f);
+    // The soft shadow of a rounded rectangle: black to transparent over `blur` pixels past the shape.
+    // Drawn with a Shadow of spread = blur, it sits exactly under a rect of the same radius.
+    static std::shared_ptr<engine::Sprite> RoundedShadow(int radius, int blur);
+    // A pill button face over a darker lip `lip` pixels deep, with a gentle shade; half-height radius.
+    static std::shared_ptr<engine::Sprite> ButtonPill(int radius, int lip);
+    // A white highlight for the upper part of a pill: opaque at the top fading to clear.
+    static std::shared_ptr<engine::Sprite> PillGloss(int radius);
+    // A pill track with a faint inner shadow at the top (switches, progress bars).
+    static std::shared_ptr<engine::Sprite> Track(int radius);
+    // A white disc, and a white radial glow fading to clear.
+    static std::shared_ptr<engine::Sprite> Disc(int radius);
+    static std::shared_ptr<engine::Sprite> Glow(int radius);
+    // A white flat-topped hexagon (fill, or an outline band of `line` pixels).
+    static std::shared_ptr<engine::Sprite> Hexagon(int width, int line = 0);
+
+    // Full-colour pictures, shown with a white colour.
+    static std::shared_ptr<engine::Sprite> Star(int size);       // gold, bevelled
+    static std::shared_ptr<engine::Sprite> StarShape(int size);  // white silhouette, for empty stars
+    static std::shared_ptr<engine::Sprite> Coin(int size);
+    static std::shared_ptr<engine::Sprite> Gem(int size);
+
+    // A vertical gradient from top to bottom (a narrow texture, stretched with filtering).
+    static std::shared_ptr<engine::Texture> Gradient(engine::Color top, engine::Color bottom, int height = 512);
+};
+
+}  // namespace scenes

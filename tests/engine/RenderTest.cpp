@@ -1,0 +1,377 @@
+// Headless drawing checked pixel by pixel: texture windows in hexagons, fade groups, draw order,
+// anchors, labels, transforms, texture edits and screenshots.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Letterbox.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Sprite.h"
+#include "engine/resources/Texture.h"
+#include "engine/ui/Anchor.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/HexagonMask.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kYellow{255, 255, 0, 255};
+constexpr Color32 kBlack{0, 0, 0, 255};
+
+// 64 × 64, bottom-up: lower-left red, lower-right green, upper-left blue, upper-right yellow.
+std::shared_ptr<Texture> quadrants() {
+    auto t = std::make_shared<Texture>(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) t->SetPixel(x, y, y < 32 ? (x < 32 ? kRed : kGreen) : (x < 32 ? kBlue : kYellow));
+    t->Apply();
+    return t;
+}
+
+bool near(Color32 a, Color32 b, int tolerance = 6) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+std::string str(Color32 c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+// A 200 × 400 headless frame with one canvas (1080 × 2160 canvas units); with or without a camera,
+// which must not change what is drawn.
+class RenderTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        savedWidth = Screen::Width(), savedHeight = Screen::Height();
+        renderer = Renderer::CreateHeadless(200, 400);
+        ASSERT_TRUE(renderer);
+        scene = app.CreateScene("Render");
+        canvas = Canvas::Create(*scene)->GetNode();
+        if (GetParam()) {
+            Node* cam = scene->CreateNode("Camera");
+            cam->AddComponent<Camera>()->SetOrthographicSize(Screen::Height() / static_cast<float>(Screen::Width()) * 5.4f);
+        }
+    }
+    void TearDown() override {
+        renderer.reset();
+        Screen::SetSize(savedWidth, savedHeight);
+    }
+
+    Node* imageNode(Node* parent, Vector2 position, Vector2 size, Color color, const char* name = "Image") {
+        Node* n = parent->AddChild(name);
+        n->SetLocalPosition(position);
+        n->SetRectSize(size);
+        n->AddComponent<Image>()->SetColor(color);
+        return n;
+    }
+    std::shared_ptr<Texture> frame() {
+        renderer->Render(app);
+        return renderer->ReadPixels();
+    }
+    // The frame's pixel under a canvas point (canvas units from the centre, y up).
+    static Color32 at(const std::shared_ptr<Texture>& f, Vector2 canvasPoint) {
+        float canvasHeight = Canvas::kWidth * f->Height() / f->Width();
+        int x = static_cast<int>((canvasPoint.x / Canvas::kWidth + 0.5f) * f->Width());
+        int y = static_cast<int>((canvasPoint.y / canvasHeight + 0.5f) * f->Height());
+        return f->GetPixel(x, y);
+    }
+
+    Application app;
+    std::unique_ptr<Renderer> renderer;
+    Scene* scene = nullptr;
+    Node* canvas = nullptr;
+    int savedWidth = 0, savedHeight = 0;
+};
+
+TEST_P(RenderTest, HexagonShowsItsTextureWindowAndNothingOutsideIt) {
+    struct Case { RectF uv; Color32 expected; } cases[] = {
+        {{0, 0, 0.5f, 0.5f}, kRed}, {{0.5f, 0, 0.5f, 0.5f}, kGreen},
+        {{0, 0.5f, 0.5f, 0.5f}, kBlue}, {{0.5f, 0.5f, 0.5f, 0.5f}, kYellow},
+    };
+    auto picture = quadrants();
+    Node* cell = canvas->AddChild("Cell");
+    cell->SetRectSize({400, 346});
+    auto* hex = cell->AddComponent<HexagonMask>();
+    hex->SetTexture(picture);
+    for (const auto& c : cases) {
+        hex->SetUvRect(c.uv);
+        auto f = frame();
+        EXPECT_TRUE(near(at(f, {0, 0}), c.expected)) << "centre " << str(at(f, {0, 0}));
+        // The rect's corners lie outside the hexagon; its side points and edge middles inside.
+        for (Vector2 corner : {Vector2{-190, -165}, Vector2{190, -165}, Vector2{-190, 165}, Vector2{190, 165}})
+            EXPECT_TRUE(near(at(f, corner), kBlack)) << "corner " << corner.x << "," << corner.y;
+        EXPECT_TRUE(near(at(f, {-180, 0}), c.expected));
+        EXPECT_TRUE(near(at(f, {0, 160}), c.expected));
+    }
+    // A border covers the edge band and leaves the middle alone.
+    hex->SetBorderWidth(40);
+    hex->SetBorderColor(Color::Hex(0xffffff));
+    auto f = frame();
+    EXPECT_TRUE(near(at(f, {0, 160}), Color32{255, 255, 255, 255})) << str(at(f, {0, 160}));
+    EXPECT_TRUE(near(at(f, {0, 0}), kYellow));
+}
+
+TEST_P(RenderTest, FadeGroupsMultiplyTheOpacityOfTheirSubtree) {
+    struct Case { float outer, inner; bool innerIgnoresParents; int grey; } cases[] = {
+        {1, 0.5f, false, 128}, {0.5f, 0.5f, false, 64}, {0.5f, 0.5f, true, 128}, {0, 1, false, 0},
+    };
+    imageNode(canvas, {}, {1080, 2160}, Color::Hex(0x000000));
+    Node* outer = canvas->AddChild("Outer");
+    auto* outerGroup = outer->AddComponent<CanvasGroup>();
+    Node* inner = imageNode(outer, {}, {300, 300}, Color::Hex(0xffffff), "White");
+    auto* innerGroup = inner->AddComponent<CanvasGroup>();
+    for (const auto& c : cases) {
+        outerGroup->SetAlpha(c.outer);
+        innerGroup->SetAlpha(c.inner);
+        innerGroup->SetIgnoreParentGroups(c.innerIgnoresParents);
+        Color32 p = at(frame(), {0, 0});
+        EXPECT_NEAR(p.r, c.grey, 3) << c.outer << " x " << c.inner;
+        EXPECT_EQ(p.r, p.g);
+    }
+}
+
+TEST_P(RenderTest, LaterSiblingsCoverEarlierOnes) {
+    Node* red = imageNode(canvas, {-100, 0}, {400, 400}, Color::Hex(0xff0000));
+    imageNode(canvas, {100, 0}, {400, 400}, Color::Hex(0x0000ff));
+    auto f = frame();
+    EXPECT_TRUE(near(at(f, {0, 0}), kBlue));
+    EXPECT_TRUE(near(at(f, {-250, 0}), kRed));
+    red->SetAsLastSibling();
+    EXPECT_TRUE(near(at(frame(), {0, 0}), kRed));
+    red->SetActive(false);
+    EXPECT_TRUE(near(at(frame(), {-250, 0}), kBlack));
+}
+
+TEST_P(RenderTest, RotationAndPerAxisScaleAreDrawn) {
+    struct Case { float rotation; Vector2 scale; Vector2 inside, outside; } cases[] = {
+        {0, {1, 1}, {300, 0}, {0, 300}},
+        {90, {1, 1}, {0, 300}, {300, 0}},
+        {0, {0.5f, 8}, {0, 300}, {300, 0}},
+        {45, {1, 1}, {200, 200}, {200, -200}},
+    };
+    Node* bar = imageNode(canvas, {}, {800, 100}, Color::Hex(0x00ff00));
+    for (const auto& c : cases) {
+        bar->SetLocalRotation(c.rotation);
+        bar->SetLocalScale(c.scale);
+        auto f = frame();
+        EXPECT_TRUE(near(at(f, c.inside), kGreen)) << "rotation " << c.rotation;
+        EXPECT_TRUE(near(at(f, c.outside), kBlack)) << "rotation " << c.rotation;
+    }
+}
+
+TEST_P(RenderTest, SlicedImageKeepsItsCorners) {
+    // 30 × 30: a 10-pixel frame of red corners and green edges round a blue centre.
+    auto t = std::make_shared<Texture>(30, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            bool edgeX = x < 10 || x >= 20, edgeY = y < 10 || y >= 20;
+            t->SetPixel(x, y, edgeX && edgeY ? kRed : (edgeX || edgeY ? kGreen : kBlue));
+        }
+    t->SetFilterMode(FilterMode::point);
+    t->Apply();
+    auto sprite = Sprite::Create(t, 10);  // one texture pixel = 10 canvas units: corners of 100
+    sprite->SetBorder({10, 10, 10, 10});
+    Node* panel = canvas->AddChild("Panel");
+    panel->SetRectSize({800, 600});
+    auto* image = panel->AddComponent<Image>();
+    image->SetSprite(sprite);
+    image->SetType(Image::Type::sliced);
+    auto f = frame();
+    EXPECT_TRUE(near(at(f, {-350, -250}), kRed));   // 50 units into a corner
+    EXPECT_TRUE(near(at(f, {-200, -250}), kGreen)); // along the bottom edge
+    EXPECT_TRUE(near(at(f, {-350, 0}), kGreen));    // along the left edge
+    EXPECT_TRUE(near(at(f, {-200, 0}), kBlue));
+    image->SetType(Image::Type::simple);            // stretched: the corner is a third of the width
+    EXPECT_TRUE(near(at(frame(), {-200, -250}), kRed));
+}
+
+TEST_P(RenderTest, TextureEditsShowAfterApplyOnly) {
+    auto t = std::make_shared<Texture>(4, 4);
+    for (int i = 0; i < 16; ++i) t->SetPixel(i % 4, i / 4, kRed);
+    t->Apply();
+    Node* n = canvas->AddChild("Raw");
+    n->SetRectSize({400, 400});
+    n->AddComponent<RawImage>()->SetTexture(t);
+    EXPECT_TRUE(near(at(frame(), {0, 0}), kRed));
+    for (int i = 0; i < 16; ++i) t->SetPixel(i % 4, i / 4, kGreen);
+    EXPECT_TRUE(near(at(frame(), {0, 0}), kRed)) << "the uploaded copy stays until Apply";
+    t->Apply();
+    EXPECT_TRUE(near(at(frame(), {0, 0}), kGreen));
+}
+
+TEST_P(RenderTest, LabelDrawsInsideItsRectOnly) {
+    struct Case { const char* text; bool wrap; TextAlign align; } cases[] = {
+        {"Mosivo", false, TextAlign::middleCenter},
+        {"A picture puzzle in many small hexagon pieces, one line after another", true, TextAlign::upperLeft},
+        {"Two\nlines", false, TextAlign::lowerRight},
+    };
+    Node* n = canvas->AddChild("Label");
+    n->SetRectSize({600, 900});
+    auto* label = n->AddComponent<Text>();
+    label->SetColor(Color::Hex(0xffffff));
+    label->SetFontSize(80);
+    for (const auto& c : cases) {
+        label->SetText(c.text);
+        label->SetWrap(c.wrap);
+        label->SetAlign(c.align);
+        auto f = frame();
+        int inside = 0, outside = 0;
+        for (int y = 0; y < f->Height(); ++y)
+            for (int x = 0; x < f->Width(); ++x) {
+                Color32 p = f->GetPixel(x, y);
+                if (p.r < 40) continue;
+                float cx = (x + 0.5f) / f->Width() * 1080 - 540, cy = (y + 0.5f) / f->Height() * 2160 - 1080;
+                (std::abs(cx) <= 300 + 6 && std::abs(cy) <= 450 + 6 ? inside : outside)++;
+            }
+        EXPECT_GT(inside, 60) << c.text;
+        EXPECT_EQ(outside, 0) << c.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutCamera, RenderTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "camera" : "noCamera"; });
+
+// ---- layout and the viewport
+
+TEST(AnchorTest, StretchesAndPinsWhateverTheParentsSize) {
+    Application app;
+    Scene* scene = app.CreateScene("Layout");
+    Node* parent = scene->CreateNode("Parent");
+    parent->SetRectSize({1000, 2000});
+    Node* background = parent->AddChild("Background");
+    Anchor::Stretch(background, 10, 20, 30, 40);
+    Node* bar = parent->AddChild("TopBar");
+    bar->SetRectSize({1000, 150});
+    bar->SetLocalPosition({0, 1000 - 75 - 25});  // 25 below the top
+    Anchor::Pin(bar, {0.5f, 1});
+
+    for (Vector2 size : {Vector2{1000, 2000}, Vector2{1000, 1500}, Vector2{800, 2400}}) {
+        parent->SetRectSize(size);
+        Anchor::ApplyTree(parent);
+        EXPECT_EQ(background->RectSize(), (Vector2{size.x - 40, size.y - 60}));
+        EXPECT_EQ(background->LocalPosition(), (Vector2{-10, -10}));  // centre of the shrunk rect
+        EXPECT_EQ(bar->RectSize(), (Vector2{1000, 150}));
+        EXPECT_FLOAT_EQ(bar->LocalPosition().y + 75, size.y / 2 - 25);
+    }
+}
+
+TEST(AnchorTest, AddingOneNeverMovesTheNode) {
+    Application app;
+    Node* parent = app.CreateScene("Layout")->CreateNode("Parent");
+    parent->SetRectSize({1000, 1000});
+    Node* child = parent->AddChild("Child");
+    child->SetRectSize({100, 50});
+    child->SetLocalPosition({120, -30});
+    child->AddComponent<Anchor>();  // enabled at once: takes the current placement
+    parent->SetRectSize({600, 1400});
+    Anchor::ApplyTree(parent);
+    EXPECT_EQ(child->RectSize(), (Vector2{100, 50}));
+    EXPECT_EQ(child->LocalPosition(), (Vector2{120, -30}));
+}
+
+TEST(ViewportTest, LetterboxKeepsAPortraitShapeCentred) {
+    struct Case { int w, h; ViewportRect expected; } cases[] = {
+        {540, 960, {0, 0, 540, 960}},     // inside the range: all of it
+        {1000, 500, {333, 0, 333, 500}},  // landscape: the widest shape (500 / 1.5), bars left and right
+        {400, 1200, {0, 120, 400, 960}},  // taller than 2.4: bars above and below
+        {1, 1, {0, 0, 1, 1}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Letterbox::Fit(c.w, c.h), c.expected) << c.w << "x" << c.h;
+}
+
+TEST(ViewportTest, BackgroundStretchesOverTheViewportAndBarsFillTheRest) {
+    int savedW = Screen::Width(), savedH = Screen::Height();
+    for (Vector2 output : {Vector2{200, 300}, Vector2{200, 480}, Vector2{600, 400}}) {
+        Application app;
+        auto renderer = Renderer::CreateHeadless(static_cast<int>(output.x), static_cast<int>(output.y));
+        ASSERT_TRUE(renderer);
+        renderer->SetBarColor(Color::Hex(0x0000ff));
+        ViewportRect vp = renderer->Viewport();
+        EXPECT_EQ(Screen::Width(), vp.width);
+        EXPECT_EQ(Screen::Height(), vp.height);
+        Node* canvas = Canvas::Create(*app.CreateScene("Main"))->GetNode();
+        Node* background = canvas->AddChild("Background");
+        background->AddComponent<Image>()->SetColor(Color::Hex(0xff0000));
+        Anchor::Stretch(background);
+        renderer->Render(app);
+        auto f = renderer->ReadPixels();
+        ASSERT_TRUE(f);
+        // Viewport corners are background; outside the viewport, bars.
+        int left = vp.x, right = vp.x + vp.width - 1, bottom = f->Height() - vp.y - vp.height, top = f->Height() - 1 - vp.y;
+        for (auto [x, y] : {std::pair{left, bottom}, {right, bottom}, {left, top}, {right, top}})
+            EXPECT_TRUE(near(f->GetPixel(x, y), kRed)) << output.x << "x" << output.y << " at " << x << "," << y;
+        if (vp.x > 0) {
+            EXPECT_TRUE(near(f->GetPixel(0, f->Height() / 2), kBlue));
+        }
+        // A window point at the viewport's lower-left corner is screen (0, 0).
+        Vector2 s = renderer->WindowToScreen({static_cast<float>(vp.x), static_cast<float>(vp.y + vp.height)});
+        EXPECT_NEAR(s.x, 0, 1e-3);
+        EXPECT_NEAR(s.y, 0, 1e-3);
+    }
+    Screen::SetSize(savedW, savedH);
+}
+
+TEST(ScreenshotTest, WritesAPngOfTheOutputSize) {
+    int savedW = Screen::Width(), savedH = Screen::Height();
+    Application app;
+    auto renderer = Renderer::CreateHeadless(120, 240);
+    ASSERT_TRUE(renderer);
+    Node* canvas = Canvas::Create(*app.CreateScene("Main"))->GetNode();
+    Node* n = canvas->AddChild("Half");
+    n->SetRectSize({540, 2160});
+    n->SetLocalPosition({-270, 0});
+    n->AddComponent<Image>()->SetColor(Color::Hex(0x00ff00));
+    auto path = std::filesystem::temp_directory_path() / ("mosivo-render-" + std::to_string(::getpid())) / "shot.png";
+    ASSERT_TRUE(renderer->CaptureScreenshot(app, path));
+    auto png = Texture::LoadFromFile(path);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->Width(), 120);
+    EXPECT_EQ(png->Height(), 240);
+    EXPECT_TRUE(near(png->GetPixel(10, 200), kGreen));  // left half, near the top: the file is not flipped
+    EXPECT_TRUE(near(png->GetPixel(110, 200), kBlack));
+    std::filesystem::remove_all(path.parent_path());
+    EXPECT_FALSE(renderer->SaveScreenshot("/proc/no-such-folder/shot.png"));
+    Screen::SetSize(savedW, savedH);
+}
+
+TEST(FontTest, AnUnknownFontFallsBackWithOneLogLine) {
+    int savedW = Screen::Width(), savedH = Screen::Height();
+    int errors = 0;
+    Log::SetListener([&](bool isError, const std::string&) { errors += isError; });
+    {
+        Application app;
+        auto renderer = Renderer::CreateHeadless(200, 400);
+        ASSERT_TRUE(renderer);
+        int before = errors;
+        Node* canvas = Canvas::Create(*app.CreateScene("Main"))->GetNode();
+        Node* n = canvas->AddChild("Label");
+        n->SetRectSize({1000, 400});
+        auto* label = n->AddComponent<Text>();
+        label->SetFont("no-such-font");
+        label->SetFontSize(120);
+        label->SetText("Hello");
+        renderer->Render(app);
+        label->SetText("Hello again");
+        renderer->Render(app);
+        EXPECT_EQ(errors - before, 1);
+        auto f = renderer->ReadPixels();
+        int lit = 0;
+        for (const auto& p : f->GetPixels()) lit += p.r > 100;
+        EXPECT_GT(lit, 50);
+    }
+    Log::SetListener(nullptr);
+    Screen::SetSize(savedW, savedH);
+}
+
+}  // namespace

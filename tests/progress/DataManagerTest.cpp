@@ -1,0 +1,179 @@
+// The first-run gift, the catalogue read one collection per frame, the wallet, and opening and
+// finishing levels.
+#include "tests/progress/CatalogueFixture.h"
+
+#include "engine/core/Application.h"
+#include "progress/DataManager.h"
+#include "progress/GameManager.h"
+
+using engine::Prefs;
+
+namespace {
+
+struct Opened {
+    int map, level, count, number;
+    std::string category;
+    bool hasPicture;
+};
+
+struct FakePlayer : ILevelPlayer {
+    std::vector<Opened> opened;
+    void Generate(const LevelData& d, std::shared_ptr<engine::Texture> picture, const std::string& category,
+                  int levelCount, int levelNumber) override {
+        opened.push_back({d.mapID, d.levelID, levelCount, levelNumber, category, picture != nullptr});
+    }
+};
+
+struct FakeMap : IMapScreen {
+    std::vector<MapData*> maps;
+    std::function<void()> ready;
+    std::vector<int> refreshed;
+    void Load(const std::vector<MapData*>& m, std::function<void()> onReady) override {
+        maps = m;
+        ready = std::move(onReady);
+    }
+    void RefreshMap(int mapID) override { refreshed.push_back(mapID); }
+};
+
+class DataManagerTest : public CatalogueFixture {
+protected:
+    // Builds the main scene's two managers the way the scene builder does.
+    DataManager* start() {
+        app.RegisterScene("main", [this](engine::Scene& s) {
+            s.CreateNode("GameManager")->AddComponent<GameManager>();
+            dm = s.CreateNode("DataManager")->AddComponent<DataManager>();
+            dm->levelPlayer = &player;
+            dm->mapScreen = &mapScreen;
+        });
+        app.LoadScene("main");
+        return dm;
+    }
+    void loadAll() {
+        for (int i = 0; i < 20 && !dm->loaded(); ++i) app.Step();
+        ASSERT_TRUE(dm->loaded());
+    }
+
+    engine::Application app;
+    DataManager* dm = nullptr;
+    FakePlayer player;
+    FakeMap mapScreen;
+};
+
+TEST_F(DataManagerTest, FreshInstallGetsTheGiftAndTheTutorialOnce) {
+    addMap(0, "Start", 0, 2);
+    start();
+    EXPECT_EQ(dm->coin(), 125);
+    EXPECT_EQ(dm->gem(), 0);
+    EXPECT_EQ(dm->star(), 0);
+    EXPECT_EQ(Prefs::GetInt("vibration"), 2020) << "a desktop is not an Android device: vibration off";
+    loadAll();
+    ASSERT_TRUE(mapScreen.ready);
+    EXPECT_TRUE(player.opened.empty()) << "the tutorial waits for the map's curtain";
+    mapScreen.ready();
+    ASSERT_EQ(player.opened.size(), 1u);
+    EXPECT_EQ(player.opened[0].map, 0);
+    EXPECT_EQ(player.opened[0].level, 0);
+    mapScreen.ready();
+    EXPECT_EQ(player.opened.size(), 1u) << "only the very first start opens it";
+
+    // The second start of the program: no gift, no tutorial.
+    dm->AddCoin(-100);
+    engine::Application second;
+    second.RegisterScene("main", [this](engine::Scene& s) {
+        dm = s.CreateNode("DataManager")->AddComponent<DataManager>();
+        dm->levelPlayer = &player;
+        dm->mapScreen = &mapScreen;
+    });
+    second.LoadScene("main");
+    for (int i = 0; i < 5; ++i) second.Step();
+    mapScreen.ready();
+    EXPECT_EQ(dm->coin(), 25);
+    EXPECT_EQ(player.opened.size(), 1u);
+}
+
+TEST_F(DataManagerTest, CatalogueStopsAtTheFirstMissingCollectionOnePerFrame) {
+    addMap(0, "Start", 0, 1);
+    addMap(1, "Daily Puzzle", 5, 3);
+    addMap(3, "Never", 0, 1);
+    start();
+    EXPECT_EQ(dm->mapDatas().size(), 1u) << "the first collection is read at once, the next a frame later";
+    loadAll();
+    ASSERT_EQ(dm->mapDatas().size(), 2u);
+    ASSERT_NE(dm->dailyMapData(), nullptr);
+    EXPECT_EQ(dm->dailyMapData()->mapID(), 1);
+    EXPECT_TRUE(dm->dailyMapData()->unlocked()) << "the daily collection is opened by the loader";
+    EXPECT_EQ(Prefs::GetInt("Map1Unlocked"), 2020);
+    EXPECT_EQ(mapScreen.maps.size(), 2u);
+}
+
+TEST_F(DataManagerTest, WalletRefusesToGoNegative) {
+    start();
+    std::vector<bool> events;
+    dm->coinChangedEvt.Add([&](bool up) { events.push_back(up); });
+    dm->setCoin(24);
+    EXPECT_FALSE(dm->AddCoin(-25));
+    EXPECT_EQ(dm->coin(), 24);
+    EXPECT_TRUE(events.empty());
+    dm->setCoin(25);
+    EXPECT_TRUE(dm->AddCoin(-25));
+    EXPECT_EQ(dm->coin(), 0);
+    EXPECT_TRUE(dm->AddCoin(0));
+    EXPECT_EQ(events, (std::vector<bool>{false, false}));
+    EXPECT_FALSE(dm->AddGem(-1));
+    dm->AddStar(1);
+    dm->AddStar(-3);
+    EXPECT_EQ(dm->star(), -2) << "stars have no lower bound";
+}
+
+TEST_F(DataManagerTest, FinishingAdvancesOnlyNewLevelsAndMarksTheCollection) {
+    addMap(0, "Start", 0, 3);
+    start();
+    loadAll();
+    dm->LoadLevel(0, 0);
+    EXPECT_EQ(player.opened.back().number, 1);
+    EXPECT_EQ(player.opened.back().count, 3);
+    EXPECT_EQ(player.opened.back().category, "Start");
+    EXPECT_FALSE(player.opened.back().hasPicture) << "a missing picture opens the board without one";
+    EXPECT_TRUE(dm->FinishCurrentLevel());
+    EXPECT_EQ(mapScreen.refreshed, (std::vector<int>{0}));
+    dm->LoadLevel(0, 0);
+    EXPECT_FALSE(dm->FinishCurrentLevel()) << "a replay of a passed level records nothing";
+    EXPECT_EQ(dm->GetMapData(0)->currentLevel(), 1);
+    EXPECT_TRUE(dm->PlayNextLevel());
+    EXPECT_EQ(player.opened.back().level, 1);
+    dm->FinishCurrentLevel();
+    dm->PlayNextLevel();
+    GameManager::instance()->SetPlayMode(EGameMode::daily_puzzle);
+    EXPECT_TRUE(dm->FinishCurrentLevel());
+    EXPECT_EQ(GameManager::instance()->justFinishedACollection(), 0) << "only a campaign win marks it";
+    EXPECT_FALSE(dm->PlayNextLevel()) << "no level after the last";
+    EXPECT_EQ(player.opened.back().level, 2);
+
+    Prefs::SetInt("Map0CurrentLevel", 2);
+    GameManager::instance()->SetPlayMode(EGameMode::campaign);
+    dm->FinishCurrentLevel();
+    EXPECT_EQ(GameManager::instance()->justFinishedACollection(), 3);
+}
+
+TEST_F(DataManagerTest, DailySequencesPlayEvenAndOddLevels) {
+    addMap(0, "Start", 0, 1);
+    addMap(1, "Daily Puzzle", 0, 5);
+    start();
+    loadAll();
+    auto play = [&](bool even) {
+        size_t before = player.opened.size();
+        dm->LoadDailyLevel(even);
+        if (player.opened.size() == before) return -1;
+        dm->FinishDailyLevel(even);
+        return player.opened.back().level;
+    };
+    std::vector<int> puzzle, challenge;
+    for (int i = 0; i < 4; ++i) puzzle.push_back(play(true));
+    for (int i = 0; i < 3; ++i) challenge.push_back(play(false));
+    EXPECT_EQ(puzzle, (std::vector<int>{0, 2, 4, -1}));
+    EXPECT_EQ(challenge, (std::vector<int>{1, 3, -1}));
+    EXPECT_EQ(player.opened.front().category, "Daily Puzzle");
+    EXPECT_EQ(dm->currentOpenMapID, 0) << "a daily level leaves the campaign collection alone";
+}
+
+}  // namespace
