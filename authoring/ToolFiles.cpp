@@ -12,7 +12,7 @@ bool ToolFiles::CreateFolder(const fs::path& folder) {
     std::error_code ec;
     if (fs::is_directory(folder, ec)) return true;
     fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder)) {
+    if (ec || !fs::is_directory(folder, ec)) {
         engine::Log::Error("cannot create the folder " + folder.string() + ": " + ec.message());
         return false;
     }
