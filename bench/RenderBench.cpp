@@ -59,8 +59,6 @@ void BM_Board300Cells(benchmark::State& state) {
     scenes::Theme::MakeButton(canvas, "Hint", scenes::EButtonStyle::gold)->SetLocalPosition({0, -700});
     renderer->Render(app);  // uploads and first text renders stay out of the timing
     for (auto _ : state) renderer->Render(app);
-    state.counters["ms/frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["draws"] = renderer->LastFrameStats().draws;
 }
 BENCHMARK(BM_Board300Cells)->Args({540, 1})->Args({540, 0})->Args({1080, 1})->Unit(benchmark::kMillisecond)->UseRealTime();

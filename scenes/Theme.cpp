@@ -10,6 +10,7 @@
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Toggle.h"
 #include "scenes/ThemeArt.h"
+#include "scenes/ThemeBackdrop.h"
 
 namespace scenes {
 
@@ -79,7 +80,6 @@ const ThemeSprites& Theme::Sprites() {
         s.starShape = ThemeArt::StarShape(160);
         s.coin = ThemeArt::Coin(128);
         s.gem = ThemeArt::Gem(128);
-        s.background = ThemeArt::Gradient(Palette::backgroundTop, Palette::backgroundBottom);
         return s;
     }();
     return sprites;
@@ -124,32 +124,10 @@ std::string Theme::Glyph(EIcon icon) {
 }
 
 Node* Theme::MakeBackground(Node* parent) {
-    const auto& sp = Sprites();
     Node* bg = child(parent, "Background", parent->RectSize());
-    auto* raw = bg->AddComponent<engine::RawImage>();
-    raw->SetTexture(sp.background);
-    raw->SetRaycastTarget(false);
+    bg->AddComponent<engine::RawImage>()->SetRaycastTarget(false);
     engine::Anchor::Stretch(bg);
-    // Soft light from above and a few drifting hexagons: depth without noise behind the UI.
-    struct Deco { Vector2 anchor, offset; float size, rotation, alpha; bool line; };
-    const Deco decos[] = {
-        {{0.5f, 1.0f}, {0, -120}, 1500, 0, 0.22f, false},
-        {{0.0f, 0.86f}, {40, 0}, 360, 12, 0.09f, false},
-        {{1.0f, 0.72f}, {-30, 0}, 460, -8, 0.10f, true},
-        {{0.1f, 0.40f}, {0, 0}, 250, 20, 0.08f, true},
-        {{0.95f, 0.30f}, {0, 0}, 300, 6, 0.07f, false},
-        {{0.3f, 0.08f}, {0, 0}, 520, -14, 0.07f, false},
-        {{0.85f, 0.06f}, {0, 0}, 200, 25, 0.10f, true},
-    };
-    for (const auto& d : decos) {
-        bool glow = &d == &decos[0];
-        Node* n = child(bg, glow ? "Glow" : "Hexagon", {d.size, glow ? d.size * 0.7f : d.size * 0.866f});
-        n->SetLocalRotation(d.rotation);
-        auto* img = image(n, glow ? sp.glow : (d.line ? sp.hexagonLine : sp.hexagon), Color::Hex(0xffffff, d.alpha), false);
-        img->SetRaycastTarget(false);
-        auto* a = n->AddComponent<engine::Anchor>();
-        a->Set(d.anchor, d.anchor, d.offset - n->RectSize() * 0.5f, d.offset + n->RectSize() * 0.5f);
-    }
+    bg->AddComponent<ThemeBackdrop>();  // after the anchor, so it sees the stretched size
     return bg;
 }
 

@@ -81,7 +81,6 @@ enum class EButtonStyle { primary, secondary, success, danger, gold, light };
 struct ThemeSprites {
     std::shared_ptr<engine::Sprite> panel, panelShadow, small, smallShadow, pill, pillShadow, pillGloss, track, disc,
         discShadow, glow, hexagon, hexagonLine, star, starShape, coin, gem;
-    std::shared_ptr<engine::Texture> background;
 };
 
 class Theme {
@@ -95,7 +94,8 @@ public:
     // Every builder adds a child named after what it makes to `parent` (which must not be null),
     // centred at the parent's origin; move it with SetLocalPosition or an Anchor.
 
-    // The gradient and soft hexagon shapes behind everything, stretched over the parent (a canvas).
+    // The gradient, soft light and faint hexagons behind everything, stretched over the parent (a
+    // canvas); remade when the canvas changes shape.
     static engine::Node* MakeBackground(engine::Node* parent);
     // A translucent full-size layer that dims what is below and takes the pointer (behind pop-ups).
     static engine::Node* MakeDimmer(engine::Node* parent);

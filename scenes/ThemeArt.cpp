@@ -283,14 +283,57 @@ std::shared_ptr<engine::Sprite> ThemeArt::Gem(int size) {
     return engine::Sprite::Create(t);
 }
 
-std::shared_ptr<engine::Texture> ThemeArt::Gradient(Color top, Color bottom, int height) {
-    auto t = std::make_shared<engine::Texture>(4, height);
-    for (int y = 0; y < height; ++y) {
-        float f = static_cast<float>(y) / (height - 1);  // 0 at the bottom
-        Color c = mix(bottom, top, smooth(0.0f, 1.0f, f) * 0.6f + f * 0.4f);
-        auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-        for (int x = 0; x < 4; ++x) t->SetPixel(x, y, {byte(c.r), byte(c.g), byte(c.b), 255});
+std::shared_ptr<engine::Texture> ThemeArt::Backdrop(Vector2 canvasSize, Color top, Color bottom, float unitsPerTexel) {
+    const float k = std::max(unitsPerTexel, 0.5f);
+    const int w = std::max(2, static_cast<int>(std::lround(canvasSize.x / k)));
+    const int h = std::max(2, static_cast<int>(std::lround(canvasSize.y / k)));
+    // Hexagons by an anchor point of the canvas (fractions) and an offset, in canvas units.
+    struct Deco { Vector2 anchor, offset; float size, rotation, alpha; bool line; };
+    const Deco decos[] = {
+        {{0.0f, 0.86f}, {40, 0}, 360, 12, 0.09f, false},  {{1.0f, 0.72f}, {-30, 0}, 460, -8, 0.10f, true},
+        {{0.1f, 0.40f}, {0, 0}, 250, 20, 0.08f, true},    {{0.95f, 0.30f}, {0, 0}, 300, 6, 0.07f, false},
+        {{0.3f, 0.08f}, {0, 0}, 520, -14, 0.07f, false},  {{0.85f, 0.06f}, {0, 0}, 200, 25, 0.10f, true},
+    };
+    struct Placed { std::vector<Vector2> poly; float alpha, line; float x0, y0, x1, y1; };
+    std::vector<Placed> shapes;
+    for (const auto& d : decos) {
+        Vector2 c{(d.anchor.x * canvasSize.x + d.offset.x) / k, (d.anchor.y * canvasSize.y + d.offset.y) / k};
+        auto poly = hexagon({0, 0}, d.size * 0.5f / k);
+        float rad = d.rotation * kPi / 180, cs = std::cos(rad), sn = std::sin(rad);
+        for (auto& p : poly) p = Vector2{c.x + p.x * cs - p.y * sn, c.y + p.x * sn + p.y * cs};
+        Placed placed{poly, d.alpha, d.line ? 10 / k : 0, 1e9f, 1e9f, -1e9f, -1e9f};
+        for (auto& p : poly)
+            placed.x0 = std::min(placed.x0, p.x - 1), placed.y0 = std::min(placed.y0, p.y - 1),
+            placed.x1 = std::max(placed.x1, p.x + 1), placed.y1 = std::max(placed.y1, p.y + 1);
+        shapes.push_back(std::move(placed));
     }
+    const Vector2 glowCentre{w * 0.5f, h - 120 / k};
+    const float glowRadius = 750 / k;
+    auto t = std::make_shared<engine::Texture>(w, h);
+    std::vector<engine::Color32> px(static_cast<size_t>(w) * h);
+    auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float f = (y + 0.5f) / h;
+            Color c = mix(bottom, top, smooth(0.0f, 1.0f, f) * 0.6f + f * 0.4f);
+            // The light: an ellipse 1.0 × 0.7 around the top centre.
+            Vector2 g{(x + 0.5f - glowCentre.x) / glowRadius, (y + 0.5f - glowCentre.y) / (glowRadius * 0.7f)};
+            float glow = std::pow(std::max(0.0f, 1 - g.Length()), 2.2f) * 0.22f;
+            c = over(grey(1, glow), c);
+            for (const auto& s : shapes) {  // 2 × 2 samples are enough for shapes this faint
+                if (x + 1 < s.x0 || x > s.x1 || y + 1 < s.y0 || y > s.y1) continue;
+                float cover = 0;
+                for (int sy = 0; sy < 2; ++sy)
+                    for (int sx = 0; sx < 2; ++sx) {
+                        float d = sdPolygon({x + 0.25f + sx * 0.5f, y + 0.25f + sy * 0.5f}, s.poly);
+                        if (s.line > 0) d = std::fabs(d + s.line * 0.5f) - s.line * 0.5f;
+                        cover += d <= 0 ? 0.25f : 0;
+                    }
+                if (cover > 0) c = over(grey(1, s.alpha * cover), c);
+            }
+            px[static_cast<size_t>(y) * w + x] = {byte(c.r), byte(c.g), byte(c.b), 255};
+        }
+    t->SetPixels(px);
     t->Apply();
     return t;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
 #include "engine/resources/Sprite.h"
 
 namespace scenes {
@@ -37,8 +38,12 @@ public:
     static std::shared_ptr<engine::Sprite> Coin(int size);
     static std::shared_ptr<engine::Sprite> Gem(int size);
 
-    // A vertical gradient from top to bottom (a narrow texture, stretched with filtering).
-    static std::shared_ptr<engine::Texture> Gradient(engine::Color top, engine::Color bottom, int height = 512);
+    // The whole backdrop of a canvas of `canvasSize` units in one opaque texture: the gradient, a
+    // soft light from above and faint hexagons placed by the canvas's edges. One texel covers
+    // `unitsPerTexel` canvas units; the content is soft, so a coarse texture stretched looks the same
+    // and costs one unblended copy a frame.
+    static std::shared_ptr<engine::Texture> Backdrop(engine::Vector2 canvasSize, engine::Color top, engine::Color bottom,
+                                                     float unitsPerTexel = 4);
 };
 
 }  // namespace scenes

@@ -143,15 +143,21 @@ void BuildThemePreview(engine::Scene& scene, bool withSettingsDialog) {
     subtitle->SetLocalPosition({0, top - 400});
     engine::Anchor::Pin(subtitle, {0.5f, 1});
 
-    // The picture board in a panel, in the middle of the screen.
-    Node* panel = Theme::MakePanel(canvas, {960, 880});
-    panel->SetLocalPosition({0, 80});
+    // The middle of the screen, made smaller on short screens so it stays between title and buttons.
+    Node* middle = canvas->AddChild("Middle");
+    middle->SetRectSize({1080, 1100});
+    middle->SetLocalScale(std::clamp((canvas->RectSize().y - 820) / 1100, 0.6f, 1.0f));
+    middle->SetLocalPosition({0, 20 * middle->LocalScale().x});
+
+    // The picture board in a panel.
+    Node* panel = Theme::MakePanel(middle, {960, 880});
+    panel->SetLocalPosition({0, 60});
     buildBoard(panel, MakePreviewPicture(), 7, 6, 142);
 
     // Stars for the level, overlapping the panel's lower edge.
-    Node* stars = canvas->AddChild("Stars");
+    Node* stars = middle->AddChild("Stars");
     stars->SetRectSize({480, 150});
-    stars->SetLocalPosition({0, -370});
+    stars->SetLocalPosition({0, -390});
     for (int i = 0; i < 3; ++i) {
         Node* s = Theme::MakeIcon(stars, i < 2 ? EIcon::star : EIcon::starEmpty, i == 1 ? 150 : 120);
         s->SetLocalPosition({(i - 1) * 150.0f, i == 1 ? 18.0f : 0});
@@ -167,8 +173,8 @@ void BuildThemePreview(engine::Scene& scene, bool withSettingsDialog) {
     const EButtonStyle styles[] = {EButtonStyle::secondary, EButtonStyle::primary, EButtonStyle::gold, EButtonStyle::danger};
     for (int i = 0; i < 4; ++i)
         Theme::MakeIconButton(actions, round[i], styles[i], 120)->SetLocalPosition({(i - 1.5f) * 170, -110});
-    Node* progress = Theme::MakeProgressBar(canvas, {700, 44});
-    progress->SetLocalPosition({0, -500});
+    Node* progress = Theme::MakeProgressBar(middle, {700, 44});
+    progress->SetLocalPosition({0, -520});
     Theme::SetProgress(progress, 0.62f);
 
     if (withSettingsDialog) buildSettings(canvas);

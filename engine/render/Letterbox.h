@@ -12,7 +12,8 @@ struct ViewportRect {
 
 class Letterbox {
 public:
-    static constexpr float kMinAspect = 1.5f;  // height / width of the widest viewport shown
+    // height / width of the widest viewport shown; the level screen's tray is laid out for this
+    static constexpr float kMinAspect = 1.6f;
     static constexpr float kMaxAspect = 2.4f;  // ... and of the tallest
 
     // The largest viewport inside an output of outputWidth × outputHeight pixels whose height/width

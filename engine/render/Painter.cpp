@@ -70,6 +70,8 @@ void Painter::flush(const TextureRef& t, bool opaqueColor) {
         SDL_SetTextureBlendMode(t.texture, t.opaque && opaqueColor ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(t.texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(t.texture, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);  // untextured geometry blends by the draw mode
     }
     SDL_RenderGeometry(renderer_, t.texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
@@ -85,6 +87,7 @@ void Painter::Fill(const Affine2& m, const Rect& r, SDL_Color color) {
         Vector2 lo = m.Apply({r.x, r.y + r.height}), hi = m.Apply({r.x + r.width, r.y});
         float x0 = std::round(lo.x), y0 = std::round(lo.y), x1 = std::round(hi.x), y1 = std::round(hi.y);
         SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+        SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
         SDL_RenderFillRectF(renderer_, &dst);
         ++stats_.draws;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include "engine/core/Application.h"
@@ -283,7 +284,7 @@ TEST(AnchorTest, AddingOneNeverMovesTheNode) {
 TEST(ViewportTest, LetterboxKeepsAPortraitShapeCentred) {
     struct Case { int w, h; ViewportRect expected; } cases[] = {
         {540, 960, {0, 0, 540, 960}},     // inside the range: all of it
-        {1000, 500, {333, 0, 333, 500}},  // landscape: the widest shape (500 / 1.5), bars left and right
+        {1000, 800, {250, 0, 500, 800}},  // landscape: the widest shape (800 / 1.6), bars left and right
         {400, 1200, {0, 120, 400, 960}},  // taller than 2.4: bars above and below
         {1, 1, {0, 0, 1, 1}},
     };
@@ -342,6 +343,53 @@ TEST(ScreenshotTest, WritesAPngOfTheOutputSize) {
     EXPECT_TRUE(near(png->GetPixel(110, 200), kBlack));
     std::filesystem::remove_all(path.parent_path());
     EXPECT_FALSE(renderer->SaveScreenshot("/proc/no-such-folder/shot.png"));
+    Screen::SetSize(savedW, savedH);
+}
+
+// Both backends are one SDL renderer with the same drawing code: in a window (forced to SDL's software
+// driver, so a desktop's GPU does not change the pixels) the frame is the headless frame, and resizing
+// the window refits the viewport, the Screen and the canvas at the next frame.
+TEST(WindowTest, DrawsWhatHeadlessDrawsAndFollowsResizes) {
+    int savedW = Screen::Width(), savedH = Screen::Height();
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    {
+        Application app;
+        auto window = Renderer::CreateWindow("Mosivo test", 120, 200);
+        ASSERT_TRUE(window);
+        EXPECT_FALSE(window->IsHeadless());
+        Scene* scene = app.CreateScene("Main");
+        auto* canvas = Canvas::Create(*scene);
+        Node* cell = canvas->GetNode()->AddChild("Cell");
+        cell->SetRectSize({800, 693});
+        cell->SetLocalRotation(10);
+        auto* hex = cell->AddComponent<HexagonMask>();
+        hex->SetTexture(quadrants());
+        hex->SetBorderWidth(30);
+        Node* label = canvas->GetNode()->AddChild("Label");
+        label->SetRectSize({1000, 300});
+        label->SetLocalPosition({0, -800});
+        label->AddComponent<Text>()->SetText("Hello");
+        window->Attach(app);
+        app.Step();
+
+        window->Render(app);
+        auto inWindow = window->ReadPixels();
+        auto headless = Renderer::CreateHeadless(120, 200);
+        headless->Render(app);
+        auto offScreen = headless->ReadPixels();
+        ASSERT_TRUE(inWindow && offScreen);
+        EXPECT_TRUE(inWindow->GetPixels() == offScreen->GetPixels());
+        headless.reset();
+
+        SDL_SetWindowSize(window->GetWindow(), 300, 200);
+        app.Step();
+        ASSERT_EQ(window->OutputWidth(), 300);
+        ViewportRect expected = Letterbox::Fit(300, 200);
+        EXPECT_EQ(window->Viewport(), expected);
+        EXPECT_EQ(Screen::Width(), expected.width);
+        EXPECT_FLOAT_EQ(canvas->GetNode()->RectSize().y, 1080.0f * expected.height / expected.width);
+    }
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     Screen::SetSize(savedW, savedH);
 }
 
