@@ -17,6 +17,7 @@ const engine::Vector2 kTitleStart{0, -790};
 constexpr float kTitlePop = 0.5f, kTitleWait = 0.5f, kTitleRise = 0.69f, kControlsFade = 0.5f;
 constexpr float kBackFade = 0.3f;
 constexpr int kHintPrice = 25;
+constexpr float kFrameMargin = 14;  // the frame shows around the finished picture
 
 float screenRatioNow() {
     GameManager* gm = GameManager::instance();
@@ -93,6 +94,8 @@ void SlotGenerator::layOut(bool tall) {
         boardContainer->SetLocalScale(layoutScaleNow());
         boardContainer->SetLocalPosition(tall ? boardPosTall : boardPosShort);
     }
+    // The tray is scaled exactly as the board, so that a lifted piece (twice its tray size) is board size.
+    if (groupGenerator) groupGenerator->GetNode()->SetLocalScale(layoutScaleNow());
     if (engine::Node* collect = coinCollect.node()) {
         collect->SetRectSize(tall ? engine::Vector2{1080, 300} : engine::Vector2{1080, 169});
         collect->SetLocalPosition(tall ? engine::Vector2{0, -89} : engine::Vector2{0, -30});
@@ -113,6 +116,9 @@ void SlotGenerator::Generate(const LevelData& level, std::shared_ptr<engine::Tex
     if (contentText) contentText->GetNode()->SetLocalPosition(kTitleStart);
     data = &level;
     if (picture) {
+        const engine::Vector2 size{static_cast<float>(level.pictureSize.x), static_cast<float>(level.pictureSize.y)};
+        picture->GetNode()->SetRectSize(size);
+        if (pictureFrame) pictureFrame->GetNode()->SetRectSize(size + engine::Vector2{kFrameMargin, kFrameMargin} * 2);
         picture->SetTexture(texture);
         // Without a picture the board simply shows no picture, not a white sheet at the end.
         picture->GetNode()->SetActive(texture != nullptr);
@@ -254,6 +260,12 @@ void SlotGenerator::replayCounter() {
     engine::Node* node = ruleText->GetNode();
     node->SetActive(false);
     node->SetActive(true);
+}
+
+PolygonSlot* SlotGenerator::FindSlot(PosID id) const {
+    for (PolygonSlot* slot : slots)
+        if (slot->GetPosID() == id) return slot;
+    return nullptr;
 }
 
 bool SlotGenerator::AcceptsTouches() const {

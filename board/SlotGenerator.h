@@ -181,6 +181,8 @@ public:
 
     // Whether the level screen takes the player's touches now (open, controls faded in, not over).
     bool AcceptsTouches() const;
+    // The first board slot of cell `id` (board order), or none: where that cell belongs.
+    PolygonSlot* FindSlot(PosID id) const;
     // The texture of the finished picture (what a replay rebuilds the cells from).
     std::shared_ptr<engine::Texture> pictureTexture() const;
 

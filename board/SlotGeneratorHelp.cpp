@@ -14,12 +14,6 @@ constexpr float kHintGrow = 0.2f, kHintFlight = 0.3f, kHintCheckDelay = 0.3f;
 constexpr float kPointerWait = 24, kPointerShow = 7;
 constexpr float kTutorialWait = 2;
 
-PolygonSlot* firstSlotOf(const std::vector<PolygonSlot*>& slots, PosID id) {
-    for (PolygonSlot* slot : slots)
-        if (slot->GetPosID() == id) return slot;
-    return nullptr;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------------------------------ hint
@@ -49,7 +43,7 @@ void SlotGenerator::placeHint(PolygonGroup* group) {
         // A piece still flying back to the tray would fight the hint's flight.
         engine::KillTween(cell->tweener);
         engine::KillTween(cell->tweener1);
-        PolygonSlot* slot = firstSlotOf(slots, cell->posID);
+        PolygonSlot* slot = FindSlot(cell->posID);
         if (!slot) continue;
         cell->Pass(slot);
         slot->ViewEquipable(cell);
@@ -148,7 +142,7 @@ void SlotGenerator::ViewTutorialSlots() {
     engine::Vector2 sum;
     int found = 0;
     for (PolygonDrag* cell : group->drags) {
-        PolygonSlot* slot = firstSlotOf(slots, cell->posID);
+        PolygonSlot* slot = FindSlot(cell->posID);
         if (!slot) continue;
         slot->ViewTutorial(true);
         sum += slot->GetNode()->Position();

@@ -259,14 +259,14 @@ TEST_F(InputTest, FingersAreTrackedApartAndSdlCoordinatesAreFlippedIntoTheViewpo
     EXPECT_FALSE(events->IsPointerDown(2));
 
     // Without a viewport given, the current renderer maps the window: a 1300 × 1920 surface is too
-    // wide for the game, so its viewport is 1280 wide with 10-pixel bars.
+    // wide for the game, so its viewport is 1200 wide with 50-pixel bars.
     auto renderer = Renderer::CreateHeadless(1300, 1920);
     ASSERT_TRUE(renderer);
-    ASSERT_EQ(Screen::Width(), 1280);
+    ASSERT_EQ(Screen::Width(), 1200);
     log.clear();
     events->HandleSdlEvent(mouse(SDL_MOUSEBUTTONDOWN, 650, 560));
     events->HandleSdlEvent(mouse(SDL_MOUSEBUTTONUP, 650, 560));
-    EXPECT_EQ(log, (std::vector<std::string>{"top.down@640,1360", "top.up@640,1360", "top.click@640,1360"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"top.down@600,1360", "top.up@600,1360", "top.click@600,1360"}));
 }
 
 TEST_F(InputTest, EscapeAndTheBackKeyRaiseTheBackEventOncePerPress) {
