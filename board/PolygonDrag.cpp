@@ -52,7 +52,10 @@ void PolygonDrag::SetData(PosID id, engine::Vector2 posOffset, float scaleRatio,
         edge->SetLocalPosition(mask * 0.5f);
         edge->SetLocalScale(s);
     }
-    if (tutorialObj) tutorialObj->SetLocalPosition(mask * 0.5f);
+    if (tutorialObj) {
+        tutorialObj->SetLocalPosition(mask * 0.5f);
+        tutorialObj->SetLocalScale(s);
+    }
     for (auto* e : {&topRight, &lowerRight, &lower, &lowerLeft, &topLeft, &top}) show(*e, true);
 }
 

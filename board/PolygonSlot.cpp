@@ -40,7 +40,10 @@ void PolygonSlot::layoutChildren(float scaleRatio) {
         equipImage->GetNode()->SetLocalPosition(centre);
         equipImage->GetNode()->SetRectSize(size);
     }
-    if (tutorialObj) tutorialObj->SetLocalPosition(centre);
+    if (tutorialObj) {
+        tutorialObj->SetLocalPosition(centre);
+        tutorialObj->SetLocalScale(scaleRatio);  // drawn in template units, like the edges
+    }
     if (edge) {
         edge->SetLocalPosition(centre);
         edge->SetLocalScale(scaleRatio);

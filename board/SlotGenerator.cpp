@@ -178,11 +178,10 @@ void SlotGenerator::generate(const LevelData& level, std::shared_ptr<engine::Tex
     if (finishBtns) finishBtns->Close(nullptr);
     if (playBtns) playBtns->Open(optionPlayHeight);
     if (groupGenerator) groupGenerator->Restart();
-    if (backBtn)
-        if (auto* image = backBtn->GetNode()->GetComponent<engine::Image>()) {
-            engine::KillTween(backFade_);
-            backFade_ = engine::tweens::Fade(image, 1, kBackFade);
-        }
+    if (backBtnGroup) {
+        engine::KillTween(backFade_);
+        backFade_ = engine::tweens::Fade(backBtnGroup.get(), 1, kBackFade);
+    }
     BuildBoard(level);
     if (groupGenerator) groupGenerator->Generate(level, texture);
     if (playModeNow() == EGameMode::daily_challenge) setRuleData();

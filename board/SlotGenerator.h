@@ -50,7 +50,10 @@ public:
     engine::Ref<engine::Text> ruleText;          // move or time counter
     engine::Ref<engine::RawImage> picture;       // the finished picture
     engine::Ref<engine::Image> pictureFrame;
-    engine::Ref<engine::Button> backBtn;         // its node's Image fades with the board
+    engine::Ref<engine::Button> backBtn;
+    // The back button's look fades with the board: a fade group on it (its own image is left to the
+    // button's pressed and disabled tints).
+    engine::Ref<engine::CanvasGroup> backBtnGroup;
     engine::Ref<engine::Node> homeBtn, replayOptionBtn;  // campaign only
     engine::Ref<engine::CanvasGroup> slotGroup;  // the board's opacity
     engine::Ref<engine::CanvasGroup> starGroup;  // the star display; its first child is the star's goal

@@ -64,9 +64,7 @@ void SlotGenerator::viewFinalPicture() {
                          if (self->picture) self->picture->SetColor(shown);
                          if (self->pictureFrame) self->pictureFrame->SetColor(shown);
                          if (self->starGroup) self->starGroup->SetAlpha(1 - a);
-                         if (self->backBtn)
-                             if (auto* image = self->backBtn->GetNode()->GetComponent<engine::Image>())
-                                 image->SetColor(self->tColor.WithAlpha(a));
+                         if (self->backBtnGroup) self->backBtnGroup->SetAlpha(a);
                      })
                      .OnComplete(afterFade);
 }

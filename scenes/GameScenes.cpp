@@ -1,16 +1,106 @@
 #include "scenes/GameScenes.h"
 
+#include "board/SlotGenerator.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Anchor.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "progress/CameraAutoSize.h"
+#include "progress/DataManager.h"
+#include "progress/GameManager.h"
+#include "progress/Loading.h"
+#include "scenes/LevelScreen.h"
+#include "scenes/MapScreen.h"
 #include "scenes/SceneNames.h"
+#include "scenes/SoundContent.h"
+#include "scenes/Theme.h"
+#include "screens/LevelUI.h"
+#include "screens/MapUI.h"
 
 namespace scenes {
 
+using engine::Node;
+
+namespace {
+
+void addCamera(engine::Scene& scene) {
+    Node* n = scene.CreateNode("Main Camera");
+    auto* fit = n->AddComponent<CameraAutoSize>();
+    fit->cam = n->AddComponent<engine::Camera>();
+}
+
+// Follows the load on the loading screen's bar; the bar moves smoothly even when the load jumps.
+class LoadingBar : public engine::Component {
+public:
+    Loading* loading = nullptr;
+    Node* bar = nullptr;
+    void Update() override {
+        float target = loading && loading->Operation() ? loading->Operation()->progress() / 0.9f : 0.1f;
+        shown_ += (std::min(target, 1.0f) - shown_) * 0.25f;
+        if (bar) Theme::SetProgress(bar, shown_);
+    }
+
+private:
+    float shown_ = 0;
+};
+
+}  // namespace
+
+void BuildLoadingScene(engine::Scene& scene) {
+    // The two objects that live for the whole run start here.
+    scene.CreateNode(SingletonDisplayName("GameManager"))->AddComponent<GameManager>();
+    Node* input = scene.CreateNode("EventSystem");
+    input->AddComponent<engine::EventSystem>();
+    engine::Application::Current()->DontDestroyOnLoad(input);
+
+    addCamera(scene);
+    Node* canvas = engine::Canvas::Create(scene)->GetNode();
+    Theme::MakeBackground(canvas);
+    Node* title = Theme::MakeTitle(canvas, "Mosivo", FontSizes::title * 1.3f);
+    title->SetLocalPosition({0, 120});
+    Node* bar = Theme::MakeProgressBar(canvas, {640, 44}, Palette::gold);
+    bar->SetLocalPosition({0, -120});
+    Node* note = Theme::MakeLabel(canvas, "Loading…", FontSizes::body, Palette::textLight, {800, 70});
+    note->SetLocalPosition({0, -200});
+
+    Node* driver = scene.CreateNode("Loading");
+    auto* loading = driver->AddComponent<Loading>();
+    auto* follow = driver->AddComponent<LoadingBar>();
+    follow->loading = loading;
+    follow->bar = bar;
+}
+
+void BuildMainScene(engine::Scene& scene) {
+    addCamera(scene);
+    // A main scene started on its own (tests, tools) still gets the run-wide objects.
+    if (!engine::Application::Current()->FindObjectOfType<GameManager>() && !GameManager::instance())
+        scene.CreateNode(SingletonDisplayName("GameManager"))->AddComponent<GameManager>();
+    if (!engine::EventSystem::Current()) scene.CreateNode("EventSystem")->AddComponent<engine::EventSystem>();
+
+    AddSoundManager(scene);
+    auto* data = scene.CreateNode(SingletonDisplayName("DataManager"))->AddComponent<DataManager>();
+
+    Node* canvas = engine::Canvas::Create(scene)->GetNode();
+    Theme::MakeBackground(canvas);
+    // Drawn bottom to top: the home screen, a collection's level list over it, the level screen over
+    // both, and the settings dialog over everything.
+    MapUI* map = BuildMapScreen(canvas, data);
+    LevelUI* levels = BuildLevelList(canvas);
+    Node* levelScreen = BuildLevelScreen(canvas);
+    if (Node* settings = canvas->Find("SettingsPanel")) settings->SetAsLastSibling();
+
+    data->mapScreen = map;
+    data->levelList = levels;
+    if (auto* board = levelScreen ? levelScreen->GetComponent<SlotGenerator>() : nullptr) {
+        data->levelPlayer = board;
+        engine::Ref<LevelUI> levelsRef(levels);
+        board->instantCloseLevelList = [levelsRef] { if (levelsRef) levelsRef->InstantClose(); };
+    }
+}
+
 void RegisterGameScenes(engine::Application& app) {
-    app.RegisterScene(kMainScene, [](engine::Scene& scene) {
-        // The canvas is 1080 units wide; one world unit is 100 canvas units.
-        engine::Node* canvas = scene.CreateNode("Canvas");
-        canvas->SetLocalScale(0.01f);
-        canvas->SetRectSize({1080, 1920});
-    });
+    app.RegisterScene(kLoadingScene, BuildLoadingScene);
+    app.RegisterScene(kMainScene, BuildMainScene);
 }
 
 }  // namespace scenes

@@ -99,10 +99,14 @@ void buildBoard(Node* panel, SlotGenerator* board) {
     picture->SetRaycastTarget(false);
     pictureNode->AddComponent<engine::RectMask>();  // the shine stays on the picture
     board->picture = picture;
+    // The shine waits at the picture's left edge with its streak just outside it (clipped away), and
+    // sweeps across when its holder moves right.
     Node* shine = pictureNode->AddChild("Shine");
-    shine->SetRectSize({150, 1400});
-    shine->SetLocalRotation(kShineTilt);
-    auto* glow = shine->AddComponent<engine::Image>();
+    Node* streak = shine->AddChild("Streak");
+    streak->SetRectSize({150, 1400});
+    streak->SetLocalPosition({-330, 0});
+    streak->SetLocalRotation(kShineTilt);
+    auto* glow = streak->AddComponent<engine::Image>();
     glow->SetSprite(Theme::Sprites().glow);
     glow->SetColor(Color::Hex(0xffffff, 0.7f));
     glow->SetRaycastTarget(false);
@@ -133,6 +137,7 @@ Node* buildTopBar(Node* controls, SlotGenerator* board, LevelScreenControls* ref
     back->SetLocalPosition({-465, 0});
     refs->backBtn = bind(back, board, [](SlotGenerator& b) { b._Back(); });
     board->backBtn = refs->backBtn;
+    board->backBtnGroup = back->AddComponent<engine::CanvasGroup>();
 
     Node* coins = Theme::MakeCounter(bar, EIcon::coin, "0", 230);
     coins->SetName("Coins");

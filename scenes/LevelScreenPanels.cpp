@@ -86,8 +86,8 @@ CoinCollect* MakeCoinCollect(Node* parent, Node* coinTarget) {
     bar->SetRectSize({820, 90});
     bar->SetLocalPosition({0, -20});
     collect->sliderCG = bar->AddComponent<engine::CanvasGroup>();
-    Node* slider = Theme::MakeProgressBar(bar, {560, 48}, Palette::gold);
-    slider->SetLocalPosition({-60, 0});
+    Node* slider = Theme::MakeProgressBar(bar, {520, 48}, Palette::gold);
+    slider->SetLocalPosition({-110, 0});
     collect->slider = slider;
     Node* light = slider->AddChild("Light");
     light->SetRectSize({90, 60});
@@ -98,9 +98,9 @@ CoinCollect* MakeCoinCollect(Node* parent, Node* coinTarget) {
     light->SetActive(false);
     collect->coinLight = light;
     Node* chest = Theme::MakeIcon(bar, EIcon::coin, 84);
-    chest->SetLocalPosition({300, 0});
-    Node* progress = Theme::MakeLabel(bar, "0/5", FontSizes::body, Palette::textDark, {160, 64}, Fonts::bold);
-    progress->SetLocalPosition({380, 0});
+    chest->SetLocalPosition({215, 0});
+    Node* progress = Theme::MakeLabel(bar, "0/5", FontSizes::body, Palette::textDark, {140, 64}, Fonts::bold);
+    progress->SetLocalPosition({330, 0});
     collect->progressText = textOf(progress);
 
     // The reward: the coins on offer and the two ways to take them, where the bar was.

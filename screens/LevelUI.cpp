@@ -24,6 +24,10 @@ void LevelUI::ViewLevels(MapData& map) {
         b->GetNode()->SetActive(true);
         b->GetNode()->SetAsLastSibling();
         b->levelID = i;
+        float top = content ? content->RectSize().y / 2 : 0;
+        float left = -cellSize * static_cast<float>(columns - 1) / 2;
+        b->GetNode()->SetLocalPosition({left + cellSize * static_cast<float>(i % columns),
+                                        top - cellSize * (0.5f + static_cast<float>(i / columns))});
         if (b->numberText) b->numberText->SetText(std::to_string(i + 1));
         if (b->passedObj) b->passedObj->SetActive(i < current);
         if (b->currentObj) b->currentObj->SetActive(i == current);

@@ -29,6 +29,8 @@ public:
     engine::Node* content = nullptr;        // holds the level buttons
     engine::Prefab levelButtonPrefab;
     std::vector<LevelButton*> buttonsPool;  // every button made, reused level list after level list
+    int columns = 4;
+    float cellSize = 230;                   // canvas units from one button to the next
 
     void ViewLevels(MapData& map) override;
     // Hides the list and reopens the map at once.

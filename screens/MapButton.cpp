@@ -1,5 +1,7 @@
 #include "screens/MapButton.h"
 
+#include <algorithm>
+
 #include "progress/MapData.h"
 
 void MapButton::Awake() {
@@ -22,10 +24,8 @@ void MapButton::Refresh() {
     if (categoryText) categoryText->SetText(data_->categoryText());
     if (progressText) progressText->SetText(std::to_string(done) + "/" + std::to_string(data_->levelCount()));
     if (starText) starText->SetText(std::to_string(data_->starRequirement()));
-    if (progressFill) {
-        float f = data_->levelCount() > 0 ? static_cast<float>(done) / static_cast<float>(data_->levelCount()) : 0;
-        progressFill->SetLocalScale({f, 1});
-    }
+    if (showProgress)
+        showProgress(data_->levelCount() > 0 ? static_cast<float>(done) / static_cast<float>(data_->levelCount()) : 0);
     if (lockObj) lockObj->SetActive(!unlocked);
     if (rewardObj) rewardObj->SetActive(unlocked && !data_->finished());
     if (starText) starText->GetNode()->SetActive(!unlocked);

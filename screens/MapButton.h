@@ -2,6 +2,8 @@
 // the stars it asks for. Tapping it plays the collection's next level or opens its level list.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/ui/Button.h"
@@ -17,7 +19,7 @@ public:
     engine::Text* categoryText = nullptr;
     engine::Text* progressText = nullptr;
     engine::Text* starText = nullptr;
-    engine::Node* progressFill = nullptr;  // the bar's fill, scaled along x by the progress
+    std::function<void(float)> showProgress;  // fills the progress bar (0..1)
     engine::Node* lockObj = nullptr;
     engine::Node* rewardObj = nullptr;
     engine::Button* button = nullptr;

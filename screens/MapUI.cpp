@@ -21,6 +21,7 @@ void MapUI::Load(const std::vector<MapData*>& maps, std::function<void()> finish
         unfinishesMapButtons.push_back(card);
     }
     sortCards();
+    if (scroll) scroll->SetVerticalNormalizedPosition(1);
     _Open();
     StartRoutine(curtain(std::move(finishCallback)));
 }
@@ -100,6 +101,20 @@ void MapUI::sortCards() {
         card->GetNode()->SetAsLastSibling();
     }
     if (finishedHeader) finishedHeader->SetActive(!finishesMapButtons.empty());
+    layout();
+}
+
+void MapUI::layout() {
+    // Top to bottom from the content's top edge: the unfinished cards, the header, the finished ones.
+    float y = 20;
+    auto place = [&](engine::Node* n, float height) {
+        n->SetLocalPosition({0, -(y + height / 2)});
+        y += height;
+    };
+    for (MapButton* card : unfinishesMapButtons) place(card->GetNode(), cardSpacing);
+    if (finishedHeader && !finishesMapButtons.empty()) place(finishedHeader, headerHeight);
+    for (MapButton* card : finishesMapButtons) place(card->GetNode(), cardSpacing);
+    if (unfinishedMapContent) unfinishedMapContent->SetRectSize({1080, y + 40});
 }
 
 void MapUI::say(const std::string& text) {

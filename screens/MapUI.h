@@ -9,6 +9,7 @@
 
 #include "engine/core/Prefab.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "progress/GameHooks.h"
 #include "progress/Singleton.h"
@@ -23,8 +24,11 @@ public:
     engine::Node* finishedMapContent = nullptr;
     engine::Node* finishedHeader = nullptr;  // the title over the finished list; hidden while it is empty
     engine::Node* panel = nullptr;
+    engine::ScrollRect* scroll = nullptr;  // the list's scroller; starts at the top
     engine::Text* messageText = nullptr;  // a short line for the player (what a locked card asks for)
     float curtainSeconds = 4.5f;          // how long the opening curtain stays before it fades
+    float cardSpacing = 270;              // canvas units from one card to the next
+    float headerHeight = 130;
 
     std::vector<MapButton*> unfinishesMapButtons;
     std::vector<MapButton*> finishesMapButtons;
@@ -43,6 +47,7 @@ private:
     void onCard(MapButton* card);
     void checkStarToUnlock();
     void sortCards();
+    void layout();
     void say(const std::string& text);
     engine::Routine curtain(std::function<void()> finishCallback);
 

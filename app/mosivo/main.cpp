@@ -4,9 +4,15 @@
 #include <cstdio>
 #include <iostream>
 #include <random>
+#include <sstream>
+
+#include <SDL.h>
 
 #include "app/mosivo/Options.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "engine/platform/DataPaths.h"
@@ -15,6 +21,7 @@
 #include "engine/time/LocalClock.h"
 #include "scenes/GameScenes.h"
 #include "scenes/SceneNames.h"
+#include "scenes/Theme.h"
 
 namespace {
 
@@ -22,6 +29,22 @@ volatile std::sig_atomic_t gInterrupted = 0;
 void onSignal(int) { gInterrupted = 1; }
 
 constexpr const char* kStoreFile = "prefs.sqlite";
+
+bool parseWindow(const std::string& text, int& w, int& h) {
+    char x = 0;
+    std::istringstream in(text);
+    return (in >> w >> x >> h) && (x == 'x' || x == 'X') && w > 0 && h > 0 && in.peek() == EOF;
+}
+
+// SDL's events go to the UI; closing the window quits.
+void pumpEvents(engine::Application& app, engine::Renderer* renderer) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) app.Quit();
+        auto* input = engine::EventSystem::Current();
+        if (input && renderer) input->HandleSdlEvent(e, renderer->InputViewport());
+    }
+}
 
 int dumpPrefs() {
     auto file = engine::DataPaths::PersistentDataPath() / kStoreFile;
@@ -54,10 +77,23 @@ int main(int argc, char** argv) {
 
     engine::Random::Seed(options.seed ? *options.seed : std::random_device{}());
 
+    int width = 540, height = 960;
+    if (!parseWindow(options.window, width, height)) {
+        std::cerr << "--window wants WxH, e.g. 540x960, not \"" << options.window << "\"\n";
+        return 2;
+    }
+    if (options.headless) {
+        // No display needed: SDL draws into memory and the mixer is not opened.
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) engine::Log::Error(std::string("SDL_Init: ") + SDL_GetError());
+
     std::unique_ptr<engine::Clock> clock;
     if (options.headless) clock = std::make_unique<engine::VirtualClock>();
     else clock = std::make_unique<engine::RealClock>();
-    engine::Application app(std::move(clock));
+    auto appOwner = std::make_unique<engine::Application>(std::move(clock));
+    engine::Application& app = *appOwner;
 
     if (!options.now.empty()) {
         auto start = engine::DateTime::Parse(options.now);
@@ -69,13 +105,34 @@ int main(int argc, char** argv) {
         engine::LocalClock::Use(std::make_shared<engine::FixedStartTime>(*start, [time] { return time->unscaledTime(); }));
     }
 
+    // The renderer comes first: it measures the screen the layout is made for.
+    auto renderer = options.headless ? engine::Renderer::CreateHeadless(width, height)
+                                     : engine::Renderer::CreateWindow("Mosivo", width, height);
+    if (!renderer && !options.headless) {
+        engine::Log::Error("no window could be opened; running headless");
+        renderer = engine::Renderer::CreateHeadless(width, height);
+    }
+    if (renderer) {
+        renderer->SetBarColor(scenes::Palette::bars);
+        renderer->Attach(app);
+    }
+    engine::AudioSystem::Start(!options.headless);
+
+    app.AddHook(engine::Application::Phase::input, [&app, r = renderer.get()] { pumpEvents(app, r); });
+    bool shotTaken = options.screenshot.empty();
+    app.AddHook(engine::Application::Phase::endOfFrame, [&] {
+        if (shotTaken || app.GetTime().unscaledTime() + 1e-6 < options.screenshotAt || !renderer) return;
+        shotTaken = true;
+        if (renderer->CaptureScreenshot(app, options.screenshot))
+            engine::Log::Info("screenshot " + options.screenshot + " at " + std::to_string(app.GetTime().unscaledTime()) + " s");
+    });
     // The frame's writes reach the disk together, once the frame is over.
     app.AddHook(engine::Application::Phase::endOfFrame, [] { engine::Prefs::Commit(); });
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
     scenes::RegisterGameScenes(app);
-    app.LoadScene(scenes::kMainScene);
+    app.LoadScene(scenes::kLoadingScene);
     engine::Log::Info("Mosivo started (data: " + dataDir.string() + ")");
 
     double limit = options.seconds ? *options.seconds : -1;
@@ -86,6 +143,11 @@ int main(int argc, char** argv) {
 
     engine::Prefs::Commit();
     engine::Prefs::Use(nullptr);
-    engine::Log::Info("Mosivo stopped after " + std::to_string(app.GetTime().frameCount()) + " frames");
+    int64_t frames = app.GetTime().frameCount();
+    engine::Log::Info("Mosivo stopped after " + std::to_string(frames) + " frames");
+    // Scenes go before the sound system and the renderer they use.
+    appOwner.reset();
+    renderer.reset();
+    engine::AudioSystem::Shutdown();
     return 0;
 }

@@ -1,0 +1,157 @@
+// The player's hand on a piece, through pointer events at screen points: the lift from the tray, the
+// fit test while moving, landing, flying back, the pop off the board and what each costs in moves.
+#include <gtest/gtest.h>
+
+#include "LevelScreenFixture.h"
+
+class DragTest : public LevelScreenFixture {};
+
+TEST_F(DragTest, ALiftedPieceGrowsToBoardSizeAboveTheFingerAndLandsOnItsPlace) {
+    // One piece of three cells in two columns; the reference point is taken from its tray place.
+    open(makeLevel({{{{0, 0}, {0, 1}, {1, 0}}, {-100, -300}}}));
+    PolygonGroup* group = piece(0);
+    PolygonDrag* cell = group->drags[0];
+    const engine::Vector2 finger = touchPoint(cell);
+    const engine::Vector2 fingerWorld = engine::Camera::Main()->ScreenToWorldPoint(finger);
+    const engine::Vector2 bottom = cell->getGroupBottom();
+    const engine::Vector2 bottomInPiece = group->dragParent->InverseTransformPoint(bottom);
+
+    events->InjectPointerDown(0, finger);
+    EXPECT_EQ(vibrations, std::vector<int>{5});
+    EXPECT_TRUE(playing("touch"));
+    EXPECT_EQ(group->GetNode()->SiblingIndex(), static_cast<int>(group->GetNode()->Parent()->ChildCount()) - 1);
+    app.RunFor(0.05);
+    EXPECT_GT(group->dragParent->LocalScale().x, 1.0f);  // on its way up
+    app.RunFor(0.1);
+    EXPECT_FLOAT_EQ(group->dragParent->LocalScale().x, 2);
+    // The same point of the piece, now twice as large, stands 0.9 world units above the finger.
+    const engine::Vector2 lifted = group->dragParent->TransformPoint(bottomInPiece);
+    EXPECT_NEAR(lifted.x, fingerWorld.x, 1e-3f);
+    EXPECT_NEAR(lifted.y - fingerWorld.y, 0.9f, 1e-3f);
+
+    dragTo(group, finger, cell->posID, false);
+    EXPECT_EQ(board->viewSlots.size(), 3u);  // every cell over a free slot: highlighted
+    events->InjectPointerUp(0, finger + (screenOf(board->FindSlot(cell->posID)->GetNode()->Position()) -
+                                         screenOf(cell->GetNode()->Position())));
+    EXPECT_EQ(equippedSlots(), 3);
+    for (PolygonDrag* d : group->drags) EXPECT_EQ(d->equipSlot->GetEquipDrag(), d);
+    EXPECT_TRUE(group->equipedRight());
+    EXPECT_TRUE(board->win);       // the win test ran on release
+    EXPECT_TRUE(board->finished);
+    app.RunFor(0.12);
+    for (PolygonDrag* d : group->drags)  // the landing has put every cell on its slot
+        EXPECT_NEAR(engine::Vector2::Distance(d->GetNode()->Position(), d->equipSlot->GetNode()->Position()), 0, 1e-3f);
+    EXPECT_EQ(vibrations, (std::vector<int>{5, 10}));
+    EXPECT_TRUE(playing("land"));
+}
+
+TEST_F(DragTest, APieceThatDoesNotFitFliesBackToTheTray) {
+    open(makeLevel({{{{0, 0}, {0, 1}}, {-200, -300}}, {{{1, 0}}, {200, -300}}}));
+    place(piece(1));
+    ASSERT_TRUE(piece(1)->equiped());
+    struct Case {
+        const char* name;
+        PosID target;  // where its first cell is dropped
+    };
+    // Over an occupied slot; half off the board (its second cell has no slot).
+    for (const Case& c : {Case{"onto the other piece", {1, 0}}, Case{"half off the board", {0, 1}}}) {
+        SCOPED_TRACE(c.name);
+        PolygonGroup* group = piece(0);
+        engine::Vector2 finger = dragTo(group, lift(group), c.target, false);
+        EXPECT_TRUE(board->viewSlots.empty());
+        events->InjectPointerUp(0, finger);
+        EXPECT_FALSE(group->equiped());
+        EXPECT_EQ(equippedSlots(), 1);
+        app.RunFor(0.21);
+        EXPECT_EQ(group->dragParent->LocalScale(), (engine::Vector2{1, 1}));
+        EXPECT_EQ(group->dragParent->LocalPosition(), (engine::Vector2{0, 0}));
+        EXPECT_TRUE(playing("back"));
+    }
+}
+
+TEST_F(DragTest, TheFitSoundPlaysWhenThePieceComesToFitSomewhereNew) {
+    open(singles(3));
+    PolygonGroup* group = piece(0);
+    engine::Vector2 finger = dragTo(group, lift(group), {0, 0}, false);
+    ASSERT_TRUE(playing("fit"));
+    app.RunFor(0.5);  // the sound is over
+    events->InjectPointerMove(0, finger + engine::Vector2{1, 1});  // still over the same slot
+    EXPECT_EQ(board->viewSlots.size(), 1u);
+    EXPECT_FALSE(playing("fit"));
+    finger = dragTo(group, finger + engine::Vector2{1, 1}, {2, 0}, false);  // a new place
+    EXPECT_TRUE(playing("fit"));
+    EXPECT_EQ(board->viewSlots.front(), board->FindSlot({2, 0}));
+}
+
+TEST_F(DragTest, LandingWhereThePieceWasLiftedFromCostsNoMove) {
+    setRule("limit_move");
+    open(singles(4), EGameMode::daily_challenge);
+    ASSERT_EQ(counterText(), "Moves: 6");
+    PolygonGroup* group = piece(0);
+    place(group);
+    EXPECT_EQ(board->movesRemain, 5);
+
+    // Touch and let go without moving: it pops, fits again where it was, lands; no move is counted.
+    engine::Vector2 finger = touchPoint(group->drags[0]);
+    events->InjectPointerDown(0, finger);
+    EXPECT_FALSE(group->equiped());  // its slots are empty from the touch on
+    app.RunFor(0.07);
+    EXPECT_GT(group->dragParent->LocalScale().x, 2.0f);  // the pop
+    events->InjectPointerUp(0, finger);
+    EXPECT_TRUE(group->equipedRight());
+    EXPECT_EQ(board->movesRemain, 5);
+    app.RunFor(0.3);
+    EXPECT_FLOAT_EQ(group->dragParent->LocalScale().x, 2);
+
+    // Taken off and put back on its place by a drag: still no move. One cell further: one move.
+    dragTo(group, lift(group), {0, 0});
+    EXPECT_EQ(board->movesRemain, 5);
+    dragTo(group, lift(group), {1, 0});
+    EXPECT_EQ(board->movesRemain, 4);
+    EXPECT_EQ(counterText(), "Moves: 4");
+}
+
+TEST_F(DragTest, TheTutorialLetsOnlyTheTaughtPieceMove) {
+    open(singles(3, 0, 0));
+    ASSERT_TRUE(board->isTutorial);
+    EXPECT_EQ(board->currentTutorialGroup.get(), piece(0));
+    EXPECT_TRUE(board->handShown());
+    EXPECT_TRUE(piece(0)->drags[0]->tutorialObj->ActiveSelf());
+
+    // Another piece does not react at all.
+    engine::Vector2 finger = lift(piece(1));
+    EXPECT_FLOAT_EQ(piece(1)->dragParent->LocalScale().x, 1);
+    events->InjectPointerUp(0, finger);
+    // Hint and restart wait while the hand is shown.
+    const int coins = dm->coin();
+    board->_Hint();
+    EXPECT_EQ(dm->coin(), coins);
+
+    // The taught piece: touching hides the hand; a drop elsewhere sends it back and shows it again.
+    dropInTray(piece(0));
+    EXPECT_TRUE(board->handShown());
+    finger = lift(piece(0));
+    EXPECT_FALSE(board->handShown());
+    dragTo(piece(0), finger, {0, 0});
+    EXPECT_TRUE(piece(0)->equipedRight());
+    app.RunFor(0.1);
+    EXPECT_EQ(board->currentTutorialGroup.get(), piece(1));  // the next piece is taught
+    EXPECT_TRUE(board->handShown());
+    place(piece(1));
+    place(piece(2));
+    EXPECT_TRUE(board->win);
+    app.RunFor(0.1);
+    EXPECT_EQ(board->currentTutorialGroup.get(), nullptr);
+}
+
+TEST_F(DragTest, NothingMovesOnceThePlayIsOver) {
+    open(singles(1));
+    place(piece(0));
+    ASSERT_TRUE(board->finished);
+    engine::Vector2 before = piece(0)->dragParent->Position();
+    engine::Vector2 finger = lift(piece(0));
+    events->InjectPointerMove(0, finger + engine::Vector2{40, 40});
+    events->InjectPointerUp(0, finger + engine::Vector2{40, 40});
+    EXPECT_TRUE(piece(0)->equipedRight());
+    EXPECT_EQ(piece(0)->dragParent->Position(), before);
+}
