@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "app/mosivo/Autoplay.h"
 #include "app/mosivo/Options.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
@@ -133,6 +134,11 @@ int main(int argc, char** argv) {
 
     scenes::RegisterGameScenes(app);
     app.LoadScene(scenes::kLoadingScene);
+    if (options.autoplay) {
+        engine::Node* player = app.ActiveScene()->CreateNode("Autoplay");
+        app.DontDestroyOnLoad(player);
+        player->AddComponent<Autoplay>()->levelsWanted = options.levels;
+    }
     engine::Log::Info("Mosivo started (data: " + dataDir.string() + ")");
 
     double limit = options.seconds ? *options.seconds : -1;

@@ -1,0 +1,184 @@
+#include "app/mosivo/Autoplay.h"
+
+#include <cstdio>
+
+#include "board/GroupGenerator.h"
+#include "board/PolygonDrag.h"
+#include "board/PolygonGroup.h"
+#include "board/SlotGenerator.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Raycaster.h"
+#include "progress/DataManager.h"
+#include "progress/GameManager.h"
+#include "scenes/LevelScreen.h"
+#include "screens/LevelUI.h"
+#include "screens/MapUI.h"
+
+namespace {
+
+constexpr int kPointer = 0;
+constexpr int kDragSteps = 8;
+
+engine::Application& app() { return *engine::Application::Current(); }
+double now() { return app().GetTime().unscaledTime(); }
+
+bool shown(const engine::Node* n) { return n && n->ActiveInHierarchy(); }
+
+// The screen point a person would touch to press `node`, if it is on screen and takes the pointer.
+std::optional<engine::Vector2> touchPoint(engine::Node* node) {
+    if (!shown(node)) return std::nullopt;
+    auto p = engine::Raycaster::RectPointToScreen(node);
+    auto* input = engine::EventSystem::Current();
+    if (!p || !input) return std::nullopt;
+    engine::Node* hit = input->Raycast(*p);
+    if (!hit || !(hit == node || hit->IsChildOf(node))) return std::nullopt;
+    return p;
+}
+
+bool usable(const engine::Ref<engine::Button>& b) {
+    return b && b->IsInteractable() && touchPoint(b->GetNode()).has_value();
+}
+
+// The centre of a node's rectangle in world units.
+engine::Vector2 worldCentre(const engine::Node* n) {
+    engine::Rect r = n->LocalRect();
+    return n->TransformPoint({r.x + r.width / 2, r.y + r.height / 2});
+}
+
+PolygonSlot* targetOf(SlotGenerator* board, const PolygonDrag* cell) {
+    for (PolygonSlot* slot : board->slots)
+        if (slot->GetPosID() == cell->posID) return slot;
+    return nullptr;
+}
+
+}  // namespace
+
+void Autoplay::Start() { StartRoutine(play()); }
+
+engine::Routine Autoplay::tap(engine::Node* node) {
+    auto p = touchPoint(node);
+    if (!p) co_return;
+    auto* input = engine::EventSystem::Current();
+    input->InjectPointerDown(kPointer, *p);
+    co_await engine::NextFrame{};
+    co_await engine::NextFrame{};
+    input->InjectPointerUp(kPointer, *p);
+    co_await engine::WaitSeconds{0.3, true};
+}
+
+engine::Routine Autoplay::dragPiece(SlotGenerator* board, PolygonGroup* piece) {
+    auto* input = engine::EventSystem::Current();
+    auto* camera = engine::Camera::Main();
+    if (!input || !camera || piece->drags.empty()) co_return;
+    PolygonDrag* cell = piece->drags.front();
+    PolygonSlot* target = targetOf(board, cell);
+    auto start = engine::Raycaster::RectPointToScreen(cell->GetNode());
+    if (!target || !start) co_return;
+    input->InjectPointerDown(kPointer, *start);
+    co_await engine::NextFrame{};
+    // A few moves on the way, as a finger would; the lifted piece then settles at its full size.
+    engine::Vector2 goal = camera->WorldToScreenPoint(worldCentre(target->GetNode()));
+    engine::Vector2 at = *start;
+    for (int i = 1; i <= kDragSteps; ++i) {
+        engine::Vector2 next = engine::Vector2::Lerp(*start, goal, static_cast<float>(i) / kDragSteps);
+        input->InjectPointerMove(kPointer, next);
+        at = next;
+        co_await engine::NextFrame{};
+    }
+    co_await engine::WaitSeconds{0.2, true};
+    // The piece hangs above the finger: move the finger by what is still between the cell and its slot.
+    for (int fix = 0; fix < 2; ++fix) {
+        engine::Vector2 cellAt = camera->WorldToScreenPoint(worldCentre(cell->GetNode()));
+        engine::Vector2 slotAt = camera->WorldToScreenPoint(worldCentre(target->GetNode()));
+        at = at + (slotAt - cellAt);
+        input->InjectPointerMove(kPointer, at);
+        co_await engine::NextFrame{};
+    }
+    input->InjectPointerUp(kPointer, at);
+    ++moves_;
+    co_await engine::WaitSeconds{0.45, true};
+}
+
+void Autoplay::reportWin(SlotGenerator* board) {
+    reported_ = true;
+    ++wins_;
+    auto* gm = GameManager::instance();
+    const char* mode = "campaign";
+    if (gm && gm->lastPlayMode() == EGameMode::daily_puzzle) mode = "daily_puzzle";
+    if (gm && gm->lastPlayMode() == EGameMode::daily_challenge) mode = "daily_challenge";
+    int map = board->data ? board->data->mapID : -1, level = board->data ? board->data->levelID : -1;
+    std::printf("{\"map\":%d,\"level\":%d,\"mode\":\"%s\",\"moves\":%d,\"seconds\":%.2f}\n", map, level, mode, moves_,
+                now() - openedAt_);
+    std::fflush(stdout);
+}
+
+engine::Routine Autoplay::play() {
+    for (;;) {
+        co_await engine::NextFrame{};
+        auto* board = SlotGenerator::instance();
+        auto* controls = board ? board->GetNode()->GetComponent<scenes::LevelScreenControls>() : nullptr;
+
+        // A level on screen: notice a new one, play it, report the win once.
+        if (board && board->playing && shown(board->panel.get())) {
+            if (board->data != openLevel_) {
+                openLevel_ = board->data;
+                openedAt_ = now();
+                moves_ = 0;
+                reported_ = false;
+            }
+            if (board->win && !reported_) {
+                reportWin(board);
+                if (levelsWanted > 0 && wins_ >= levelsWanted) {
+                    app().Quit();
+                    co_return;
+                }
+            }
+            if (!board->finished && board->canvasGroup && board->canvasGroup->Interactable()) {
+                PolygonGroup* piece = nullptr;
+                if (board->isTutorial && board->groupGenerator) piece = board->groupGenerator->GetTutorialGroup();
+                else if (board->groupGenerator)
+                    for (PolygonGroup* g : board->groupGenerator->groups)
+                        if (!g->equipedRight()) { piece = g; break; }
+                if (piece) {
+                    co_await dragPiece(board, piece);
+                    continue;
+                }
+            }
+            if (controls) {
+                if (usable(controls->claimCoinsBtn)) { co_await tap(controls->claimCoinsBtn->GetNode()); continue; }
+                if (usable(controls->reviveBtn)) { co_await tap(controls->reviveBtn->GetNode()); continue; }
+                if (usable(controls->continueBtn)) {
+                    openLevel_ = nullptr;
+                    co_await tap(controls->continueBtn->GetNode());
+                    continue;
+                }
+            }
+            continue;
+        }
+
+        // The level list: the current level.
+        if (auto* list = LevelUI::instance(); list && shown(list->panel) && list->shown()) {
+            int current = list->shown()->currentLevel();
+            for (LevelButton* b : list->Buttons())
+                if (b->levelID == current) co_await tap(b->GetNode());
+            continue;
+        }
+
+        // The map: the first open collection with levels still to win.
+        auto* data = DataManager::instance();
+        if (auto* map = MapUI::instance(); map && data && data->loaded() && shown(map->panel) && !map->curtainUp() &&
+                                           !map->Cards().empty()) {
+            MapButton* pick = nullptr;
+            for (MapButton* card : map->Cards())
+                if (card->data() && card->data()->unlocked() && !card->data()->finished()) { pick = card; break; }
+            if (!pick) {
+                engine::Log::Info("autoplay: no collection left to play");
+                app().Quit();
+                co_return;
+            }
+            co_await tap(pick->GetNode());
+        }
+    }
+}
