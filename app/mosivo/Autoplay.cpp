@@ -130,10 +130,12 @@ engine::Routine Autoplay::play() {
             }
             if (board->win && !reported_) {
                 reportWin(board);
-                if (levelsWanted > 0 && wins_ >= levelsWanted) {
-                    app().Quit();
-                    co_return;
-                }
+                // The last wanted win still plays out (the star and coins are credited on the way).
+                if (levelsWanted > 0 && wins_ >= levelsWanted) lastWinAt_ = now();
+            }
+            if (lastWinAt_ >= 0 && ((controls && usable(controls->continueBtn)) || now() - lastWinAt_ > 20)) {
+                app().Quit();
+                co_return;
             }
             if (!board->finished && board->canvasGroup && board->canvasGroup->Interactable()) {
                 PolygonGroup* piece = nullptr;
@@ -147,6 +149,7 @@ engine::Routine Autoplay::play() {
                 }
             }
             if (controls) {
+                if (lastWinAt_ >= 0) continue;
                 if (usable(controls->claimCoinsBtn)) { co_await tap(controls->claimCoinsBtn->GetNode()); continue; }
                 if (usable(controls->reviveBtn)) { co_await tap(controls->reviveBtn->GetNode()); continue; }
                 if (usable(controls->continueBtn)) {

@@ -32,4 +32,5 @@ private:
     double openedAt_ = 0;
     const void* openLevel_ = nullptr;  // the level being played, to notice a new one
     bool reported_ = false;
+    double lastWinAt_ = -1;  // when the last wanted win came; the run ends once it has played out
 };

@@ -1,6 +1,7 @@
 // The game binary as a user runs it: the command line, a headless run and the store dump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -49,6 +50,39 @@ TEST_F(ProgramTest, HeadlessRunEndsOnTimeAndLeavesALog) {
     text << log.rdbuf();
     EXPECT_NE(text.str().find("Mosivo stopped after 121 frames"), std::string::npos) << text.str();
     EXPECT_TRUE(fs::exists(dir / "prefs.sqlite"));
+}
+
+TEST_F(ProgramTest, AutoplayWinsTheFirstLevelsThroughTheScreensAndTheyAreStored) {
+    ProgramRun r = run("--headless --autoplay --levels 2 --seconds 120 --seed 4 " + dataArg());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.output.substr(0, r.output.find("\"moves\"")), "{\"map\":0,\"level\":0,\"mode\":\"campaign\",")
+        << r.output;
+    size_t second = r.output.find('\n') + 1;
+    const std::string next = "{\"map\":0,\"level\":1,\"mode\":\"campaign\",";
+    EXPECT_EQ(r.output.compare(second, next.size(), next), 0) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 2);
+
+    ProgramRun dump = run("prefs dump " + dataArg());
+    EXPECT_NE(dump.output.find("\"Map0CurrentLevel\":2"), std::string::npos) << dump.output;
+    EXPECT_NE(dump.output.find("\"star\":2"), std::string::npos) << dump.output;
+    EXPECT_NE(dump.output.find("\"Tutorial\":2020"), std::string::npos) << dump.output;
+}
+
+TEST_F(ProgramTest, ScreenshotIsThePictureOfTheWindowAtTheGivenTime) {
+    auto shot = dir / "shot.png";
+    ProgramRun r = run("--headless --window 360x640 --seconds 2 --screenshot '" + shot.string() + "' --at 1 " + dataArg());
+    EXPECT_EQ(r.exitCode, 0);
+    std::ifstream png(shot, std::ios::binary);
+    std::string head(24, '\0');
+    png.read(head.data(), 24);
+    ASSERT_TRUE(png) << "no screenshot written";
+    EXPECT_EQ(head.substr(1, 3), "PNG");
+    auto be32 = [&](size_t at) {
+        return (unsigned char)head[at] << 24 | (unsigned char)head[at + 1] << 16 | (unsigned char)head[at + 2] << 8 |
+               (unsigned char)head[at + 3];
+    };
+    EXPECT_EQ(be32(16), 360u);
+    EXPECT_EQ(be32(20), 640u);
 }
 
 TEST_F(ProgramTest, PrefsDumpOfAFreshFolderIsAnEmptyObjectAndCreatesNothing) {
