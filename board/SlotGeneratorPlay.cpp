@@ -1,6 +1,7 @@
 // Play: the fit test and the commit of a piece, the win test, move counting, the countdown, the coin
 // offer timer, and the level screen's buttons.
 #include <algorithm>
+#include <cmath>
 
 #include "board/BoardSounds.h"
 #include "board/PolygonDrag.h"
@@ -55,9 +56,19 @@ void SlotGenerator::clearHighlights() {
 }
 
 void SlotGenerator::ScanEquip(const std::vector<PolygonDrag*>& cells) {
-    // The board does not move while a piece does: its slot places are read once per test.
+    // The board does not move while a piece does: its slot places are read once per test, through
+    // the affine map of their common parent rather than a walk up the tree for each slot.
     slotWorld_.resize(slots.size());
-    for (size_t j = 0; j < slots.size(); ++j) slotWorld_[j] = slots[j]->GetNode()->Position();
+    const engine::Node* layer = slots.empty() ? nullptr : slots.front()->GetNode()->Parent();
+    const engine::Vector2 o = layer ? layer->TransformPoint({0, 0}) : engine::Vector2{};
+    const engine::Vector2 ex = layer ? layer->TransformPoint({1, 0}) - o : engine::Vector2{1, 0};
+    const engine::Vector2 ey = layer ? layer->TransformPoint({0, 1}) - o : engine::Vector2{0, 1};
+    for (size_t j = 0; j < slots.size(); ++j) {
+        const engine::Node* node = slots[j]->GetNode();
+        const engine::Vector2 p = node->LocalPosition();
+        slotWorld_[j] = node->Parent() == layer ? o + ex * p.x + ey * p.y : node->Position();
+    }
+    const float reach = space * space;
 
     playScanSfx = true;
     passCount = 0;
@@ -66,8 +77,10 @@ void SlotGenerator::ScanEquip(const std::vector<PolygonDrag*>& cells) {
     for (PolygonDrag* cell : cells) {
         const engine::Vector2 at = cell->GetNode()->Position();
         for (size_t j = 0; j < slots.size(); ++j) {
-            dist = engine::Vector2::Distance(at, slotWorld_[j]);
-            if (dist >= space) continue;
+            const engine::Vector2 d = slotWorld_[j] - at;
+            const float squared = d.x * d.x + d.y * d.y;
+            if (squared >= reach) continue;
+            dist = std::sqrt(squared);
             if (slots[j]->IsEquiped()) blocked = true;
             else {
                 if (cell->viewSlot.get() == slots[j]) playScanSfx = false;

@@ -1,5 +1,7 @@
 #include "engine/ui/Selectable.h"
 
+#include <algorithm>
+
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Raycaster.h"
 #include "engine/ui/Graphic.h"
@@ -40,15 +42,18 @@ void Selectable::SetTints(const Tints& tints) {
     applyTint();
 }
 
-Color Selectable::stateColor() const {
-    if (!IsInteractable()) return multiply(normal_, tints_.disabled);
-    if (pressed_) return multiply(normal_, tints_.pressed);
-    return normal_;
+Color Selectable::stateTint() const {
+    if (!IsInteractable()) return tints_.disabled;
+    if (pressed_) return tints_.pressed;
+    return {1, 1, 1, 1};
 }
+
+Color Selectable::stateColor() const { return multiply(normal_, stateTint()); }
 
 void Selectable::applyTint() {
     Graphic* g = target_.get();
     if (!g) return;
+    appliedTint_ = stateTint();
     applied_ = stateColor();
     haveApplied_ = true;
     g->SetColor(applied_);
@@ -107,7 +112,14 @@ void Selectable::syncState() {
     Graphic* g = target_.get();
     bool changed = false;
     if (g && haveApplied_ && !(g->GetColor() == applied_)) {
-        normal_ = g->GetColor();
+        // Someone else wrote the colour (a fade, a theme). Take it as the new normal colour, with
+        // this control's own tint taken back out, channel by channel: a fade that only moved the
+        // alpha must not make the tint part of the normal colour, or it would compound every frame.
+        Color written = g->GetColor();
+        Color tint = appliedTint_;
+        auto untint = [](float w, float a, float n, float t) { return w == a ? n : (t > 0 ? std::min(1.0f, w / t) : w); };
+        normal_ = {untint(written.r, applied_.r, normal_.r, tint.r), untint(written.g, applied_.g, normal_.g, tint.g),
+                   untint(written.b, applied_.b, normal_.b, tint.b), untint(written.a, applied_.a, normal_.a, tint.a)};
         changed = true;
     }
     bool interactable = IsInteractable();

@@ -58,10 +58,12 @@ private:
     // Picks up colour written from elsewhere and fade groups that changed, and shows the state.
     void syncState();
     void squeeze(bool down);
+    Color stateTint() const;
     Color stateColor() const;
 
     bool interactable_ = true;
     bool shownInteractable_ = true;
+    Color appliedTint_{1, 1, 1, 1};  // the tint in `applied_`, to take back out of colours written by others
     bool pressed_ = false;
     bool squeezed_ = false;
     int pressPointer_ = -1;

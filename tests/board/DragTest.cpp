@@ -29,11 +29,10 @@ TEST_F(DragTest, ALiftedPieceGrowsToBoardSizeAboveTheFingerAndLandsOnItsPlace) {
     EXPECT_NEAR(lifted.x, fingerWorld.x, 1e-3f);
     EXPECT_NEAR(lifted.y - fingerWorld.y, 0.9f, 1e-3f);
 
-    dragTo(group, finger, cell->posID, false);
+    const engine::Vector2 over = dragTo(group, finger, cell->posID, false);
     EXPECT_EQ(board->viewSlots.size(), 3u);  // every cell over a free slot: highlighted
-    events->InjectPointerUp(0, finger + (screenOf(board->FindSlot(cell->posID)->GetNode()->Position()) -
-                                         screenOf(cell->GetNode()->Position())));
-    EXPECT_EQ(equippedSlots(), 3);
+    events->InjectPointerUp(0, over);
+    ASSERT_EQ(equippedSlots(), 3);
     for (PolygonDrag* d : group->drags) EXPECT_EQ(d->equipSlot->GetEquipDrag(), d);
     EXPECT_TRUE(group->equipedRight());
     EXPECT_TRUE(board->win);       // the win test ran on release

@@ -43,10 +43,10 @@ TEST_F(LevelPlayTest, TheLastPieceOnTheLastMoveWins) {
     placeAt(piece(0), {0, 0});                     // 4
     place(piece(1));                               // 3
     placeAt(piece(2), {3, 0});                     // 2
-    ASSERT_EQ(board->movesRemain, 2);
-    place(piece(3));  // lands on its place; the other piece is in the tray
+    placeAt(piece(2), {2, 0});                     // 1
     ASSERT_EQ(board->movesRemain, 1);
-    place(piece(2));
+    ASSERT_FALSE(lostPanelShown());
+    place(piece(3));
     EXPECT_EQ(board->movesRemain, 0);
     EXPECT_TRUE(board->win);
     EXPECT_FALSE(lostPanelShown());
@@ -58,8 +58,7 @@ TEST_F(LevelPlayTest, RunningOutOfMovesOffersHalfTheLimitOnce) {
     for (int i = 0; i < 6; ++i) placeAt(piece(0), {i % 2 == 0 ? 1 : 0, 0});
     ASSERT_TRUE(lostPanelShown());
     EXPECT_TRUE(board->finished);
-    auto* lost = board->lostPanel.node();
-    EXPECT_EQ(lost->Find("Dialog")->Find("Label")->GetComponent<engine::Text>()->GetText(), "+3 moves");
+    EXPECT_EQ(lostOffer(), "+3 moves");
     press(controls->reviveBtn);  // the very first revive of the game is free
     EXPECT_FALSE(lostPanelShown());
     EXPECT_FALSE(board->finished);
@@ -80,14 +79,16 @@ TEST_F(LevelPlayTest, ATimedPlayCountsDownFromItsFirstMoveAndRevivesWithHalfItsT
     place(piece(0));
     app.RunFor(1);
     EXPECT_EQ(counterText(), "Remaining 38s");
-    app.RunFor(34.5);
-    EXPECT_EQ(counterText(), "Remaining 4s");
+    app.RunFor(34.8);  // 36.1 s since the first move: the tick of the 3
+    EXPECT_EQ(counterText(), "Remaining 3s");
     EXPECT_TRUE(playing("tick"));
-    app.RunFor(4);
-    ASSERT_TRUE(lostPanelShown());
+    app.RunFor(3.1);
+    EXPECT_EQ(counterText(), "Remaining 0s");
     EXPECT_TRUE(playing("timeout"));
-    auto* lost = board->lostPanel.node();
-    EXPECT_EQ(lost->Find("Dialog")->Find("Label")->GetComponent<engine::Text>()->GetText(), "+19 s");
+    EXPECT_FALSE(lostPanelShown());
+    app.RunFor(1);
+    ASSERT_TRUE(lostPanelShown());
+    EXPECT_EQ(lostOffer(), "+19 s");
     press(controls->reviveBtn);
     EXPECT_FLOAT_EQ(board->timeRemain, 20);
     EXPECT_EQ(counterText(), "Remaining 20s");
@@ -120,9 +121,9 @@ TEST_F(LevelPlayTest, TheCoinOfferComesAfter30SecondsThenEachTime5SecondsLater) 
     ASSERT_TRUE(offer->ActiveSelf());
     events->InjectTap(0, *engine::Raycaster::RectPointToScreen(offer->Find("Dialog")->Find("Close")));
     EXPECT_FALSE(offer->ActiveSelf());
-    app.RunFor(33.5);
+    app.RunFor(32.5);  // the timer starts over at its next tick and now waits for 35 of them
     EXPECT_FALSE(offer->ActiveSelf());
-    app.RunFor(2);
+    app.RunFor(3);  // (each tick of the timer comes a second after the frame of the previous one)
     EXPECT_TRUE(offer->ActiveSelf());
 }
 
@@ -134,10 +135,12 @@ TEST_F(LevelPlayTest, EnoughCoinsMeanNoCoinOffer) {
 }
 
 TEST_F(LevelPlayTest, TheFirstCollectionHasNoCoinOfferNoHintPointerAndNoCountdown) {
-    dm->setCoin(30);
+    dm->setCoin(24);
     open(singles(3, 0, 4));
     app.RunFor(40);
     EXPECT_FALSE(board->inGameOffer.node()->ActiveSelf());
+    dm->setCoin(30);
+    app.RunFor(30);
     EXPECT_FALSE(board->hintHand->ActiveSelf());
     // Outside the first collection the pointer shows after 24 s without progress, for 7 s.
     open(singles(3, 2, 4));
@@ -147,7 +150,7 @@ TEST_F(LevelPlayTest, TheFirstCollectionHasNoCoinOfferNoHintPointerAndNoCountdow
     EXPECT_FALSE(board->hintHand->ActiveSelf());
     app.RunFor(1);
     EXPECT_TRUE(board->hintHand->ActiveSelf());
-    app.RunFor(6.5);
+    app.RunFor(6);
     EXPECT_TRUE(board->hintHand->ActiveSelf());
     app.RunFor(1);
     EXPECT_FALSE(board->hintHand->ActiveSelf());
@@ -177,7 +180,7 @@ TEST_F(LevelPlayTest, AWinIsRecordedOnceThenThePictureAndTheFinishRowFollow) {
     EXPECT_LT(a, 0.95f);
     EXPECT_NEAR(board->picture->GetColor().a + a, 1, 1e-4f);
     EXPECT_NEAR(board->backBtnGroup->Alpha(), a, 1e-4f);
-    app.RunFor(0.6 + 0.75 + 0.6);
+    app.RunFor(1.95);
     EXPECT_FALSE(board->backBtn->GetNode()->ActiveSelf());
     EXPECT_NEAR(board->lightEffect->LocalPosition().x, 1700, 1e-3f);
     auto* finish = board->finishBtns.node()->GetComponent<engine::CanvasGroup>();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "progress/GameManager.h"
 #include "progress/SoundManager.h"
 #include "scenes/LevelScreen.h"
+#include "screens/LostPanel.h"
 
 class LevelScreenFixture : public ::testing::Test {
 protected:
@@ -57,6 +59,7 @@ protected:
             static_cast<float>(height_) / static_cast<float>(width_) * 5.4f);
         gm = scene->CreateNode("GameManager")->AddComponent<GameManager>();
         addSoundManager();
+        writeContent();
         events = scene->CreateNode("EventSystem")->AddComponent<engine::EventSystem>();
         dm = scene->CreateNode("DataManager")->AddComponent<DataManager>();
         SoundManager::vibration(true);
@@ -79,6 +82,14 @@ protected:
         engine::Screen::SetSize(540, 960);
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
+    }
+
+    // A packaged-content folder for the catalogue, written before the wallet and catalogue wake.
+    virtual void writeContent() {}
+    void write(const std::string& relative, const std::string& text) {
+        auto path = folder / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
     }
 
     // ---------------------------------------------------------------- levels
@@ -191,6 +202,7 @@ protected:
     std::string counterText() const { return board->ruleText->GetText(); }
     bool counterShown() const { return board->ruleText->GetNode()->ActiveInHierarchy(); }
     bool lostPanelShown() const { return board->lostPanel.node()->ActiveSelf(); }
+    std::string lostOffer() const { return board->lostPanel.node()->GetComponent<LostPanel>()->contentText->GetText(); }
     int equippedSlots() const {
         int n = 0;
         for (PolygonSlot* s : board->slots) n += s->IsEquiped() ? 1 : 0;

@@ -2,6 +2,9 @@
 // scroll list with its clamping and glide.
 #include <gtest/gtest.h>
 
+#include "engine/ui/CanvasGroup.h"
+#include "engine/tween/NodeTweens.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -60,6 +63,25 @@ TEST_F(ControlsTest, ButtonClicksInOrderSqueezesWhileHeldAndIgnoresClicksWhenNot
     EXPECT_EQ(node->LocalScale().x, 1.0f) << "no squeeze when not interactable";
     button->SetInteractable(true);
     EXPECT_EQ(image->GetColor(), Color::Hex(0xff8040));
+}
+
+TEST_F(ControlsTest, FadingADimmedButtonDoesNotDarkenItFrameAfterFrame) {
+    Node* node = Box(canvas, "back", {0, 0}, {120, 120});
+    auto* image = node->GetComponent<Image>();
+    image->SetColor(Color::Hex(0xffffff, 0));
+    auto* button = node->AddComponent<Button>();
+    button->SetTargetGraphic(image);
+    auto* group = node->AddComponent<engine::CanvasGroup>();
+    group->SetInteractable(false);  // the screen's controls while it opens
+    app.Step();
+    Color dimmed = image->GetColor();
+    engine::tweens::Fade(image, 1, 1.0f);
+    app.RunFor(1.2);
+    EXPECT_FLOAT_EQ(image->GetColor().r, dimmed.r) << "the fade moved only the opacity";
+    EXPECT_GT(image->GetColor().a, 0.3f) << "faded in, still dimmed";
+    group->SetInteractable(true);
+    app.Step();
+    EXPECT_EQ(image->GetColor(), Color::Hex(0xffffff)) << "back to its own colour once it takes input";
 }
 
 TEST_F(ControlsTest, ToggleNotifiesOncePerChangeAndSlidesItsKnob) {

@@ -1,0 +1,179 @@
+// The end of a level: the coin collection's bar of five rewarded wins, the finish row's continue to
+// the next level of a real catalogue, the daily gem reward, and the lost panel's countdown and revive.
+#include <gtest/gtest.h>
+
+#include "../board/LevelScreenFixture.h"
+#include "progress/Extension.h"
+#include "rewards/ClaimGemUI.h"
+#include "screens/CoinCollect.h"
+#include "screens/LostPanel.h"
+#include "screens/OptionButtonsPanel.h"
+
+namespace {
+
+// One-piece levels of one cell each, resting in the tray.
+const char* const kLevel =
+    R"({"scale_ratio":1,"picture_size_x":100,"picture_size_y":86,"offset_x":50,"offset_y":43,)"
+    R"("groups":[{"group_pos_x":0,"group_pos_y":-300,"hexagons":[{"pos_x":0,"pos_y":0}]}]})";
+
+}  // namespace
+
+class EndOfLevelTest : public LevelScreenFixture {
+protected:
+    void writeContent() override {
+        for (int map = 0; map < 2; ++map) {
+            std::string folderName = "Maps/Map " + Extension::ConvertToStt(map, 3);
+            write(folderName + "/Map Content.txt", "{\"category\":\"Garden\",\"star_requirement\":0}");
+            for (int l = 0; l < 2; ++l)
+                write(folderName + "/Level " + Extension::ConvertToStt(l, 3) + "/level content.txt", kLevel);
+        }
+    }
+    void SetUp() override {
+        LevelScreenFixture::SetUp();
+        for (int i = 0; i < 10 && !dm->loaded(); ++i) app.Step();
+        ASSERT_EQ(dm->mapDatas().size(), 2u);
+    }
+    CoinCollect* collect() const { return board->coinCollect.node()->GetComponent<CoinCollect>(); }
+    float finishRowHeight() const { return board->finishBtns.node()->RectSize().y; }
+    bool finishRowOpen() const { return board->finishBtns.node()->GetComponent<OptionButtonsPanel>()->IsOpen(); }
+    void playLevel(int map, int level) {
+        gm->SetPlayMode(EGameMode::campaign);
+        dm->LoadLevel(map, level);
+        app.RunFor(2.3);
+        place(piece(0));
+    }
+};
+
+TEST_F(EndOfLevelTest, ARewardedWinMovesTheBarOnAndContinuesToTheNextLevel) {
+    engine::Prefs::SetInt("CoinCollect", 3);
+    const int stars = dm->star(), coins = dm->coin();
+    playLevel(1, 0);
+    ASSERT_TRUE(board->getReward);  // the first completion of the level
+    EXPECT_EQ(dm->GetMapData(1)->currentLevel(), 1);
+    app.RunFor(2.3);
+    ASSERT_TRUE(board->coinCollect.node()->ActiveSelf());
+    EXPECT_EQ(engine::Prefs::GetInt("CoinCollect"), 4);
+    app.RunFor(2.5);  // title, star, bar
+    EXPECT_EQ(dm->star(), stars + 1);
+    EXPECT_EQ(collect()->progressText->GetText(), "4/5");
+    EXPECT_FALSE(finishRowOpen());
+    app.RunFor(1.6);  // 1 s after the bar step, then the row's fade
+    EXPECT_TRUE(finishRowOpen());
+    EXPECT_FLOAT_EQ(finishRowHeight(), 470);
+    EXPECT_EQ(dm->coin(), coins);
+
+    press(controls->continueBtn);
+    EXPECT_EQ(dm->currentOpenLevelID, 1);
+    EXPECT_FALSE(board->coinCollect.node()->ActiveSelf());
+    EXPECT_FALSE(board->finished);
+    app.RunFor(2.3);
+    EXPECT_FALSE(finishRowOpen());
+    EXPECT_TRUE(board->playBtns.node()->GetComponent<OptionButtonsPanel>()->IsOpen());
+    EXPECT_EQ(board->contentText->GetText(), "Garden 2/2");
+}
+
+TEST_F(EndOfLevelTest, TheFifthRewardedWinFillsTheBarAndPaysFiveCoins) {
+    engine::Prefs::SetInt("CoinCollect", 4);
+    const int coins = dm->coin();
+    playLevel(1, 0);
+    app.RunFor(2.3);
+    EXPECT_EQ(engine::Prefs::GetInt("CoinCollect"), 0);  // stored at once, before any button
+    app.RunFor(4);
+    ASSERT_TRUE(controls->claimCoinsBtn->GetNode()->ActiveInHierarchy());
+    press(controls->claimCoinsBtn);
+    app.RunFor(0.6);
+    EXPECT_EQ(dm->coin(), coins + 5);
+    app.RunFor(0.6);
+    EXPECT_TRUE(finishRowOpen());
+    EXPECT_FLOAT_EQ(finishRowHeight(), 690);
+}
+
+TEST_F(EndOfLevelTest, AWonLevelPlayedAgainEndsOnTheFinishRowWithNoReward) {
+    dm->GetMapData(1)->setCurrentLevel(2);
+    const int stars = dm->star();
+    const int collected = engine::Prefs::GetInt("CoinCollect");
+    playLevel(1, 0);
+    EXPECT_TRUE(board->win);
+    EXPECT_FALSE(board->getReward);
+    app.RunFor(3.5);
+    EXPECT_TRUE(finishRowOpen());
+    EXPECT_FALSE(board->coinCollect.node()->ActiveSelf());
+    EXPECT_EQ(dm->star(), stars);
+    EXPECT_EQ(engine::Prefs::GetInt("CoinCollect"), collected);
+    // The last level of a collection closes the level instead of continuing.
+    dm->currentOpenLevelID = 1;
+    press(controls->continueBtn);
+    EXPECT_FALSE(board->playing);
+}
+
+TEST_F(EndOfLevelTest, ADailyWinIsPaidInGemsWhenThePlayerContinues) {
+    gm->SetPlayMode(EGameMode::daily_puzzle);
+    board->Generate(dm->GetMapData(1)->levelDatas()[0], picture, "Daily Puzzle", 2, 1);
+    app.RunFor(2.3);
+    place(piece(0));
+    app.RunFor(9);
+    ASSERT_TRUE(finishRowOpen());
+    EXPECT_FALSE(board->homeBtn->ActiveSelf());
+    const int gems = dm->gem();
+    press(controls->continueBtn);
+    auto* claim = ClaimGemUI::instance();
+    ASSERT_NE(claim, nullptr);
+    ASSERT_TRUE(claim->panel->GetNode()->ActiveSelf());
+    EXPECT_GE(claim->gem, 5);
+    EXPECT_LE(claim->gem, 9);
+    EXPECT_EQ(claim->contentText->GetText(), "You get Daily Puzzle reward !!!");
+    events->InjectTap(0, *engine::Raycaster::RectPointToScreen(claim->noThanksBtn.get()));
+    EXPECT_EQ(dm->gem(), gems + claim->gem);
+    app.RunFor(2);
+    EXPECT_FALSE(claim->panel->GetNode()->ActiveSelf());
+    EXPECT_FALSE(board->playing);  // and the level closes
+    app.RunFor(1);
+    EXPECT_FALSE(board->panel->ActiveSelf());
+}
+
+TEST_F(EndOfLevelTest, TheLostPanelCountsDownThenTurnsIntoADefeat) {
+    setRule("limit_move");
+    LevelData level = singles(2, 1, 0);
+    gm->SetPlayMode(EGameMode::daily_challenge);
+    board->Generate(level, picture, "", 2, 1);
+    app.RunFor(2.3);
+    placeAt(piece(0), {1, 0});
+    placeAt(piece(0), {0, 0});  // 2 moves: out
+    auto* lost = board->lostPanel.node()->GetComponent<LostPanel>();
+    ASSERT_TRUE(lost->GetNode()->ActiveSelf());
+    EXPECT_TRUE(lost->hand->ActiveSelf());   // the first revive of the game is free
+    EXPECT_FALSE(lost->adsObj->ActiveSelf());
+    EXPECT_TRUE(lost->outOfMoveObj->ActiveSelf());
+    EXPECT_FALSE(lost->countdownText->GetNode()->ActiveSelf());
+    app.RunFor(2.1);
+    EXPECT_TRUE(lost->countdownText->GetNode()->ActiveSelf());
+    EXPECT_EQ(lost->countdownText->GetText(), "5");
+    app.RunFor(5.2);
+    EXPECT_EQ(lost->countdownText->GetText(), "0");
+    EXPECT_TRUE(lost->defeatObj->ActiveSelf());
+    EXPECT_FALSE(lost->reviveBtn->GetNode()->ActiveSelf());
+    ASSERT_TRUE(controls->lostContinueBtn->GetNode()->ActiveSelf());
+    press(controls->lostContinueBtn);  // back to the map
+    EXPECT_FALSE(board->playing);
+    EXPECT_FALSE(lost->GetNode()->ActiveSelf());
+}
+
+TEST_F(EndOfLevelTest, OnlyTheFirstReviveOfTheGameIsFree) {
+    setRule("limit_move");
+    for (int play = 0; play < 2; ++play) {
+        SCOPED_TRACE(play);
+        gm->SetPlayMode(EGameMode::daily_challenge);
+        board->Generate(singles(2, 1, 0), picture, "", 2, 1);
+        app.RunFor(2.3);
+        placeAt(piece(0), {1, 0});
+        placeAt(piece(0), {0, 0});
+        auto* lost = board->lostPanel.node()->GetComponent<LostPanel>();
+        ASSERT_TRUE(lost->GetNode()->ActiveSelf());
+        EXPECT_EQ(lost->adsObj->ActiveSelf(), play == 1);
+        press(controls->reviveBtn);
+        // The first play revives at once and stores the mark; the second needs an advert there is none of.
+        EXPECT_EQ(lost->GetNode()->ActiveSelf(), play == 1);
+        EXPECT_EQ(board->finished, play == 1);
+        EXPECT_EQ(engine::Prefs::GetInt("revive"), 2021);
+    }
+}
