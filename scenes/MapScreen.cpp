@@ -131,8 +131,7 @@ MapUI* BuildMapScreen(Node* canvas, DataManager* wallet) {
     viewport->AddComponent<engine::RectMask>();
     auto* scroll = viewport->AddComponent<engine::ScrollRect>();
     Node* content = viewport->AddChild("Content");
-    content->SetPivot({0.5f, 1});
-    engine::Anchor::Pin(content, {0.5f, 1});
+    content->SetPivot({0.5f, 1});  // placed by the scroller, not anchored: it moves under the finger
     scroll->SetContent(content);
     ui->scroll = scroll;
     ui->unfinishedMapContent = content;
