@@ -11,25 +11,10 @@ constexpr float kBumpScale = 1.2f;
 
 }  // namespace
 
-void CoinUI::OnEnable() {
-    if (DataManager* dm = DataManager::instance()) {
-        engine::Ref<CoinUI> self(this);
-        listener_ = dm->coinChangedEvt.Add([self](bool increase) {
-            if (self) self->view(increase);
-        });
-    }
-    view(false);
-}
+int CoinUI::amount(const DataManager& wallet) const { return wallet.coin(); }
+ValueChange& CoinUI::changed(DataManager& wallet) const { return wallet.coinChangedEvt; }
 
-void CoinUI::OnDisable() {
-    if (DataManager* dm = DataManager::instance(); dm && listener_) dm->coinChangedEvt.Remove(listener_);
-    listener_ = 0;
-}
-
-void CoinUI::view(bool increase) {
-    DataManager* dm = DataManager::instance();
-    if (coinText) coinText->SetText(std::to_string(dm ? dm->coin() : 0));
-    if (!increase || !icon) return;
+void CoinUI::bump() {
     if (SoundManager* sound = SoundManager::instance()) sound->PlaySfx(sfxClip);
     engine::KillTween(tweener);
     icon->SetLocalScale(1);

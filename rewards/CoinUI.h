@@ -1,24 +1,18 @@
-// The coin counter: shows the coins the player owns and bumps its coin when the amount grows.
+// The coin counter: shows the coins the player owns and bumps its coin, with a sound, when the
+// amount grows.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/tween/Tween.h"
-#include "engine/ui/Text.h"
+#include "rewards/CurrencyCounter.h"
 
-class CoinUI : public engine::Component {
+class CoinUI : public CurrencyCounter {
 public:
     std::shared_ptr<engine::AudioClip> sfxClip;
-    engine::Ref<engine::Text> coinText;
-    engine::Ref<engine::Node> icon;
-    engine::Tween tweener;
 
-    void OnEnable() override;
-    void OnDisable() override;
-    void view(bool increase);
-
-private:
-    uint64_t listener_ = 0;
+protected:
+    int amount(const DataManager& wallet) const override;
+    ValueChange& changed(DataManager& wallet) const override;
+    void bump() override;
 };

@@ -84,7 +84,7 @@ void BuildMainScene(engine::Scene& scene) {
     Theme::MakeBackground(canvas);
     // Drawn bottom to top: the home screen, a collection's level list over it, the level screen over
     // both, and the settings dialog over everything.
-    MapUI* map = BuildMapScreen(canvas, data);
+    MapUI* map = BuildMapScreen(canvas);
     LevelUI* levels = BuildLevelList(canvas);
     Node* levelScreen = BuildLevelScreen(canvas);
     if (Node* settings = canvas->Find("SettingsPanel")) settings->SetAsLastSibling();

@@ -143,7 +143,7 @@ Node* buildTopBar(Node* controls, SlotGenerator* board, LevelScreenControls* ref
     coins->SetName("Coins");
     coins->SetLocalPosition({395, 0});
     auto* coinUI = coins->AddComponent<CoinUI>();
-    coinUI->coinText = coins->Find("Value")->GetComponent<engine::Text>();
+    coinUI->valueText = coins->Find("Value")->GetComponent<engine::Text>();
     coinUI->icon = coins->Find("Icon");
     coinUI->sfxClip = BoardSounds::Clip("coin");
 
@@ -153,7 +153,7 @@ Node* buildTopBar(Node* controls, SlotGenerator* board, LevelScreenControls* ref
     board->starGroup = stars->AddComponent<engine::CanvasGroup>();
     board->starGroup->SetAlpha(0);
     auto* starUI = stars->AddComponent<StarUI>();
-    starUI->starText = stars->Find("Value")->GetComponent<engine::Text>();
+    starUI->valueText = stars->Find("Value")->GetComponent<engine::Text>();
     starUI->icon = stars->Find("Icon");
     return coins->Find("Icon");
 }

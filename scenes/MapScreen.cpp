@@ -11,7 +11,10 @@
 #include "progress/ButtonClick.h"
 #include "progress/DataManager.h"
 #include "progress/SettingToggle.h"
-#include "rewards/WalletCounter.h"
+#include "progress/SoundManager.h"
+#include "rewards/CoinUI.h"
+#include "rewards/GemUI.h"
+#include "screens/StarUI.h"
 #include "scenes/Theme.h"
 #include "screens/LevelUI.h"
 #include "screens/MapUI.h"
@@ -85,23 +88,20 @@ Node* buildCard(Node* parent) {
     return card;
 }
 
-Node* topBarCounter(Node* bar, EIcon icon, float x, DataManager* wallet, int (DataManager::*read)() const,
-                    ValueChange DataManager::*event) {
+// A counter of the top bar following one of the wallet's amounts.
+template <class Counter>
+Node* topBarCounter(Node* bar, EIcon icon, float x) {
     Node* counter = Theme::MakeCounter(bar, icon, "0", 260);
     counter->SetLocalPosition({x, 0});
-    auto* wc = counter->AddComponent<WalletCounter>();
-    if (Node* value = counter->Find("Value")) wc->valueText = value->GetComponent<engine::Text>();
-    if (wallet) {
-        wc->read = [read] { return DataManager::instance() ? (DataManager::instance()->*read)() : 0; };
-        wc->changed = &(wallet->*event);
-        wc->eventOwner = wallet;
-    }
+    auto* c = counter->AddComponent<Counter>();
+    c->valueText = counter->Find("Value")->GetComponent<engine::Text>();
+    c->icon = counter->Find("Icon");
     return counter;
 }
 
 }  // namespace
 
-MapUI* BuildMapScreen(Node* canvas, DataManager* wallet) {
+MapUI* BuildMapScreen(Node* canvas) {
     Node* screen = canvas->AddChild("MapScreen");
     engine::Anchor::Stretch(screen);
     auto* ui = screen->AddComponent<MapUI>();
@@ -115,9 +115,9 @@ MapUI* BuildMapScreen(Node* canvas, DataManager* wallet) {
     Node* bar = panel->AddChild("TopBar");
     bar->SetRectSize({1080, 120});
     engine::Anchor::Pin(bar, {0.5f, 1})->Set({0.5f, 1}, {0.5f, 1}, {-540, -150}, {540, -30});
-    topBarCounter(bar, EIcon::star, -360, wallet, &DataManager::star, &DataManager::starChangedEvt);
-    topBarCounter(bar, EIcon::coin, -80, wallet, &DataManager::coin, &DataManager::coinChangedEvt);
-    topBarCounter(bar, EIcon::gem, 200, wallet, &DataManager::gem, &DataManager::gemChangedEvt);
+    topBarCounter<StarUI>(bar, EIcon::star, -360);
+    topBarCounter<CoinUI>(bar, EIcon::coin, -80)->GetComponent<CoinUI>()->sfxClip = SoundManager::Clip("coin");
+    topBarCounter<GemUI>(bar, EIcon::gem, 200);
     Node* settings = Theme::MakeIconButton(bar, EIcon::settings, EButtonStyle::light, 110);
     settings->SetName("Settings");
     settings->SetLocalPosition({445, 0});

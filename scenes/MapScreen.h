@@ -6,13 +6,12 @@
 
 class MapUI;
 class LevelUI;
-class DataManager;
 
 namespace scenes {
 
 // Each builds its screen under `canvas` and returns the screen's controller; the controller's node
 // stays active, its `panel` child is what shows and hides.
-MapUI* BuildMapScreen(engine::Node* canvas, DataManager* wallet);
+MapUI* BuildMapScreen(engine::Node* canvas);
 LevelUI* BuildLevelList(engine::Node* canvas);
 // The settings dialog, hidden until `opener` (a button node) is tapped.
 engine::Node* BuildSettingsDialog(engine::Node* canvas, engine::Node* opener);

@@ -10,25 +10,10 @@ constexpr float kBumpScale = 0.9f;
 
 }  // namespace
 
-void StarUI::OnEnable() {
-    if (DataManager* dm = DataManager::instance()) {
-        engine::Ref<StarUI> self(this);
-        listener_ = dm->starChangedEvt.Add([self](bool increase) {
-            if (self) self->view(increase);
-        });
-    }
-    view(false);
-}
+int StarUI::amount(const DataManager& wallet) const { return wallet.star(); }
+ValueChange& StarUI::changed(DataManager& wallet) const { return wallet.starChangedEvt; }
 
-void StarUI::OnDisable() {
-    if (DataManager* dm = DataManager::instance(); dm && listener_) dm->starChangedEvt.Remove(listener_);
-    listener_ = 0;
-}
-
-void StarUI::view(bool increase) {
-    DataManager* dm = DataManager::instance();
-    if (starText) starText->SetText(std::to_string(dm ? dm->star() : 0));
-    if (!increase || !icon) return;
+void StarUI::bump() {
     engine::KillTween(tweener);
     engine::Ref<engine::Node> target(icon.get());
     engine::Ref<StarUI> self(this);
