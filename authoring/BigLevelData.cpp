@@ -3,12 +3,7 @@
 #include "engine/json/Json.h"
 
 nlohmann::ordered_json BigLevelData::GetJData() const {
-    nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    j["scale_ratio"] = static_cast<double>(scaleRatio);
-    j["picture_size_x"] = pictureSize.x;
-    j["picture_size_y"] = pictureSize.y;
-    j["offset_x"] = posOffset.x;
-    j["offset_y"] = posOffset.y;
+    nlohmann::ordered_json j = LevelHeaderJson(scaleRatio, pictureSize, posOffset);
     nlohmann::ordered_json levels = nlohmann::ordered_json::array();
     for (const std::vector<GroupData>& level : smallLevelDatas) {
         nlohmann::ordered_json pieces = nlohmann::ordered_json::array();

@@ -15,14 +15,19 @@ LevelData::LevelData(std::string_view levelContent, int mapID, int levelID, std:
     for (const engine::Json& group : root->GetArray("groups")) groupDatas.emplace_back(group);
 }
 
-nlohmann::ordered_json LevelJson(float scaleRatio, Vector2Int pictureSize, Vector2Int posOffset,
-                                 const std::vector<GroupData>& groups) {
+nlohmann::ordered_json LevelHeaderJson(float scaleRatio, Vector2Int pictureSize, Vector2Int posOffset) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     j["scale_ratio"] = static_cast<double>(scaleRatio);
     j["picture_size_x"] = pictureSize.x;
     j["picture_size_y"] = pictureSize.y;
     j["offset_x"] = posOffset.x;
     j["offset_y"] = posOffset.y;
+    return j;
+}
+
+nlohmann::ordered_json LevelJson(float scaleRatio, Vector2Int pictureSize, Vector2Int posOffset,
+                                 const std::vector<GroupData>& groups) {
+    nlohmann::ordered_json j = LevelHeaderJson(scaleRatio, pictureSize, posOffset);
     nlohmann::ordered_json pieces = nlohmann::ordered_json::array();
     for (const GroupData& group : groups) pieces.push_back(group.GetJData());
     j["groups"] = std::move(pieces);

@@ -32,5 +32,7 @@ public:
 // The level object as the exporter writes it, members in this order: "scale_ratio",
 // "picture_size_x", "picture_size_y", "offset_x", "offset_y", "groups" (each GroupData::GetJData()).
 // Write it with engine::JsonWriter::WriteCompact to get the level content text.
+// The five level-wide numbers, in the order every level file (and the big-level file) starts with.
+nlohmann::ordered_json LevelHeaderJson(float scaleRatio, Vector2Int pictureSize, Vector2Int posOffset);
 nlohmann::ordered_json LevelJson(float scaleRatio, Vector2Int pictureSize, Vector2Int posOffset,
                                  const std::vector<GroupData>& groups);

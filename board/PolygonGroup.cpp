@@ -59,19 +59,13 @@ bool PolygonGroup::equipedRight() const {
 
 void PolygonGroup::calculateNeighbors(float scaleRatio) {
     if (!originSlot) return;
-    const float reach = originSlot->normalSize.x * scaleRatio;
-    const engine::Vector2 up{0, 1};
-    for (size_t i = 0; i < slots.size(); ++i)
-        for (size_t j = i + 1; j < slots.size(); ++j) {
-            engine::Vector2 d = slots[j]->GetLocalPos() - slots[i]->GetLocalPos();
-            if (d.Length() >= reach) continue;
-            float angle = engine::Vector2::SignedAngle(up, d);
-            if (angle <= -180.0f) angle = 180.0f;
-            slots[i]->SetNeighborAngle(angle, false);
-            drags[i]->SetNeighborAngle(angle, false);
-            slots[j]->SetNeighborAngle(angle, true);
-            drags[j]->SetNeighborAngle(angle, true);
-        }
+    // Only borders between cells of this piece are hidden, on the outline and on the cells alike.
+    ForEachNeighbourPair(slots, originSlot->normalSize.x * scaleRatio, [this](size_t i, size_t j, float angle) {
+        slots[i]->SetNeighborAngle(angle, false);
+        drags[i]->SetNeighborAngle(angle, false);
+        slots[j]->SetNeighborAngle(angle, true);
+        drags[j]->SetNeighborAngle(angle, true);
+    });
 }
 
 void PolygonGroup::resetDrag() {

@@ -3,6 +3,8 @@
 // highlight under a hovering piece, and the cell that occupies it.
 #pragma once
 
+#include <vector>
+
 #include "board/PosID.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -66,3 +68,19 @@ private:
     engine::Ref<PolygonDrag> equipDrag;
     engine::Tween fadeTweener;
 };
+
+// The neighbour pass shared by the board and the pieces: calls visit(i, j, angle) for every pair of
+// slots i < j closer than `reach`, with the signed angle in degrees from up to the step from i to j
+// (counter-clockwise positive, straight down read as +180).
+template <class Visit>
+void ForEachNeighbourPair(const std::vector<PolygonSlot*>& slots, float reach, Visit&& visit) {
+    const engine::Vector2 up{0, 1};
+    for (size_t i = 0; i < slots.size(); ++i)
+        for (size_t j = i + 1; j < slots.size(); ++j) {
+            engine::Vector2 d = slots[j]->GetLocalPos() - slots[i]->GetLocalPos();
+            if (d.Length() >= reach) continue;
+            float angle = engine::Vector2::SignedAngle(up, d);
+            if (angle <= -180.0f) angle = 180.0f;
+            visit(i, j, angle);
+        }
+}

@@ -74,17 +74,10 @@ bool SlotGenerator::BuildBoard(const LevelData& level) {
 
 void SlotGenerator::calculateNeighbors() {
     if (!data || !originSlot) return;
-    const float reach = originSlot->normalSize.x * data->scaleRatio;
-    const engine::Vector2 up{0, 1};
-    for (size_t i = 0; i < slots.size(); ++i)
-        for (size_t j = i + 1; j < slots.size(); ++j) {
-            engine::Vector2 d = slots[j]->GetLocalPos() - slots[i]->GetLocalPos();
-            if (d.Length() >= reach) continue;
-            float angle = engine::Vector2::SignedAngle(up, d);
-            if (angle <= -180.0f) angle = 180.0f;  // straight down reads as +180, never -180
-            slots[i]->SetNeighborAngle(angle, false);
-            slots[j]->SetNeighborAngle(angle, true);
-        }
+    ForEachNeighbourPair(slots, originSlot->normalSize.x * data->scaleRatio, [this](size_t i, size_t j, float angle) {
+        slots[i]->SetNeighborAngle(angle, false);
+        slots[j]->SetNeighborAngle(angle, true);
+    });
 }
 
 // ---------------------------------------------------------------------------------------- opening
