@@ -1,5 +1,6 @@
 #include "authoring/BigLevelData.h"
 
+#include "board/LevelData.h"
 #include "engine/json/Json.h"
 
 nlohmann::ordered_json BigLevelData::GetJData() const {
