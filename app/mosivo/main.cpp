@@ -124,8 +124,7 @@ int main(int argc, char** argv) {
     app.AddHook(engine::Application::Phase::endOfFrame, [&] {
         if (shotTaken || app.GetTime().unscaledTime() + 1e-6 < options.screenshotAt || !renderer) return;
         shotTaken = true;
-        if (renderer->CaptureScreenshot(app, options.screenshot))
-            engine::Log::Info("screenshot " + options.screenshot + " at " + std::to_string(app.GetTime().unscaledTime()) + " s");
+        renderer->CaptureScreenshot(app, options.screenshot);  // logs where it went, or why not
     });
     // The frame's writes reach the disk together, once the frame is over.
     app.AddHook(engine::Application::Phase::endOfFrame, [] { engine::Prefs::Commit(); });
