@@ -1,5 +1,7 @@
 #include "scenes/GameScenes.h"
 
+#include "scenes/BackKey.h"
+
 #include "board/SlotGenerator.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Anchor.h"
@@ -87,7 +89,12 @@ void BuildMainScene(engine::Scene& scene) {
     MapUI* map = BuildMapScreen(canvas);
     LevelUI* levels = BuildLevelList(canvas);
     Node* levelScreen = BuildLevelScreen(canvas);
-    if (Node* settings = canvas->Find("SettingsPanel")) settings->SetAsLastSibling();
+    Node* settings = canvas->Find("SettingsPanel");
+    if (settings) settings->SetAsLastSibling();
+    auto* back = canvas->AddComponent<BackKey>();
+    back->settingsPanel = settings;
+    back->levelList = levels;
+    back->board = levelScreen ? levelScreen->GetComponent<SlotGenerator>() : nullptr;
 
     data->mapScreen = map;
     data->levelList = levels;

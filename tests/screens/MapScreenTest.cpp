@@ -112,3 +112,29 @@ TEST_F(MapScreenTest, FinishedCollectionListsItsLevelsAndTheListOpensPassedOnes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapScreenTest, BackKeyLeavesTheLevelThenTheListAndStopsAtHome) {
+    Prefs::SetInt("Tutorial", 2020);
+    Prefs::SetInt("Map0CurrentLevel", 1);
+    open();
+    tap(card(0)->GetNode());
+    auto* board = SlotGenerator::instance();
+    ASSERT_TRUE(board->playing);
+    app.RunFor(2.5);  // the controls have faded in
+    engine::EventSystem::Current()->InjectBack();
+    app.RunFor(1.5);
+    EXPECT_FALSE(board->playing);
+    auto* list = LevelUI::instance();
+    EXPECT_TRUE(list->panel->ActiveInHierarchy()) << "back from a campaign level shows its collection's list";
+    engine::EventSystem::Current()->InjectBack();
+    app.RunFor(0.5);
+    EXPECT_FALSE(list->panel->ActiveInHierarchy());
+    EXPECT_TRUE(map->panel->ActiveInHierarchy());
+    engine::EventSystem::Current()->InjectBack();
+    app.RunFor(0.5);
+    EXPECT_TRUE(map->panel->ActiveInHierarchy()) << "the home screen stays";
+}
+
+}  // namespace

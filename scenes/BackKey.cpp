@@ -1,0 +1,31 @@
+#include "scenes/BackKey.h"
+
+#include "board/SlotGenerator.h"
+#include "engine/ui/EventSystem.h"
+#include "screens/LevelUI.h"
+
+namespace scenes {
+
+void BackKey::OnEnable() {
+    engine::Ref<BackKey> self(this);
+    listener_ = engine::EventSystem::backPressed.Add([self] { if (self) self->Back(); });
+}
+
+void BackKey::OnDisable() {
+    engine::EventSystem::backPressed.Remove(listener_);
+    listener_ = 0;
+}
+
+void BackKey::Back() {
+    if (settingsPanel && settingsPanel->ActiveSelf()) {
+        settingsPanel->SetActive(false);
+        return;
+    }
+    if (board && board->playing && board->panel && board->panel->ActiveInHierarchy()) {
+        board->_Back();
+        return;
+    }
+    if (levelList && levelList->panel && levelList->panel->ActiveInHierarchy()) levelList->_Close();
+}
+
+}  // namespace scenes

@@ -1,0 +1,28 @@
+// The phone's back button (Escape on a desktop): closes what is on top — the settings dialog, the
+// level being played, or the level list — and does nothing on the home screen.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+
+class SlotGenerator;
+class LevelUI;
+
+namespace scenes {
+
+class BackKey : public engine::Component {
+public:
+    engine::Ref<engine::Node> settingsPanel;
+    engine::Ref<SlotGenerator> board;
+    engine::Ref<LevelUI> levelList;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Back();
+
+private:
+    uint64_t listener_ = 0;
+};
+
+}  // namespace scenes
