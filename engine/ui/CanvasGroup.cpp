@@ -18,17 +18,4 @@ float CanvasGroup::EffectiveAlpha(const Node* node) {
     return alpha;
 }
 
-bool CanvasGroup::AllowsInput(const Node* node) {
-    for (; node; node = node->Parent()) {
-        bool stop = false;
-        for (auto* g : node->GetComponents<CanvasGroup>()) {
-            if (!g->Enabled()) continue;
-            if (!g->interactable_ || !g->blocksRaycasts_) return false;
-            stop = stop || g->ignoreParentGroups_;
-        }
-        if (stop) break;
-    }
-    return true;
-}
-
 }  // namespace engine

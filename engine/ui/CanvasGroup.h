@@ -22,9 +22,7 @@ public:
 
     // The opacity a node is drawn with: the product of the enabled groups on it and above it.
     static float EffectiveAlpha(const Node* node);
-    // Whether input may reach `node`: every enabled group on it and above it is interactable
-    // and blocks raycasts (a group that does not block lets the pointer through to what is below).
-    static bool AllowsInput(const Node* node);
+    // Input follows the groups too: see Raycaster::GroupsBlockRaycasts and GroupsInteractable.
 
 private:
     float alpha_ = 1;
