@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <random>
 #include <string>
@@ -120,12 +121,15 @@ protected:
         return makeLevel(pieces, mapID, levelID);
     }
 
-    // Opens `level` as `mode` and lets the 2.19 s opening run to its end.
+    // Opens `level` as `mode` and lets the 2.19 s opening run to its end. The board keeps the level
+    // by reference, as the catalogue owns it in the game; here the fixture keeps every level it opened.
     void open(const LevelData& level, EGameMode mode = EGameMode::campaign, bool waitForControls = true) {
+        opened.push_back(std::make_unique<LevelData>(level));
+        const LevelData& kept = *opened.back();
         gm->SetPlayMode(mode);
-        dm->currentOpenMapID = level.mapID;
-        dm->currentOpenLevelID = level.levelID;
-        board->Generate(level, picture, "Test", 10, level.levelID + 1);
+        dm->currentOpenMapID = kept.mapID;
+        dm->currentOpenLevelID = kept.levelID;
+        board->Generate(kept, picture, "Test", 10, kept.levelID + 1);
         if (waitForControls) app.RunFor(2.3);
     }
 
@@ -134,6 +138,8 @@ protected:
         gm->ruleSet();
         gm->setRuleSet(name);
     }
+
+    std::vector<std::unique_ptr<LevelData>> opened;
 
     // ---------------------------------------------------------------- the player's hand
 

@@ -163,7 +163,8 @@ TEST_F(EndOfLevelTest, OnlyTheFirstReviveOfTheGameIsFree) {
     for (int play = 0; play < 2; ++play) {
         SCOPED_TRACE(play);
         gm->SetPlayMode(EGameMode::daily_challenge);
-        board->Generate(singles(2, 1, 0), picture, "", 2, 1);
+        opened.push_back(std::make_unique<LevelData>(singles(2, 1, 0)));  // the board keeps it by reference
+        board->Generate(*opened.back(), picture, "", 2, 1);
         app.RunFor(2.3);
         placeAt(piece(0), {1, 0});
         placeAt(piece(0), {0, 0});
