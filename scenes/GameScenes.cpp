@@ -75,7 +75,7 @@ void BuildLoadingScene(engine::Scene& scene) {
 void BuildMainScene(engine::Scene& scene) {
     addCamera(scene);
     // A main scene started on its own (tests, tools) still gets the run-wide objects.
-    if (!engine::Application::Current()->FindObjectOfType<GameManager>() && !GameManager::instance())
+    if (!GameManager::instance())
         scene.CreateNode(SingletonDisplayName("GameManager"))->AddComponent<GameManager>();
     if (!engine::EventSystem::Current()) scene.CreateNode("EventSystem")->AddComponent<engine::EventSystem>();
 
