@@ -247,9 +247,11 @@ Node* BuildSettingsDialog(Node* canvas, Node* opener) {
         auto* setting = toggle->GetNode()->AddComponent<SettingToggle>();
         setting->eSetting = r.setting;
         setting->toggle = toggle;
+        // "On" / "Off" just left of the switch.
         Node* status = Theme::MakeLabel(toggle->GetNode()->Parent(), "", FontSizes::small, Palette::textMuted,
-                                        {120, 60}, Fonts::bold, engine::TextAlign::middleRight);
-        status->SetLocalPosition({150, 0});
+                                        {100, 60}, Fonts::bold, engine::TextAlign::middleRight);
+        float switchLeft = toggle->GetNode()->LocalPosition().x - toggle->GetNode()->RectSize().x * 0.5f;
+        status->SetLocalPosition({switchLeft - 20 - 50, 0});
         setting->statusText = status->GetComponent<engine::Text>();
         toggle->GetNode()->AddComponent<ButtonClick>();
     }
