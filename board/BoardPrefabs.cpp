@@ -14,18 +14,6 @@ const engine::Color kTutorialColor = engine::Color::Hex(0x7fd4ff, 0.6f);
 
 // One side of the hexagon centred on the "Edge" node: a thin bar from vertex a to vertex b. The sides
 // run counter-clockwise, so every bar's local +y side faces the inside of the cell.
-engine::Ref<engine::Node> addEdge(engine::Node* edges, const char* name, engine::Vector2 a, engine::Vector2 b) {
-    engine::Node* node = edges->AddChild(name);
-    engine::Vector2 d = b - a;
-    node->SetLocalPosition((a + b) * 0.5f);
-    node->SetRectSize({d.Length(), kEdgeThickness});
-    node->SetLocalRotation(static_cast<float>(std::atan2(d.y, d.x) * 180.0 / 3.14159265358979323846));
-    auto* image = node->AddComponent<engine::Image>();
-    image->SetColor(kEdgeColor);
-    image->SetRaycastTarget(false);
-    return node;
-}
-
 engine::Node* buildSlot(engine::Node* parent) {
     const engine::Vector2 size = kSlotNormalSize;
     engine::Node* node = parent->AddChild("Slot");
@@ -52,22 +40,45 @@ engine::Node* buildSlot(engine::Node* parent) {
     tutorial->SetActive(false);
     slot->tutorialObj = tutorial;
 
-    // Vertices of the flat-topped hexagon around the centre, counter-clockwise from the right.
-    const float hw = size.x * 0.5f, qw = size.x * 0.25f, hh = size.y * 0.5f;
-    const engine::Vector2 right{hw, 0}, upRight{qw, hh}, upLeft{-qw, hh}, left{-hw, 0}, downLeft{-qw, -hh},
-        downRight{qw, -hh};
     engine::Node* edges = node->AddChild("Edge");
     edges->SetLocalPosition(centre);
     slot->edge = edges;
-    slot->topRight = addEdge(edges, "topRight", upRight, right);
-    slot->lowerRight = addEdge(edges, "lowerRight", right, downRight);
-    slot->lower = addEdge(edges, "lower", downRight, downLeft);
-    slot->lowerLeft = addEdge(edges, "lowerLeft", downLeft, left);
-    slot->topLeft = addEdge(edges, "topLeft", left, upLeft);
-    slot->top = addEdge(edges, "top", upLeft, upRight);
+    HexEdges e = AddHexEdges(edges, size, kEdgeThickness, 0, kEdgeColor);
+    slot->topRight = e.topRight;
+    slot->lowerRight = e.lowerRight;
+    slot->lower = e.lower;
+    slot->lowerLeft = e.lowerLeft;
+    slot->topLeft = e.topLeft;
+    slot->top = e.top;
     return node;
 }
 
 }  // namespace
 
 engine::Prefab MakeSlotPrefab() { return engine::Prefab("Slot", buildSlot); }
+
+HexEdges AddHexEdges(engine::Node* container, engine::Vector2 size, float thickness, float overlap, engine::Color color) {
+    auto bar = [&](const char* name, engine::Vector2 a, engine::Vector2 b) {
+        engine::Node* node = container->AddChild(name);
+        engine::Vector2 d = b - a;
+        node->SetLocalPosition((a + b) * 0.5f);
+        node->SetRectSize({d.Length() + overlap, thickness});
+        node->SetLocalRotation(static_cast<float>(std::atan2(d.y, d.x) * 180.0 / 3.14159265358979323846));
+        auto* image = node->AddComponent<engine::Image>();
+        image->SetColor(color);
+        image->SetRaycastTarget(false);
+        return engine::Ref<engine::Node>(node);
+    };
+    // The corners, counter-clockwise from the right.
+    const float hw = size.x * 0.5f, qw = size.x * 0.25f, hh = size.y * 0.5f;
+    const engine::Vector2 right{hw, 0}, upRight{qw, hh}, upLeft{-qw, hh}, left{-hw, 0}, downLeft{-qw, -hh},
+        downRight{qw, -hh};
+    HexEdges e;
+    e.topRight = bar("topRight", upRight, right);
+    e.lowerRight = bar("lowerRight", right, downRight);
+    e.lower = bar("lower", downRight, downLeft);
+    e.lowerLeft = bar("lowerLeft", downLeft, left);
+    e.topLeft = bar("topLeft", left, upLeft);
+    e.top = bar("top", upLeft, upRight);
+    return e;
+}

@@ -29,14 +29,6 @@ const Color kCellEdge = Color::Hex(0xffffff, 0.85f);
 const Color kTutorialMark = Color::Hex(0xffe066, 0.9f);
 constexpr float kCellEdgeThickness = 3;
 
-engine::Image* addImage(Node* node, std::shared_ptr<engine::Sprite> sprite, Color color) {
-    auto* image = node->AddComponent<engine::Image>();
-    image->SetSprite(std::move(sprite));
-    image->SetColor(color);
-    image->SetRaycastTarget(false);
-    return image;
-}
-
 // A hexagon filling the slot's own rectangle, drawn before its children: it follows the slot's size
 // wherever the slot is placed.
 void addWell(Node* node, Color color) {
@@ -76,16 +68,6 @@ Node* buildOutlineSlot(Node* parent) {
     return node;
 }
 
-engine::Ref<Node> addEdge(Node* edges, const char* name, Vector2 a, Vector2 b) {
-    Node* node = edges->AddChild(name);
-    Vector2 d = b - a;
-    node->SetLocalPosition((a + b) * 0.5f);
-    node->SetRectSize({d.Length() + 1, kCellEdgeThickness});
-    node->SetLocalRotation(static_cast<float>(std::atan2(d.y, d.x) * 180.0 / 3.14159265358979323846));
-    addImage(node, nullptr, kCellEdge);
-    return node;
-}
-
 Node* buildCell(Node* parent) {
     const Vector2 size = kSlotNormalSize;
     Node* node = parent->AddChild("Cell");
@@ -107,17 +89,16 @@ Node* buildCell(Node* parent) {
     cell->maskImage = mask;
     cell->contentImage = picture;
 
-    const float hw = size.x * 0.5f, qw = size.x * 0.25f, hh = size.y * 0.5f;
-    const Vector2 right{hw, 0}, upRight{qw, hh}, upLeft{-qw, hh}, left{-hw, 0}, downLeft{-qw, -hh}, downRight{qw, -hh};
     Node* edges = node->AddChild("Edge");
     edges->SetLocalPosition(size * 0.5f);
     cell->edge = edges;
-    cell->topRight = addEdge(edges, "topRight", upRight, right);
-    cell->lowerRight = addEdge(edges, "lowerRight", right, downRight);
-    cell->lower = addEdge(edges, "lower", downRight, downLeft);
-    cell->lowerLeft = addEdge(edges, "lowerLeft", downLeft, left);
-    cell->topLeft = addEdge(edges, "topLeft", left, upLeft);
-    cell->top = addEdge(edges, "top", upLeft, upRight);
+    HexEdges e = AddHexEdges(edges, size, kCellEdgeThickness, 1, kCellEdge);
+    cell->topRight = e.topRight;
+    cell->lowerRight = e.lowerRight;
+    cell->lower = e.lower;
+    cell->lowerLeft = e.lowerLeft;
+    cell->topLeft = e.topLeft;
+    cell->top = e.top;
     // Columns are 0.75 W apart: touch areas 0.75 W wide tile the board without overlapping.
     Node* touch = edges->AddChild("Touch");
     touch->SetRectSize({size.x * 0.75f, size.y});
