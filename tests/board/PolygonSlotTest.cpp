@@ -9,17 +9,11 @@
 #include "board/PolygonDrag.h"
 #include "board/PolygonSlot.h"
 #include "engine/core/Application.h"
+#include "tests/board/SlotEdges.h"
 
 namespace {
 
 const char* const kEdgeNames[] = {"topRight", "lowerRight", "lower", "lowerLeft", "topLeft", "top"};
-
-std::vector<std::string> hiddenEdges(const PolygonSlot& slot) {
-    std::vector<std::string> out;
-    for (const char* name : kEdgeNames)
-        if (!slot.edge->Find(name)->ActiveSelf()) out.push_back(name);
-    return out;
-}
 
 class PolygonSlotTest : public ::testing::Test {
 protected:

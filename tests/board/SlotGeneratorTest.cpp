@@ -10,18 +10,11 @@
 #include "board/PolygonDrag.h"
 #include "board/SlotGenerator.h"
 #include "engine/core/Application.h"
+#include "tests/board/SlotEdges.h"
 #include "engine/core/Log.h"
 
 namespace {
 
-const char* const kEdgeNames[] = {"topRight", "lowerRight", "lower", "lowerLeft", "topLeft", "top"};
-
-std::vector<std::string> hiddenEdges(const PolygonSlot& slot) {
-    std::vector<std::string> out;
-    for (const char* name : kEdgeNames)
-        if (!slot.edge->Find(name)->ActiveSelf()) out.push_back(name);
-    return out;
-}
 
 LevelData makeLevel(std::vector<std::vector<PosID>> pieces, float scale = 1, Vector2Int offset = {}) {
     LevelData level;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tests/engine/LogCapture.h"
 #include "engine/resources/Resources.h"
 
 using namespace engine;
@@ -18,20 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kPictures = fs::path(MOSIVO_FIXTURES) / "pictures";
-
-struct LogCapture {
-    std::vector<std::string> errors;
-    LogCapture() {
-        Log::SetQuiet(true);
-        Log::SetListener([this](bool isError, const std::string& line) {
-            if (isError) errors.push_back(line);
-        });
-    }
-    ~LogCapture() {
-        Log::SetListener(nullptr);
-        Log::SetQuiet(false);
-    }
-};
 
 // A content folder laid out like the game's, in a fresh temporary folder with a sibling outside it.
 class ResourcesTest : public ::testing::Test {

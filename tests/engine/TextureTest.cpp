@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tests/engine/LogCapture.h"
 #include "engine/resources/Sprite.h"
 #include "engine/resources/Texture.h"
 
@@ -23,20 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kPictures = fs::path(MOSIVO_FIXTURES) / "pictures";
-
-struct LogCapture {
-    std::vector<std::string> errors;
-    std::vector<std::string> infos;
-    LogCapture() {
-        Log::SetQuiet(true);
-        Log::SetListener(
-            [this](bool isError, const std::string& line) { (isError ? errors : infos).push_back(line); });
-    }
-    ~LogCapture() {
-        Log::SetListener(nullptr);
-        Log::SetQuiet(false);
-    }
-};
 
 struct TempFolder {
     fs::path path;
