@@ -186,6 +186,7 @@ void SlotGenerator::Reset() {
     for (engine::Tween* t : {&boardFade_, &shineTween_}) engine::KillTween(*t);
     StopRoutine(winHandle_);
     StopRoutine(signalHandle_);
+    landStars();
     if (coinCollect) coinCollect->QuickClose();
     if (lostPanel) lostPanel->Reset();
     if (backBtn) backBtn->GetNode()->SetActive(true);
