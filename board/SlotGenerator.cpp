@@ -185,6 +185,7 @@ void SlotGenerator::Reset() {
     winRecorded_ = false;
     for (engine::Tween* t : {&boardFade_, &shineTween_}) engine::KillTween(*t);
     StopRoutine(winHandle_);
+    landStars();
     if (coinCollect) coinCollect->QuickClose();
     if (lostPanel) lostPanel->Reset();
     if (backBtn) backBtn->GetNode()->SetActive(true);

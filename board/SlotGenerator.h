@@ -135,8 +135,9 @@ public:
     // ================================================================ win (SlotGeneratorWin.cpp)
     void winning();
     void viewFinalPicture();
-    // The star pops over the picture, flies to the star display and is added to the wallet; then
-    // `callback` runs (may be empty).
+    // The star pops over the picture, flies to the star display and lands on the star counter; then
+    // `callback` runs (may be empty). The star of a rewarded win was credited by the win test and
+    // only lands here; a star that was not is added to the wallet on landing.
     void AddStar(std::function<void()> callback);
 
     // ================================================================ help (SlotGeneratorHelp.cpp)
@@ -213,6 +214,8 @@ private:
 
     int _time = -1;
     bool winRecorded_ = false;
+    int starsInFlight_ = 0;  // credited at the win, not yet landed on the star counter
+    void landStars();
     engine::RoutineHandle tutorialHandle_;
     engine::RoutineHandle winHandle_;
     engine::Tween titleTween_, fadeTween_, boardFade_, shineTween_, starTween_, starFade_, backFade_;

@@ -157,6 +157,13 @@ bool SlotGenerator::CheckWin() {
     } else {
         getReward = dm && dm->FinishCurrentLevel();
     }
+    // The rewards are the player's from this frame on: stored with the win, whatever happens to the
+    // game while the star and the coins fly.
+    if (getReward && dm) {
+        dm->CreditInFlight(ECurrency::star, 1);
+        ++starsInFlight_;
+        if (coinCollect) coinCollect->Credit();
+    }
     StopRoutine(winHandle_);
     winHandle_ = Invoke([this] { winning(); }, kWinDelay);
     return true;
