@@ -69,12 +69,12 @@ void ClaimPanel::_x2() {
     engine::Ref<ClaimPanel> self(this);
     bridge->ShowRewardedAd(
         [self] {
-            if (self) self->rewarded();
+            if (self) self->x2Rewarded();
         },
         {});
 }
 
-void ClaimPanel::rewarded() {
+void ClaimPanel::x2Rewarded() {
     // A reward that arrives after the panel was taken (a second advert) changes nothing.
     if (claiming_ || !isOpen()) return;
     claiming_ = true;

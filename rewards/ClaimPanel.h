@@ -38,6 +38,9 @@ public:
     void _claim();
     // Asks for a rewarded advert; when it is earned the reward is multiplied and taken.
     void _x2();
+    // The advert's reward action: hides both buttons, multiplies the amount, credits it, pops it and
+    // flies it. Runs at most once per opening.
+    void x2Rewarded();
     // Shrinks the icon after a moment, fades the panel out, then runs the finish action and hides.
     void close();
 
@@ -55,7 +58,6 @@ protected:
     virtual std::string multiplyEvent() const = 0;
 
 private:
-    void rewarded();
     void hideButtons();
 
     bool claiming_ = false;

@@ -59,13 +59,16 @@ void CoinBar::_buy() {
     engine::Ref<CoinBar> self(this);
     bridge->ShowRewardedAd(
         [self] {
-            if (!self) return;
-            if (GameManager* gm = GameManager::instance(); gm && gm->watchedCoinAdsCount() <= kAdsPerDay - 1)
-                gm->setWatchedCoinAdsCount(gm->watchedCoinAdsCount() + 1);
-            self->buySuccess();
-            if (auto* b = Quarvel::Bridge::BridgeController::instance()) b->TrackingDataGame("ads_coin");
+            if (self) self->adsRewarded();
         },
         {});
+}
+
+void CoinBar::adsRewarded() {
+    if (GameManager* gm = GameManager::instance(); gm && gm->watchedCoinAdsCount() <= kAdsPerDay - 1)
+        gm->setWatchedCoinAdsCount(gm->watchedCoinAdsCount() + 1);
+    buySuccess();
+    if (auto* b = Quarvel::Bridge::BridgeController::instance()) b->TrackingDataGame("ads_coin");
 }
 
 void CoinBar::buySuccess() {

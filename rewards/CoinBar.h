@@ -28,6 +28,8 @@ public:
     // Refreshes the button (and for the advert row its count and badge).
     void checkBtn();
     void _buy();
+    // The coin advert's reward action: counts the advert (up to three a day) and pays the coins.
+    void adsRewarded();
     void buySuccess();
 
 private:

@@ -37,16 +37,18 @@ void GemBar::_buy() {
     engine::Ref<GemBar> self(this);
     bridge->ShowRewardedAd(
         [self] {
-            if (!self) return;
-            GameManager* gm = GameManager::instance();
-            // A second advert finished after the first already paid changes nothing.
-            if (!gm || gm->watchedAdsGem()) return;
-            gm->WatchAdsGem();
-            self->checkBtn();
-            self->buySuccess();
-            if (auto* b = Quarvel::Bridge::BridgeController::instance()) b->TrackingDataGame("ads_gem");
+            if (self) self->adsRewarded();
         },
         {});
+}
+
+void GemBar::adsRewarded() {
+    GameManager* gm = GameManager::instance();
+    if (!gm) return;
+    gm->WatchAdsGem();
+    checkBtn();
+    buySuccess();
+    if (auto* b = Quarvel::Bridge::BridgeController::instance()) b->TrackingDataGame("ads_gem");
 }
 
 void GemBar::buySuccess() {

@@ -19,6 +19,8 @@ public:
     void OnDestroy() override;
     void checkBtn();
     void _buy();
+    // The gem advert's reward action: today's free gems are taken and paid.
+    void adsRewarded();
     void buySuccess();
 
 private:

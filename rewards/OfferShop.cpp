@@ -30,20 +30,24 @@ void OfferShop::_claim() {
     engine::Ref<OfferShop> self(this);
     bridge->ShowRewardedAd(
         [self] {
-            if (!self) return;
-            if (self->claimBtn) self->claimBtn->SetInteractable(false);
-            auto done = [self] {
-                if (!self) return;
-                self->closeEvt.Invoke();
-                self->lastTime = gameNow();
-            };
-            FlyPool* pool = FlyPool::instance();
-            const engine::Vector2 from = self->coinTrfm ? self->coinTrfm->Position() : self->GetNode()->Position();
-            if (pool) pool->AddCoin(self->reward, from, self->coinTarget.get(), done);
-            else done();
-            if (auto* b = Quarvel::Bridge::BridgeController::instance()) b->TrackingDataGame("close_shop_offer");
+            if (self) self->adsRewarded();
         },
         {});
+}
+
+void OfferShop::adsRewarded() {
+    if (claimBtn) claimBtn->SetInteractable(false);
+    engine::Ref<OfferShop> self(this);
+    auto done = [self] {
+        if (!self) return;
+        self->closeEvt.Invoke();
+        self->lastTime = gameNow();
+    };
+    FlyPool* pool = FlyPool::instance();
+    const engine::Vector2 from = coinTrfm ? coinTrfm->Position() : GetNode()->Position();
+    if (pool) pool->AddCoin(reward, from, coinTarget.get(), done);
+    else done();
+    if (auto* b = Quarvel::Bridge::BridgeController::instance()) b->TrackingDataGame("close_shop_offer");
 }
 
 void OfferShop::_close() { lastTime = gameNow(); }

@@ -29,5 +29,7 @@ public:
     // being played.
     void _Open();
     void _claim();
+    // The advert's reward action: the coins fly, then the offer closes.
+    void adsRewarded();
     void _close();
 };

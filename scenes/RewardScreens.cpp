@@ -30,7 +30,7 @@ using engine::Vector2;
 namespace {
 
 constexpr float kFinger = 140;  // the least hit area of a control, canvas units (48 dp and a bit)
-constexpr Vector2 kShopSize{960, 1270};
+constexpr Vector2 kShopSize{960, 1120};
 constexpr Vector2 kRowSize{860, 156};
 constexpr float kRowGap = 172;
 
@@ -192,21 +192,19 @@ Panel* buildClaim(Node* canvas, const char* name, EIcon icon, Color amountColor,
     claim->exploseAC = popCurve();
     Theme::MakeDimmer(root);
 
-    // The player's amount at the top, where the icons land.
-    Counter* counter = makeCounter<Counter>(root, icon, counterClip);
-    counter->GetNode()->SetLocalPosition({0, root->RectSize().y / 2 - 130});
-    engine::Anchor::Pin(counter->GetNode(), {0.5f, 1});
-
-    Node* dialog = Theme::MakeDialog(root, "Reward", {860, 900});
+    Node* dialog = Theme::MakeDialog(root, "Reward", {860, 960});
     dialog->AddComponent<UIAppear>();
     if (Node* close = dialog->Find("Close")) close->SetActive(false);  // the reward is always taken
-    Node* content = Theme::MakeLabel(dialog, "", FontSizes::body, Palette::textDark, {740, 130}, Fonts::bold);
-    content->SetLocalPosition({0, 300});
+    // The player's amount under the ribbon, where the icons land.
+    Counter* counter = makeCounter<Counter>(dialog, icon, counterClip);
+    counter->GetNode()->SetLocalPosition({0, 335});
+    Node* content = Theme::MakeLabel(dialog, "", FontSizes::body, Palette::textDark, {740, 120}, Fonts::bold);
+    content->SetLocalPosition({0, 215});
     claim->contentText = textOf(content);
 
     Node* light = dialog->AddChild("Light");
     light->SetRectSize({400, 346});
-    light->SetLocalPosition({0, 90});
+    light->SetLocalPosition({0, 30});
     auto* ring = light->AddComponent<engine::Image>();
     ring->SetSprite(Theme::Sprites().hexagonLine);
     ring->SetColor(amountColor.WithAlpha(0.55f));
@@ -219,22 +217,22 @@ Panel* buildClaim(Node* canvas, const char* name, EIcon icon, Color amountColor,
     glowImage->SetRaycastTarget(false);
     claim->lightImage = light;
     Node* pic = Theme::MakeIcon(dialog, icon, 220);
-    pic->SetLocalPosition({0, 90});
+    pic->SetLocalPosition({0, 30});
     claim->iconImage = pic->GetComponent<engine::Image>();
 
     Node* reward = Theme::MakeLabel(dialog, "+5", FontSizes::title * 0.8f, amountColor, {500, 130}, Fonts::bold);
-    reward->SetLocalPosition({0, -130});
+    reward->SetLocalPosition({0, -185});
     Theme::AddTextShadow(reward, 3);
     claim->rewardText = textOf(reward);
 
     Node* take = Theme::MakeButton(dialog, "Claim", EButtonStyle::success, {320, 136});
     take->SetName("ClaimButton");
-    take->SetLocalPosition({-180, -310});
+    take->SetLocalPosition({-180, -350});
     claim->noThanksBtn = take;
     onClick(take, claim, [](Panel& c) { c._claim(); });
     Node* more = Theme::MakeButton(dialog, multiplyLabel, EButtonStyle::primary, {320, 136});
     more->SetName("MultiplyButton");
-    more->SetLocalPosition({180, -310});
+    more->SetLocalPosition({180, -350});
     MakeAdBadge(more, {130, 58})->SetActive(true);
     claim->x2Btn = more;
     onClick(more, claim, [](Panel& c) { c._x2(); });
@@ -292,7 +290,7 @@ ShopPanel* BuildShop(Node* canvas) {
     auto* gems = makeCounter<GemUI>(dialog, EIcon::gem, "gem");
     gems->GetNode()->SetLocalPosition({170, top - 150});
 
-    float y = top - 300;
+    float y = top - 290;
     for (const ShopOffer& offer : kShopExchanges) {
         CoinBar* bar = exchangeRow(dialog, y, offer);
         bar->coinTarget = coins->icon;
@@ -319,13 +317,13 @@ ShopPanel* BuildShop(Node* canvas) {
 
 ClaimCoinUI* BuildClaimCoinUI(Node* canvas) {
     auto* claim = buildClaim<ClaimCoinUI, CoinUI>(canvas, "ClaimCoinUI", EIcon::coin, Palette::primary, "x4", "coin");
-    claim->coinTarget = claim->panel->GetNode()->Find("Coins/Icon");
+    claim->coinTarget = claim->panel->GetNode()->Find("Dialog/Coins/Icon");
     return claim;
 }
 
 ClaimGemUI* BuildClaimGemUI(Node* canvas) {
     auto* claim = buildClaim<ClaimGemUI, GemUI>(canvas, "ClaimGemUI", EIcon::gem, Palette::gem, "x2", "gem");
-    claim->gemTarget = claim->panel->GetNode()->Find("Gems/Icon");
+    claim->gemTarget = claim->panel->GetNode()->Find("Dialog/Gems/Icon");
     return claim;
 }
 
@@ -347,23 +345,23 @@ OfferShop* BuildOfferShop(Node* screen, Node* coinTarget) {
     Node* coin = Theme::MakeIcon(card, EIcon::coin, 130);
     coin->SetLocalPosition({-370, 0});
     offer->coinTrfm = coin;
-    Node* amount = Theme::MakeLabel(card, "+30", FontSizes::heading, Palette::primary, {220, 80}, Fonts::bold,
+    Node* amount = Theme::MakeLabel(card, "+30", FontSizes::heading, Palette::primary, {300, 80}, Fonts::bold,
                                     engine::TextAlign::middleLeft);
-    amount->SetLocalPosition({-170, 28});
+    amount->SetLocalPosition({-95, 30});
     offer->rewardText = textOf(amount);
-    Node* note = Theme::MakeLabel(card, "Free coins for a video", FontSizes::small, Palette::textMuted, {340, 60},
+    Node* note = Theme::MakeLabel(card, "for a short video", FontSizes::small, Palette::textMuted, {300, 60},
                                   Fonts::regular, engine::TextAlign::middleLeft);
-    note->SetLocalPosition({-110, -36});
+    note->SetLocalPosition({-95, -34});
     Node* watch = Theme::MakeButton(card, "Watch", EButtonStyle::primary, {240, 136});
     watch->SetName("WatchButton");
-    watch->SetLocalPosition({210, 0});
+    watch->SetLocalPosition({190, 0});
     MakeAdBadge(watch, {100, 58})->SetActive(true);
     offer->claimBtn = buttonOf(watch);
     onClick(watch, offer, [](OfferShop& o) { o._claim(); });
 
     Node* close = Theme::MakeIconButton(card, EIcon::close, EButtonStyle::danger, 104);
     close->SetName("Close");
-    close->SetLocalPosition({400, 0});
+    close->SetLocalPosition({390, 0});
     growHitArea(close);
     engine::Ref<Node> self(card);
     onClick(close, offer, [self](OfferShop& o) {
@@ -382,7 +380,8 @@ void MakeShopDoor(Node* counter) {
     const Vector2 size = counter->RectSize();
     Node* plus = counter->AddChild("Plus");
     plus->SetRectSize({64, 64});
-    plus->SetLocalPosition({size.x / 2 - 16, 0});
+    plus->SetLocalPosition({size.x / 2 - 42, 0});
+    if (Node* value = counter->Find("Value")) value->SetLocalPosition(value->LocalPosition() + Vector2{-26, 0});
     auto* disc = plus->AddComponent<engine::Image>();
     disc->SetSprite(Theme::Sprites().disc);
     disc->SetColor(Palette::success);
