@@ -4,7 +4,7 @@
 #include "progress/GameManager.h"
 #include "rewards/FlyPool.h"
 
-int CoinUI::amount(const DataManager& wallet) const { return wallet.coin(); }
+int CoinUI::amount(const DataManager& wallet) const { return wallet.Shown(ECurrency::coin); }
 ValueChange& CoinUI::changed(DataManager& wallet) const { return wallet.coinChangedEvt; }
 int CoinUI::heldBack() const { return FlyPool::InFlight(ECurrency::coin); }
 engine::Event<>* CoinUI::landedEvt() const {

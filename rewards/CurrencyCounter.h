@@ -39,6 +39,7 @@ public:
     int bumps() const { return bumps_; }
 
 protected:
+    // The amount shown: the wallet's, less what is still flying to this counter.
     virtual int amount(const DataManager& wallet) const = 0;
     virtual ValueChange& changed(DataManager& wallet) const = 0;
     // Credited but still flying to the counters.

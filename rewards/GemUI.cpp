@@ -4,7 +4,7 @@
 #include "progress/GameManager.h"
 #include "rewards/FlyPool.h"
 
-int GemUI::amount(const DataManager& wallet) const { return wallet.gem(); }
+int GemUI::amount(const DataManager& wallet) const { return wallet.Shown(ECurrency::gem); }
 ValueChange& GemUI::changed(DataManager& wallet) const { return wallet.gemChangedEvt; }
 int GemUI::heldBack() const { return FlyPool::InFlight(ECurrency::gem); }
 engine::Event<>* GemUI::landedEvt() const {
