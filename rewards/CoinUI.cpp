@@ -2,13 +2,8 @@
 
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
-#include "rewards/FlyPool.h"
 
 int CoinUI::amount(const DataManager& wallet) const { return wallet.Shown(ECurrency::coin); }
 ValueChange& CoinUI::changed(DataManager& wallet) const { return wallet.coinChangedEvt; }
-int CoinUI::heldBack() const { return FlyPool::InFlight(ECurrency::coin); }
-engine::Event<>* CoinUI::landedEvt() const {
-    return &FlyPool::coinLandedEvt;
-}
 engine::Event<>* CoinUI::adsEvt(GameManager& gm) const { return &gm.coinAdsEvt; }
 bool CoinUI::adsAvailable(GameManager& gm) const { return gm.watchedCoinAdsCount() < 3; }

@@ -9,8 +9,6 @@ class CoinUI : public CurrencyCounter {
 protected:
     int amount(const DataManager& wallet) const override;
     ValueChange& changed(DataManager& wallet) const override;
-    int heldBack() const override;
-    engine::Event<>* landedEvt() const override;
     engine::Event<>* adsEvt(GameManager& gm) const override;
     bool adsAvailable(GameManager& gm) const override;
 };

@@ -15,11 +15,6 @@ void CurrencyCounter::OnEnable() {
             if (self) self->view(increase);
         });
     }
-    if (engine::Event<>* landed = landedEvt()) {
-        landedListener_ = landed->Add([self] {
-            if (self) self->view(true);
-        });
-    }
     if (avaiableAdsObj)
         if (GameManager* gm = GameManager::instance(); gm && adsEvt(*gm)) {
             game_ = gm;
@@ -33,15 +28,14 @@ void CurrencyCounter::OnEnable() {
 
 void CurrencyCounter::OnDisable() {
     if (DataManager* dm = wallet_.get(); dm && listener_) changed(*dm).Remove(listener_);
-    if (engine::Event<>* landed = landedEvt(); landed && landedListener_) landed->Remove(landedListener_);
     if (GameManager* gm = game_.get(); gm && adsListener_)
         if (engine::Event<>* ads = adsEvt(*gm)) ads->Remove(adsListener_);
-    listener_ = landedListener_ = adsListener_ = 0;
+    listener_ = adsListener_ = 0;
 }
 
 void CurrencyCounter::view(bool increase) {
     DataManager* dm = DataManager::instance();
-    const int now = std::max(0, (dm ? amount(*dm) : 0) - heldBack());
+    const int now = std::max(0, dm ? amount(*dm) : 0);
     const bool grew = now > shown_;
     shown_ = now;
     if (valueText) valueText->SetText(std::to_string(now));

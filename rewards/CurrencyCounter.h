@@ -1,8 +1,8 @@
 // What the star, coin and gem counters share: the wallet's amount in a label, kept up to date by
 // the wallet's change event while the counter is shown, a bump of the icon (with a sound) when the
 // shown amount grows, and an optional badge while today's free advert reward is still there.
-// Coins and gems on their way to a counter are already in the wallet; the counter holds them back
-// and steps up as each flying icon lands, so it shows the reward arriving.
+// Rewards on their way to a counter are already in the wallet; the counter shows the wallet less
+// what is still flying and steps up as each flying icon lands, so it shows the reward arriving.
 #pragma once
 
 #include <cstdint>
@@ -42,10 +42,6 @@ protected:
     // The amount shown: the wallet's, less what is still flying to this counter.
     virtual int amount(const DataManager& wallet) const = 0;
     virtual ValueChange& changed(DataManager& wallet) const = 0;
-    // Credited but still flying to the counters.
-    virtual int heldBack() const { return 0; }
-    // Raised as a flying share lands (class-wide); none for a counter nothing flies to.
-    virtual engine::Event<>* landedEvt() const { return nullptr; }
     // The day's advert allowance of this currency, when it has one.
     virtual engine::Event<>* adsEvt(GameManager&) const { return nullptr; }
     virtual bool adsAvailable(GameManager&) const { return false; }
@@ -55,7 +51,7 @@ protected:
 private:
     engine::Ref<DataManager> wallet_;
     engine::Ref<GameManager> game_;
-    uint64_t listener_ = 0, landedListener_ = 0, adsListener_ = 0;
+    uint64_t listener_ = 0, adsListener_ = 0;
     int shown_ = 0;
     int bumps_ = 0;
 };

@@ -16,21 +16,16 @@ int index(ECurrency c) { return c == ECurrency::coin ? 0 : 1; }
 }  // namespace
 
 int FlyPool::InFlight(ECurrency currency) {
-    FlyPool* pool = instance();
-    return pool ? pool->inFlight_[index(currency)] : 0;
+    DataManager* wallet = DataManager::instance();
+    return wallet ? wallet->InFlight(currency) : 0;
 }
 
 int FlyPool::Credit(ECurrency currency, int amount) {
     if (amount <= 0) return 0;
     DataManager* wallet = DataManager::instance();
     if (!wallet) return 0;
-    // Held back before the wallet's change event goes out, so no counter shows it early.
-    inFlight_[index(currency)] += amount;
-    const bool ok = currency == ECurrency::coin ? wallet->AddCoin(amount) : wallet->AddGem(amount);
-    if (!ok) {
-        inFlight_[index(currency)] -= amount;
-        return 0;
-    }
+    wallet->CreditInFlight(currency, amount);
+    unlaunched_[index(currency)] += amount;
     return amount;
 }
 
@@ -73,6 +68,8 @@ engine::Routine FlyPool::playAdd(ECurrency currency, int amount, engine::Vector2
 }
 
 void FlyPool::launch(ECurrency currency, int share, engine::Vector2 startPos, engine::Node* target) {
+    int& waiting = unlaunched_[index(currency)];
+    waiting = std::max(0, waiting - share);
     ::Fly* icon = currency == ECurrency::coin ? GetCoinFly() : GetGemFly();
     if (!icon) {
         land(currency, share);
@@ -89,9 +86,7 @@ void FlyPool::launch(ECurrency currency, int share, engine::Vector2 startPos, en
 }
 
 void FlyPool::land(ECurrency currency, int share) {
-    int& held = inFlight_[index(currency)];
-    held = std::max(0, held - share);
-    (currency == ECurrency::coin ? coinLandedEvt : gemLandedEvt).Invoke();
+    if (DataManager* wallet = DataManager::instance()) wallet->Land(currency, share);
 }
 
 namespace {
@@ -113,8 +108,8 @@ Fly* FlyPool::GetGemFly() { return take(gemPool, originGemFly, gemFlyPrefab); }
 void FlyPool::OnDisable() {
     // Stopped routines launch nothing more: what they still held back is shown at once.
     for (ECurrency c : {ECurrency::coin, ECurrency::gem})
-        if (inFlight_[index(c)] > 0) {
-            inFlight_[index(c)] = 0;
-            (c == ECurrency::coin ? coinLandedEvt : gemLandedEvt).Invoke();
+        if (int& waiting = unlaunched_[index(c)]; waiting > 0) {
+            land(c, waiting);
+            waiting = 0;
         }
 }

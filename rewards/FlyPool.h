@@ -13,10 +13,9 @@
 #include "engine/core/Event.h"
 #include "engine/core/Prefab.h"
 #include "engine/math/Vector2.h"
+#include "progress/DataManager.h"
 #include "progress/Singleton.h"
 #include "rewards/Fly.h"
-
-enum class ECurrency { coin = 0, gem = 1 };
 
 class FlyPool : public Singleton<FlyPool> {
 public:
@@ -48,11 +47,9 @@ public:
     Fly* GetCoinFly();
     Fly* GetGemFly();
 
-    // What is credited but not yet landed: the counters show the wallet less this.
+    // What is credited but not yet landed (the wallet's in-flight amount): the counters show the
+    // wallet less this, and step up as each share lands.
     static int InFlight(ECurrency currency);
-    // Raised each time an icon lands (its share is then no longer held back). Class-wide, so that a
-    // counter built before the pool still hears it.
-    static inline engine::Event<> coinLandedEvt, gemLandedEvt;
 
     void OnDisable() override;
 
@@ -62,5 +59,6 @@ private:
     void launch(ECurrency currency, int share, engine::Vector2 startPos, engine::Node* target);
     void land(ECurrency currency, int share);
 
-    int inFlight_[2] = {0, 0};
+    // Credited, but its icons not launched yet: shown at once if the routines stop.
+    int unlaunched_[2] = {0, 0};
 };

@@ -8,8 +8,6 @@ class GemUI : public CurrencyCounter {
 protected:
     int amount(const DataManager& wallet) const override;
     ValueChange& changed(DataManager& wallet) const override;
-    int heldBack() const override;
-    engine::Event<>* landedEvt() const override;
     engine::Event<>* adsEvt(GameManager& gm) const override;
     bool adsAvailable(GameManager& gm) const override;
 };
