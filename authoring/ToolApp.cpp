@@ -86,7 +86,7 @@ void ToolApp::HandleEvent(const SDL_Event& e) {
             std::optional<EPointerButton> button = pointerButton(e.button.button);
             size_t index = button ? static_cast<size_t>(*button) : 0;
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            if (button && down && !panels_.Covers(pixel.x, pixel.y) && !ImGui::GetIO().WantCaptureMouse) {
+            if (button && down && !panels_.Covers(pixel.x, pixel.y)) {
                 canvasOwns_[index] = true;
                 tool_->PointerDown(*button, screen);
                 return;
