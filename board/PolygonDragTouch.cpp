@@ -76,6 +76,7 @@ void PolygonDrag::OnPointerDown(const engine::PointerEventData& e) {
     if (!toWorld(e.position, world)) return;
     PolygonGroup* group = polygonGroup();
     engine::Node* dragParent = dragParentNode();
+    group->StopSignal();  // a shaking piece is taken from where it lies
     startScale = dragParent->LocalScale().x;
     currentScale = startScale;
     group->GetNode()->SetAsLastSibling();

@@ -135,10 +135,10 @@ void SlotGenerator::Generate(const LevelData& level, std::shared_ptr<engine::Tex
     open();
 
     stopTutorial();
-    isTutorial = false;
+    setTutorial(false);
     currentTutorialGroup.reset();
     if (level.mapID == 0 && level.levelID == 0) {
-        isTutorial = true;
+        setTutorial(true);
         tutorialHandle_ = StartRoutine(tutorialRoutine());
     }
     DataManager* dm = DataManager::instance();
@@ -185,6 +185,8 @@ void SlotGenerator::Reset() {
     winRecorded_ = false;
     for (engine::Tween* t : {&boardFade_, &shineTween_}) engine::KillTween(*t);
     StopRoutine(winHandle_);
+    StopRoutine(signalHandle_);
+    landStars();
     if (coinCollect) coinCollect->QuickClose();
     if (lostPanel) lostPanel->Reset();
     if (backBtn) backBtn->GetNode()->SetActive(true);

@@ -20,6 +20,7 @@ constexpr int kOfferPrice = 25;  // below this many coins the player is offered 
 constexpr float kOfferStep = 5;
 constexpr float kLeaveDelay = 0.25f;
 constexpr float kWinDelay = 0.5f;
+constexpr float kMisplacedDelay = 0.12f;  // after the landing piece has settled on its slots
 
 EGameMode playMode() {
     GameManager* gm = GameManager::instance();
@@ -131,6 +132,7 @@ bool SlotGenerator::CheckWin() {
         if (!slot->EquipRight()) {
             finished = wasFinished;  // a lost play waiting in its panel stays over
             win = false;
+            if (boardFull()) signalMisplaced();
             return false;
         }
         ++rightCount;
@@ -157,9 +159,34 @@ bool SlotGenerator::CheckWin() {
     } else {
         getReward = dm && dm->FinishCurrentLevel();
     }
+    // The rewards are the player's from this frame on: stored with the win, whatever happens to the
+    // game while the star and the coins fly.
+    if (getReward && dm) {
+        dm->CreditInFlight(ECurrency::star, 1);
+        ++starsInFlight_;
+        if (coinCollect) coinCollect->Credit();
+    }
     StopRoutine(winHandle_);
     winHandle_ = Invoke([this] { winning(); }, kWinDelay);
     return true;
+}
+
+bool SlotGenerator::boardFull() const {
+    if (slots.empty()) return false;
+    for (PolygonSlot* slot : slots)
+        if (!slot->IsEquiped()) return false;
+    return true;
+}
+
+void SlotGenerator::signalMisplaced() {
+    StopRoutine(signalHandle_);
+    signalHandle_ = Invoke(
+        [this] {
+            if (!playing || finished || win || !groupGenerator || !boardFull()) return;
+            for (PolygonGroup* group : groupGenerator->groups)
+                if (group->equiped() && !group->equipedRight()) group->SignalMisplaced();
+        },
+        kMisplacedDelay);
 }
 
 void SlotGenerator::Move() {
@@ -314,7 +341,7 @@ void SlotGenerator::_Replay() {
         self->generate(*self->data, self->pictureTexture());
         auto reopen = [self] {
             if (!self) return;
-            self->isTutorial = false;
+            self->setTutorial(false);
             if (self->playBtns) self->playBtns->Open(self->optionPlayHeight);
         };
         if (self->finishBtns)

@@ -1,5 +1,8 @@
 #include "progress/DataManager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/json/Json.h"
 #include "engine/platform/Vibration.h"
 #include "engine/resources/Resources.h"
@@ -36,23 +39,69 @@ void DataManager::setGem(int value) { Prefs::SetInt("gem", value); }
 int DataManager::coin() const { return Prefs::GetInt("coin", 0); }
 void DataManager::setCoin(int value) { Prefs::SetInt("coin", value); }
 
+namespace {
+// Amounts saturate at the int range: a damaged store or a long career must not wrap a wallet round.
+int saturatedSum(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
+
 void DataManager::AddStar(int amount) {
-    setStar(star() + amount);
+    setStar(saturatedSum(star(), amount));
     starChangedEvt.Invoke(amount > 0);
 }
 
 bool DataManager::AddGem(int amount) {
-    if (gem() + amount < 0) return false;
-    setGem(gem() + amount);
+    if (static_cast<long long>(gem()) + amount < 0) return false;
+    setGem(saturatedSum(gem(), amount));
     gemChangedEvt.Invoke(amount > 0);
     return true;
 }
 
 bool DataManager::AddCoin(int amount) {
-    if (coin() + amount < 0) return false;
-    setCoin(coin() + amount);
+    if (static_cast<long long>(coin()) + amount < 0) return false;
+    setCoin(saturatedSum(coin(), amount));
     coinChangedEvt.Invoke(amount > 0);
     return true;
+}
+
+void DataManager::CreditInFlight(ECurrency currency, int amount) {
+    if (amount <= 0) return;
+    switch (currency) {
+        case ECurrency::star: setStar(saturatedSum(star(), amount)); break;
+        case ECurrency::coin: setCoin(saturatedSum(coin(), amount)); break;
+        case ECurrency::gem: setGem(saturatedSum(gem(), amount)); break;
+    }
+    int& inFlight = held(currency);
+    inFlight = saturatedSum(inFlight, amount);
+}
+
+void DataManager::Land(ECurrency currency, int amount) {
+    int& inFlight = held(currency);
+    inFlight = std::max(0, inFlight - std::max(0, amount));
+    switch (currency) {
+        case ECurrency::star: starChangedEvt.Invoke(amount > 0); break;
+        case ECurrency::coin: coinChangedEvt.Invoke(amount > 0); break;
+        case ECurrency::gem: gemChangedEvt.Invoke(amount > 0); break;
+    }
+}
+
+int& DataManager::held(ECurrency currency) {
+    if (currency == ECurrency::star) return starsInFlight_;
+    return currency == ECurrency::coin ? coinsInFlight_ : gemsInFlight_;
+}
+
+int DataManager::InFlight(ECurrency currency) const { return const_cast<DataManager*>(this)->held(currency); }
+
+int DataManager::Shown(ECurrency currency) const {
+    int owned = 0;
+    switch (currency) {
+        case ECurrency::star: owned = star(); break;
+        case ECurrency::coin: owned = coin(); break;
+        case ECurrency::gem: owned = gem(); break;
+    }
+    return saturatedSum(owned, -InFlight(currency));
 }
 
 engine::Routine DataManager::loadAllData() {

@@ -12,6 +12,8 @@
 #include "progress/MapData.h"
 #include "progress/Singleton.h"
 
+enum class ECurrency { star, coin, gem };
+
 class DataManager : public Singleton<DataManager> {
 public:
     // Wired by the scene builder.
@@ -31,6 +33,18 @@ public:
     void AddStar(int amount);
     bool AddGem(int amount);
     bool AddCoin(int amount);
+
+    // ---- rewards that fly to their counters
+    // A reward is credited the moment it is decided, so it reaches the disk with the frame that won
+    // it; its flying icon only shows it. CreditInFlight stores `amount` (> 0) at once, raises no
+    // event and keeps it "in flight": the counters go on showing the old amount (Shown) until Land
+    // says a share of it has arrived, which raises the change event so the counter steps up.
+    // In-flight amounts live in memory only; a restart shows the whole wallet.
+    void CreditInFlight(ECurrency currency, int amount);
+    void Land(ECurrency currency, int amount);
+    int InFlight(ECurrency currency) const;
+    // What a counter shows: the wallet less what is still on its way.
+    int Shown(ECurrency currency) const;
 
     // ---- catalogue
     const std::vector<std::unique_ptr<MapData>>& mapDatas() const { return mapDatas_; }
@@ -65,4 +79,6 @@ private:
     std::vector<std::unique_ptr<MapData>> mapDatas_;
     std::unique_ptr<MapData> dailyMapData_;
     bool loaded_ = false;
+    int starsInFlight_ = 0, coinsInFlight_ = 0, gemsInFlight_ = 0;
+    int& held(ECurrency currency);
 };

@@ -31,17 +31,41 @@ void onSignal(int) { gInterrupted = 1; }
 
 constexpr const char* kStoreFile = "prefs.sqlite";
 
+// SDL's renderers take no larger target, and far larger ones overflow inside them.
+constexpr int kMaxWindowSide = 16384;
+
 bool parseWindow(const std::string& text, int& w, int& h) {
     char x = 0;
     std::istringstream in(text);
-    return (in >> w >> x >> h) && (x == 'x' || x == 'X') && w > 0 && h > 0 && in.peek() == EOF;
+    return (in >> w >> x >> h) && (x == 'x' || x == 'X') && w > 0 && h > 0 && w <= kMaxWindowSide &&
+           h <= kMaxWindowSide && in.peek() == EOF;
 }
 
-// SDL's events go to the UI; closing the window quits.
+// SDL's events go to the UI; closing the window quits. What the frame has written so far reaches
+// the disk at once when the system warns that it may suspend or end the game (a phone kills a game in
+// the background without a further word), and when the window closes.
 void pumpEvents(engine::Application& app, engine::Renderer* renderer) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) app.Quit();
+        switch (e.type) {
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                engine::Prefs::Commit();
+                break;
+            case SDL_APP_TERMINATING:
+            case SDL_QUIT:
+                engine::Prefs::Commit();
+                app.Quit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    engine::Prefs::Commit();
+                    app.Quit();
+                }
+                break;
+            default:
+                break;
+        }
         auto* input = engine::EventSystem::Current();
         if (input && renderer) input->HandleSdlEvent(e, renderer->InputViewport());
     }
@@ -80,7 +104,8 @@ int main(int argc, char** argv) {
 
     int width = 540, height = 960;
     if (!parseWindow(options.window, width, height)) {
-        std::cerr << "--window wants WxH, e.g. 540x960, not \"" << options.window << "\"\n";
+        std::cerr << "--window wants WxH, e.g. 540x960, at most " << kMaxWindowSide << " on a side, not \""
+                  << options.window << "\"\n";
         return 2;
     }
     if (options.headless) {

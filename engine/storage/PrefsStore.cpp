@@ -31,14 +31,13 @@ constexpr int kCommitBusyMs = 20;
 // Files SQLite keeps beside the database; they belong to it and move with it.
 constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
 
-// Failures that mean the file itself is bad, so that a fresh file in its place will work. Busy,
-// full, read-only and I/O errors are the machine's, and the file is left alone for them.
-// SQLITE_CANTOPEN is only asked about files that exist: they cannot be read. SQLITE_ERROR at open
-// means a database whose prefs table is not one of ours.
+// Failures that mean the file itself is bad, so that a fresh file in its place will work: SQLite
+// says it is damaged or not a database. Anything else (no permission, busy, full, read-only, I/O, a
+// database whose prefs table is not ours) may be the machine's or the player's doing and pass, and
+// moving the file aside would reset that player's progress: the file is left alone for them.
 bool isFileFault(int rc) {
     const int code = rc & 0xff;
-    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT ||
-           code == SQLITE_CANTOPEN || code == SQLITE_PERM || code == SQLITE_ERROR;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
 template <typename T, typename Map>
@@ -193,7 +192,6 @@ std::unique_ptr<PrefsStore> PrefsStore::tryOpen(const fs::path& dbFile, bool& co
     const bool existed = fs::exists(status);
     // Checked before SQLite sees it: opening a pipe would block the game forever.
     if (existed && !fs::is_regular_file(status)) {
-        corrupt = true;
         reason = fs::is_directory(status) ? "a folder is in its place" : "it is not a regular file";
         return nullptr;
     }

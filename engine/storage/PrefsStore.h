@@ -21,10 +21,11 @@ namespace engine {
 
 class PrefsStore {
 public:
-    // Opens `dbFile`, creating it and its parent folders when missing. A file that is not a usable
-    // store (not a database, damaged, a folder in its place...) is renamed to
-    // "<name>.corrupt-YYYYMMDD-HHMMSS[-N]" and a fresh store is created; that is logged as one error.
-    // When no file store can be had at all, returns an in-memory store (and logs why). Never null.
+    // Opens `dbFile`, creating it and its parent folders when missing. A file SQLite reports as
+    // damaged or not a database is renamed to "<name>.corrupt-YYYYMMDD-HHMMSS[-N]" and a fresh store
+    // is created; that is logged as one error. Any other failure (no permission, locked, a folder in
+    // its place, another program's database) leaves the file alone and returns an in-memory store,
+    // with one error line, as does a store that cannot be had at all. Never null.
     static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& dbFile);
     // A store that never touches the disk; Commit() always succeeds. Never null.
     static std::unique_ptr<PrefsStore> OpenInMemory();

@@ -97,6 +97,13 @@ TEST_F(ProgramTest, CommandLineErrorsAndHelp) {
     EXPECT_NE(run("--help").output.find("--headless"), std::string::npos);
     EXPECT_NE(run("--no-such-option").exitCode, 0);
     EXPECT_EQ(run("--headless --seconds 1 --now 'yesterday' " + dataArg()).exitCode, 2);
+    // Sizes SDL cannot make and times that are not times are refused before anything starts.
+    for (const char* args : {"--window 46341x46341", "--window 16385x100", "--window 0x10"})
+        EXPECT_EQ(run(std::string("--headless --seconds 1 ") + args + " " + dataArg()).exitCode, 2) << args;
+    for (const char* seconds : {"nan", "inf", "-1", "-nan", "1e999"})
+        EXPECT_NE(run(std::string("--headless --seconds ") + seconds + " " + dataArg()).exitCode, 0) << seconds;
+    EXPECT_NE(run("--headless --seconds 1 --screenshot x.png --at nan " + dataArg()).exitCode, 0);
+    EXPECT_EQ(run("--headless --seconds 0.5 --window 100x16384 " + dataArg()).exitCode, 0);
 }
 
 }  // namespace

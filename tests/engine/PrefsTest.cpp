@@ -371,6 +371,11 @@ const Damage kDamages[] = {
          writeBytes(file, bytes);
          return readBytes(file);
      }},
+};
+
+// Files that are not damaged stores: no fresh store may replace them, or a player's progress would be
+// reset by a passing fault (permission, another program's file).
+const Damage kLeftAlone[] = {
     {"SomeoneElsesDatabase",
      [](const fs::path& file) {
          RawDb(file).Exec("CREATE TABLE prefs(id INTEGER, blob BLOB); INSERT INTO prefs VALUES(1, x'00ff')");
@@ -416,6 +421,31 @@ TEST_P(PrefsDamageTest, DamagedFileIsMovedAsideAndAFreshStoreOpens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, PrefsDamageTest, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class PrefsLeftAloneTest : public PrefsTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(PrefsLeftAloneTest, FileThatIsNotADamagedStoreIsLeftAloneAndTheGameRunsInMemory) {
+    fs::create_directories(file.parent_path());
+    const std::string original = GetParam().make(file);
+    errors.clear();
+
+    auto store = PrefsStore::Open(file);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+    EXPECT_TRUE(AsideCopies().empty());
+    EXPECT_TRUE(store->Path().empty()) << "a memory store";
+    store->SetInt("k", 3);
+    EXPECT_TRUE(store->Commit());
+    store.reset();
+    if (fs::is_directory(file))
+        EXPECT_EQ("folder:" + readBytes(file / "inside.txt"), original);
+    else
+        EXPECT_EQ(readBytes(file), original);
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(NotDamaged, PrefsLeftAloneTest, ::testing::ValuesIn(kLeftAlone),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrefsTest, MovingAsideNeverOverwritesAnEarlierCopy) {

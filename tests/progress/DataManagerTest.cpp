@@ -2,6 +2,8 @@
 // finishing levels.
 #include "tests/progress/CatalogueFixture.h"
 
+#include <limits>
+
 #include "engine/core/Application.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
@@ -123,6 +125,45 @@ TEST_F(DataManagerTest, WalletRefusesToGoNegative) {
     dm->AddStar(1);
     dm->AddStar(-3);
     EXPECT_EQ(dm->star(), -2) << "stars have no lower bound";
+}
+
+TEST_F(DataManagerTest, WalletAmountsSaturateInsteadOfWrapping) {
+    start();
+    const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    dm->setStar(most);
+    dm->AddStar(1);
+    EXPECT_EQ(dm->star(), most);
+    dm->setStar(least);
+    dm->AddStar(-1);
+    EXPECT_EQ(dm->star(), least);
+    dm->setCoin(most - 2);
+    EXPECT_TRUE(dm->AddCoin(100));
+    EXPECT_EQ(dm->coin(), most);
+    dm->setGem(most);
+    EXPECT_TRUE(dm->AddGem(most));
+    EXPECT_EQ(dm->gem(), most);
+    EXPECT_FALSE(dm->AddGem(least)) << "still refused below zero";
+    dm->CreditInFlight(ECurrency::coin, 5);
+    EXPECT_EQ(dm->coin(), most);
+    EXPECT_EQ(dm->Shown(ECurrency::coin), most - 5);
+}
+
+TEST_F(DataManagerTest, RewardInFlightIsStoredAtOnceAndShownWhenItLands) {
+    start();
+    dm->setCoin(10);
+    std::vector<bool> events;
+    dm->coinChangedEvt.Add([&](bool up) { events.push_back(up); });
+    dm->CreditInFlight(ECurrency::coin, 25);
+    EXPECT_EQ(Prefs::GetInt("coin"), 35);
+    EXPECT_EQ(dm->Shown(ECurrency::coin), 10);
+    EXPECT_TRUE(events.empty()) << "the counter does not move yet";
+    dm->Land(ECurrency::coin, 20);
+    EXPECT_EQ(dm->Shown(ECurrency::coin), 30);
+    dm->Land(ECurrency::coin, 20);  // more than is left in flight: the rest
+    EXPECT_EQ(dm->Shown(ECurrency::coin), 35);
+    EXPECT_EQ(dm->InFlight(ECurrency::coin), 0);
+    EXPECT_EQ(events, (std::vector<bool>{true, true}));
+    EXPECT_EQ(dm->Shown(ECurrency::star), dm->star());
 }
 
 TEST_F(DataManagerTest, FinishingAdvancesOnlyNewLevelsAndMarksTheCollection) {
