@@ -83,7 +83,7 @@ TEST_F(ToolExportTest, ExportThroughThePanelsWritesTheLevelWhereTheGameReadsIt) 
 // files are the cutter's, byte for byte. Auto pieces with the cutter's seed gives the same.
 TEST_F(ToolExportTest, PaintedAndAutoLevelsAreByteIdenticalToTheBatchCut) {
     TempFolder cutData("cut");
-    auto source = engine::Texture::LoadFromFile(FixturePicture("baseline.jpg"));
+    auto source = engine::Texture::LoadFromFile(MakePicture(640, 600, "source.png"));
     ASSERT_TRUE(source);
     LevelCutter cutter(&scenes::LevelLayout::TrayArea);
     std::string why;
