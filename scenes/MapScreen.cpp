@@ -89,9 +89,17 @@ Node* buildCard(Node* parent) {
 }
 
 // A counter of the top bar following one of the wallet's amounts.
+// The three counters side by side left of the settings button. A counter's icon reaches 22 units
+// past its pill's left end, so each takes kCounterWidth + 22 and they keep kCounterGap between them.
+constexpr float kCounterWidth = 230, kCounterIconOverhang = 22, kCounterGap = 40, kBarLeft = -520;
+constexpr float counterX(int index) {
+    return kBarLeft + kCounterIconOverhang + kCounterWidth / 2 +
+           static_cast<float>(index) * (kCounterWidth + kCounterIconOverhang + kCounterGap);
+}
+
 template <class Counter>
 Node* topBarCounter(Node* bar, EIcon icon, float x) {
-    Node* counter = Theme::MakeCounter(bar, icon, "0", 260);
+    Node* counter = Theme::MakeCounter(bar, icon, "0", kCounterWidth);
     counter->SetLocalPosition({x, 0});
     auto* c = counter->AddComponent<Counter>();
     c->valueText = counter->Find("Value")->GetComponent<engine::Text>();
@@ -115,9 +123,9 @@ MapUI* BuildMapScreen(Node* canvas) {
     Node* bar = panel->AddChild("TopBar");
     bar->SetRectSize({1080, 120});
     engine::Anchor::Pin(bar, {0.5f, 1})->Set({0.5f, 1}, {0.5f, 1}, {-540, -150}, {540, -30});
-    topBarCounter<StarUI>(bar, EIcon::star, -360);
-    topBarCounter<CoinUI>(bar, EIcon::coin, -80)->GetComponent<CoinUI>()->sfxClip = SoundManager::Clip("coin");
-    topBarCounter<GemUI>(bar, EIcon::gem, 200);
+    topBarCounter<StarUI>(bar, EIcon::star, counterX(0));
+    topBarCounter<CoinUI>(bar, EIcon::coin, counterX(1))->GetComponent<CoinUI>()->sfxClip = SoundManager::Clip("coin");
+    topBarCounter<GemUI>(bar, EIcon::gem, counterX(2));  // its end stays 74 units clear of the settings button
     Node* settings = Theme::MakeIconButton(bar, EIcon::settings, EButtonStyle::light, 110);
     settings->SetName("Settings");
     settings->SetLocalPosition({445, 0});
