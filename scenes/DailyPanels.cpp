@@ -6,7 +6,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "progress/ButtonClick.h"
-#include "rewards/ClaimGemUI.h"
 #include "scenes/Theme.h"
 #include "screens/DailyChallenge.h"
 #include "screens/DailyPuzzleRewarding.h"
@@ -111,7 +110,6 @@ DailyPanels BuildDailyPanels(Node* panel, std::function<void(float)> popNext) {
     auto* calendar = puzzleCard->AddComponent<DailyPuzzleRewarding>();
     calendar->gemIcon = Theme::Sprites().gem;
     calendar->popNext = popNext;
-    calendar->claimGem = ClaimGemUI::instance();
     buildCalendar(puzzleCard, calendar);
 
     auto* puzzles = puzzleCard->AddComponent<DailyPuzzles>();

@@ -27,7 +27,7 @@ public:
     // first child, the glow that flashes while its day fills.
     std::vector<engine::Ref<engine::Image>> dayImgs;
     std::function<void(float)> popNext;  // releases the home screen's popup queue
-    IGemReward* claimGem = nullptr;      // the gem claim panel for the seventh day
+    Link<IGemReward> claimGem;           // the seventh day's gem claim panel (wired by the main scene)
 
     engine::Tween tweener;
 
