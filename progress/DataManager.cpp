@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "engine/platform/Vibration.h"
 #include "engine/resources/Resources.h"
@@ -109,11 +110,19 @@ engine::Routine DataManager::loadAllData() {
     for (int n = 0;; ++n) {
         auto text = engine::Resources::LoadText(MapData::Folder(n) + "/Map Content");
         if (!text) break;
-        auto header = engine::Json::Parse(*text, MapData::Folder(n) + "/Map Content");
+        // A header that cannot be read would open a nameless collection for free: it is left out
+        // (one log line), and the collections after it keep their numbers.
+        const std::string headerPath = MapData::Folder(n) + "/Map Content";
+        auto header = engine::Json::Parse(*text, headerPath + " (collection left out)");
+        if (!header || !header->IsObject()) {
+            if (header) engine::Log::Error(headerPath + " is not a JSON object: the collection is left out");
+            co_await engine::NextFrame{};
+            continue;
+        }
         std::optional<std::string> category;
         int stars = 0;
-        if (header && header->Has("category")) category = header->GetString("category");
-        if (header) stars = header->GetInt("star_requirement");
+        if (header->Has("category")) category = header->GetString("category");
+        stars = header->GetInt("star_requirement");
         if (category == kDailyCategory) {
             dailyMapData_ = std::make_unique<MapData>(category, n, stars);
             if (!dailyMapData_->unlocked()) dailyMapData_->Unlock();
@@ -132,8 +141,12 @@ engine::Routine DataManager::loadAllData() {
 }
 
 MapData* DataManager::GetMapData(int mapID) const {
-    if (mapID < 0 || mapID >= static_cast<int>(mapDatas_.size())) return nullptr;
-    return mapDatas_[static_cast<size_t>(mapID)].get();
+    // Usually at index mapID; a collection left out shifts the ones after it.
+    if (mapID >= 0 && mapID < static_cast<int>(mapDatas_.size()) && mapDatas_[static_cast<size_t>(mapID)]->mapID() == mapID)
+        return mapDatas_[static_cast<size_t>(mapID)].get();
+    for (auto& m : mapDatas_)
+        if (m->mapID() == mapID) return m.get();
+    return nullptr;
 }
 
 void DataManager::checkTutorial() {

@@ -48,6 +48,7 @@ public:
 
     // ---- catalogue
     const std::vector<std::unique_ptr<MapData>>& mapDatas() const { return mapDatas_; }
+    // The collection numbered mapID, or none (not in the catalogue).
     MapData* GetMapData(int mapID) const;
     MapData* dailyMapData() const { return dailyMapData_.get(); }
     bool loaded() const { return loaded_; }

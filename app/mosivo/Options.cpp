@@ -37,7 +37,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--at", o.screenshotAt, "game time of the screenshot in seconds")->check(kSeconds);
 
     auto* prefs = cli.add_subcommand("prefs", "the player's stored values");
-    auto* dump = prefs->add_subcommand("dump", "print the key-value store as one JSON object");
+    auto* dump = prefs->add_subcommand("dump", "print the key-value store as one JSON object (reads only; exit 1 when it cannot be read)");
     dump->add_option("--data-dir", o.dataDir, "persistent data folder");
     prefs->require_subcommand(1);
 

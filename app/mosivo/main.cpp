@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -72,15 +73,21 @@ void pumpEvents(engine::Application& app, engine::Renderer* renderer) {
 }
 
 int dumpPrefs() {
-    auto file = engine::DataPaths::PersistentDataPath() / kStoreFile;
-    // A fresh data folder has no store yet: that is an empty one, and dumping creates nothing.
-    if (!std::filesystem::exists(file)) {
-        std::cout << "{}\n";
-        return 0;
-    }
+    // Only reads: a damaged store is reported and left where it is, and a data folder without a
+    // store gets nothing created in it.
     engine::Log::SetQuiet(true);
-    auto store = engine::PrefsStore::Open(file);
-    std::cout << store->Dump().dump() << '\n';
+    std::string error;
+    std::optional<nlohmann::ordered_json> values;
+    try {
+        values = engine::PrefsStore::DumpFile(engine::DataPaths::PersistentDataPath() / kStoreFile, error);
+    } catch (const std::exception& e) {
+        error = std::string("cannot find the data folder (") + e.what() + ")";
+    }
+    if (!values) {
+        std::cerr << "mosivo prefs dump: " << error << '\n';
+        return 1;
+    }
+    std::cout << values->dump() << '\n';
     return 0;
 }
 

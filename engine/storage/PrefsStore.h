@@ -29,6 +29,11 @@ public:
     static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& dbFile);
     // A store that never touches the disk; Commit() always succeeds. Never null.
     static std::unique_ptr<PrefsStore> OpenInMemory();
+    // What the store file holds, as Dump() gives it, for a command that only reads: nothing is
+    // created, moved or deleted. SQLite may roll back a transaction a killed game left unfinished
+    // (that restores the last commit). No file gives an empty object. A damaged file, or one that is
+    // not a store or cannot be read, gives nullopt with `error` saying why; it is left as it is.
+    static std::optional<nlohmann::ordered_json> DumpFile(const std::filesystem::path& dbFile, std::string& error);
 
     // Commits what is still pending (see Commit), then closes the file.
     ~PrefsStore();
@@ -75,6 +80,7 @@ private:
                                                std::string& reason);
     // Each returns SQLITE_OK or the failing SQLite code, with `reason` set to its message.
     int setUp(std::string& reason);
+    int checkIntegrity(std::string& reason);
     int prepareStatements(std::string& reason);
     int loadRows(std::string& reason);
     int writePending(std::string& reason);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -545,3 +546,65 @@ TEST_F(PrefsTest, FacadeWithoutAStoreReadsDefaultsAndReportsDroppedWritesOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every file under `folder` with its bytes, to see that a read changed nothing.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files[entry.path().string()] = entry.is_regular_file() ? readBytes(entry.path()) : "<folder>";
+    return files;
+}
+
+}  // namespace
+
+class PrefsDumpDamageTest : public PrefsTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(PrefsDumpDamageTest, ReadingADamagedOrForeignFileReportsItAndLeavesItInPlace) {
+    fs::create_directories(file.parent_path());
+    GetParam().make(file);
+    const auto before = snapshot(dir);
+    std::string error;
+    auto values = PrefsStore::DumpFile(file, error);
+    EXPECT_FALSE(values.has_value());
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_EQ(snapshot(dir), before) << "nothing moved, created or deleted";
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, PrefsDumpDamageTest, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NotDamaged, PrefsDumpDamageTest, ::testing::ValuesIn(kLeftAlone),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsTest, ReadingAStoreFileGivesItsValuesAndNoFileGivesAnEmptyObject) {
+    std::string error;
+    // No store, not even its folder: an empty object, and nothing is made.
+    auto none = PrefsStore::DumpFile(file, error);
+    ASSERT_TRUE(none.has_value()) << error;
+    EXPECT_EQ(none->dump(), "{}");
+    EXPECT_FALSE(fs::exists(file.parent_path()));
+
+    {
+        auto store = PrefsStore::Open(file);
+        store->SetInt("coin", 125);
+        store->SetString("setRule", "limit_time");
+    }
+    const auto before = snapshot(dir);
+    auto values = PrefsStore::DumpFile(file, error);
+    ASSERT_TRUE(values.has_value()) << error;
+    EXPECT_EQ(values->dump(), R"({"coin":125,"setRule":"limit_time"})");
+    EXPECT_EQ(snapshot(dir), before);
+
+    // An empty file is a database the game died in before its first commit.
+    writeBytes(dir / "empty.db", "");
+    values = PrefsStore::DumpFile(dir / "empty.db", error);
+    ASSERT_TRUE(values.has_value()) << error;
+    EXPECT_EQ(values->dump(), "{}");
+    EXPECT_EQ(readBytes(dir / "empty.db"), "");
+
+    // A path the system cannot even look at: an error, no exception.
+    const fs::path tooLong = dir / std::string(5000, 'x') / "prefs.db";
+    EXPECT_FALSE(PrefsStore::DumpFile(tooLong, error).has_value());
+    EXPECT_FALSE(error.empty());
+}

@@ -2,6 +2,8 @@
 // finishing levels.
 #include "tests/progress/CatalogueFixture.h"
 
+#include "tests/engine/LogCapture.h"
+
 #include <limits>
 
 #include "engine/core/Application.h"
@@ -106,6 +108,40 @@ TEST_F(DataManagerTest, CatalogueStopsAtTheFirstMissingCollectionOnePerFrame) {
     EXPECT_TRUE(dm->dailyMapData()->unlocked()) << "the daily collection is opened by the loader";
     EXPECT_EQ(Prefs::GetInt("Map1Unlocked"), 2020);
     EXPECT_EQ(mapScreen.maps.size(), 2u);
+}
+
+TEST_F(DataManagerTest, AnUnreadableHeaderLeavesItsCollectionOutAndTheNextKeepTheirNumbers) {
+    struct Case {
+        const char* name;
+        const char* header;
+    };
+    for (const Case& c : {Case{"not JSON", "{\"category\":\"Broken\","}, Case{"not an object", "[1, 2]"}}) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        std::filesystem::remove_all(root / "Maps");
+        addMap(0, "Start", 0, 1);
+        addMap(1, "Broken", 30, 2);
+        write(mapFolder(1) + "/Map Content.txt", c.header);
+        addMap(2, "Later", 4, 2);
+        engine::Application run;
+        run.RegisterScene("main", [this](engine::Scene& s) {
+            dm = s.CreateNode("DataManager")->AddComponent<DataManager>();
+            dm->mapScreen = &mapScreen;
+        });
+        run.LoadScene("main");
+        for (int i = 0; i < 10 && !dm->loaded(); ++i) run.Step();
+        ASSERT_TRUE(dm->loaded());
+        ASSERT_EQ(dm->mapDatas().size(), 2u);
+        EXPECT_EQ(mapScreen.maps.size(), 2u);
+        EXPECT_EQ(dm->GetMapData(1), nullptr);
+        ASSERT_NE(dm->GetMapData(2), nullptr);
+        EXPECT_EQ(dm->GetMapData(2)->mapID(), 2);
+        EXPECT_EQ(dm->GetMapData(2)->categoryText(), "Later");
+        EXPECT_EQ(dm->GetMapData(2)->levelCount(), 2);
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find("Maps/Map 001/Map Content"), std::string::npos) << log.errors[0];
+        EXPECT_NE(log.errors[0].find("left out"), std::string::npos) << log.errors[0];
+    }
 }
 
 TEST_F(DataManagerTest, WalletRefusesToGoNegative) {
