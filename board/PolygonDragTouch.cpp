@@ -157,6 +157,7 @@ void PolygonDrag::OnPointerUp(const engine::PointerEventData&) {
     engine::KillTween(tweener);
     if (!ok) {
         sendBack(dragParent);
+        board->KeepPlayState();  // a piece taken off the board is back in the tray
         return;
     }
     land(dragParent);
@@ -164,6 +165,7 @@ void PolygonDrag::OnPointerUp(const engine::PointerEventData&) {
     board->CheckWin();
     if (board->currentTutorialGroup.get() == group) board->CheckTutorialStep(group);
     group->Equip();
+    board->KeepPlayState();
 }
 
 void PolygonDrag::sendBack(engine::Node* dragParent) {

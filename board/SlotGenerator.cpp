@@ -2,6 +2,7 @@
 // fading in.
 #include "board/SlotGenerator.h"
 
+#include "board/LevelInPlay.h"
 #include "board/PolygonDrag.h"
 #include "board/PolygonGroup.h"
 #include "engine/core/Log.h"
@@ -167,6 +168,10 @@ void SlotGenerator::chooseRule() {
 }
 
 void SlotGenerator::generate(const LevelData& level, std::shared_ptr<engine::Texture> texture) {
+    // A new play of this or another level: what was kept of the last one is gone.
+    DropPlayState();
+    fingerprint_ = LevelInPlay::Fingerprint(level);
+    moveCount = 0;
     Reset();
     if (finishBtns) finishBtns->Close(nullptr);
     if (playBtns) playBtns->Open(optionPlayHeight);

@@ -5,6 +5,7 @@
 // Its code is spread over SlotGenerator*.cpp by concern: board and opening, play, win, help.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -141,6 +142,15 @@ public:
     // only lands here; a star that was not is added to the wallet on landing.
     void AddStar(std::function<void()> callback);
 
+    // ================================================================ kept play (SlotGeneratorResume.cpp)
+    // Writes the state of the play (LevelInPlay) to the store; the frame's commit takes it to the
+    // disk. Called after every landing, return to the tray, hint, revive, move and countdown second.
+    void KeepPlayState();
+    // Forgets the kept play: the level was won, opened afresh or left by the player.
+    void DropPlayState();
+    bool ResumeKeptPlay() override;
+    int moveCount = 0;  // moves counted in this play
+
     // ================================================================ help (SlotGeneratorHelp.cpp)
     void _Hint();
     void PlayTutorial();
@@ -223,6 +233,8 @@ private:
     int _time = -1;
     bool winRecorded_ = false;
     int starsInFlight_ = 0;  // credited at the win, not yet landed on the star counter
+    uint64_t fingerprint_ = 0;  // of the open level's content, for the kept play
+    bool restorePieces(const std::vector<int>& anchors);
     void landStars();
     engine::RoutineHandle tutorialHandle_;
     engine::RoutineHandle winHandle_;

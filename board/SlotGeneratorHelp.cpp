@@ -39,6 +39,7 @@ void SlotGenerator::_Hint() {
     hintEquiping = true;
     clearHighlights();
     placeHint(group);
+    KeepPlayState();  // the coins are spent in this frame: the piece they placed is kept with them
     autoHint = 0;
     Invoke([this] { CheckWin(); }, kHintCheckDelay);
 }

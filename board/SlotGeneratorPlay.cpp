@@ -144,6 +144,7 @@ bool SlotGenerator::CheckWin() {
     }
     win = true;
     winRecorded_ = true;
+    DropPlayState();  // a won level leaves nothing to resume
     showHintHand(false);
     const EGameMode mode = playMode();
     GameManager* gm = GameManager::instance();
@@ -191,12 +192,14 @@ void SlotGenerator::signalMisplaced() {
 
 void SlotGenerator::Move() {
     firstMove = true;
-    if (rule != ERule::limit_move) return;
-    movesRemain -= 1;
-    showCounter("Moves: " + std::to_string(movesRemain));
-    replayCounter();
-    if (movesRemain != 0 || finished) return;
-    outOfMoves();
+    ++moveCount;
+    if (rule == ERule::limit_move) {
+        movesRemain -= 1;
+        showCounter("Moves: " + std::to_string(movesRemain));
+        replayCounter();
+        if (movesRemain == 0 && !finished) outOfMoves();
+    }
+    KeepPlayState();
 }
 
 void SlotGenerator::outOfMoves() {
@@ -209,6 +212,7 @@ void SlotGenerator::outOfMoves() {
             self->continuePlayMove(self->maxMove / 2);
             hide(self->lostPanel.node());
             self->finished = false;
+            self->KeepPlayState();
         });
     reviceChance -= 1;
 }
@@ -234,6 +238,7 @@ void SlotGenerator::setTimeChange(int value) {
     showCounter("Remaining " + std::to_string(value) + "s");
     if (value <= 5) BoardSounds::Play(value <= 0 ? timeOutClip : countClip);
     replayCounter();
+    KeepPlayState();  // once a second: a kill never gives back more time than was left
 }
 
 float SlotGenerator::rightPercent() const {
@@ -276,6 +281,8 @@ void SlotGenerator::stepCoinOffer() {
 
 void SlotGenerator::stepCountdown(float dt) {
     if (rule != ERule::limit_time || !firstMove || timeRemain <= 0) return;
+    // A resumed play waits for its screen to take touches again before its clock goes on.
+    if (canvasGroup && !canvasGroup->Interactable()) return;
     timeRemain -= dt;
     setTimeChange(static_cast<int>(timeRemain));
     if (timeRemain <= 0) timeOut();
@@ -307,6 +314,7 @@ void SlotGenerator::changeScreen(std::function<void()> underCover) {
 
 void SlotGenerator::_Back() {
     if (finished) return;
+    DropPlayState();
     stopTutorial();
     StopAllRoutines();
     viewOffer = false;
@@ -325,6 +333,7 @@ void SlotGenerator::_Back() {
 
 void SlotGenerator::_Close() {
     playing = false;
+    DropPlayState();
     hide(lostPanel.node());
     engine::Ref<SlotGenerator> self(this);
     changeScreen([self] {
@@ -355,7 +364,9 @@ void SlotGenerator::_Restart() {
     if (hintEquiping || finished || handShown()) return;
     engine::Ref<SlotGenerator> self(this);
     showInterAds([self] {
-        if (self && self->groupGenerator) self->groupGenerator->Restart();
+        if (!self || !self->groupGenerator) return;
+        self->groupGenerator->Restart();
+        self->KeepPlayState();  // every piece in the tray; moves, time and revive as they were
     });
 }
 

@@ -150,7 +150,11 @@ MapData* DataManager::GetMapData(int mapID) const {
 }
 
 void DataManager::checkTutorial() {
-    if (Prefs::HasKey("Tutorial")) return;
+    if (Prefs::HasKey("Tutorial")) {
+        // Not the first start: a level left in play when the game was closed opens again.
+        if (levelPlayer) levelPlayer->ResumeKeptPlay();
+        return;
+    }
     Prefs::SetInt("Tutorial", kStoredTrue);
     LoadLevel(0, 0);
 }

@@ -61,6 +61,7 @@ public:
     bool FinishCurrentLevel();
     void FinishDailyLevel(bool even);
     bool PlayNextLevel();
+    // Once the map is ready: the tutorial on the first start, else the level left in play, if any.
     void checkTutorial();
 
     int currentOpenMapID = 0;
