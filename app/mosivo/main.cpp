@@ -5,6 +5,8 @@
 #include <iostream>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -17,6 +19,9 @@
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "engine/platform/DataPaths.h"
+#include "engine/platform/FrameLoop.h"
+#include "engine/platform/PageAddress.h"
+#include "engine/platform/WebStorage.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
 #include "engine/time/LocalClock.h"
@@ -29,7 +34,7 @@ namespace {
 volatile std::sig_atomic_t gInterrupted = 0;
 void onSignal(int) { gInterrupted = 1; }
 
-constexpr const char* kStoreFile = "prefs.sqlite";
+constexpr const char* kStoreFile = engine::PrefsStore::kFileName;
 
 bool parseWindow(const std::string& text, int& w, int& h) {
     char x = 0;
@@ -63,8 +68,12 @@ int dumpPrefs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // In a browser the options come from the page's address.
+    std::vector<std::string> words = engine::PageAddress::CommandLine(argc, argv);
+    std::vector<char*> wordPointers;
+    for (auto& word : words) wordPointers.push_back(word.data());
     Options options;
-    if (auto code = ParseOptions(argc, argv, options)) return *code;
+    if (auto code = ParseOptions(static_cast<int>(wordPointers.size()), wordPointers.data(), options)) return *code;
 
     if (!options.dataDir.empty()) engine::DataPaths::SetPersistentDataPath(options.dataDir);
     if (options.prefsDump) return dumpPrefs();
@@ -91,7 +100,9 @@ int main(int argc, char** argv) {
     if (SDL_Init(SDL_INIT_EVENTS) != 0) engine::Log::Error(std::string("SDL_Init: ") + SDL_GetError());
 
     std::unique_ptr<engine::Clock> clock;
-    if (options.headless) clock = std::make_unique<engine::VirtualClock>();
+    // Autoplay in a browser keeps the virtual clock too, so that its runs are the desktop's frame for frame.
+    if (options.headless || (options.autoplay && engine::FrameLoop::DrivenByBrowser()))
+        clock = std::make_unique<engine::VirtualClock>();
     else clock = std::make_unique<engine::RealClock>();
     auto appOwner = std::make_unique<engine::Application>(std::move(clock));
     engine::Application& app = *appOwner;
@@ -141,18 +152,29 @@ int main(int argc, char** argv) {
     engine::Log::Info("Mosivo started (data: " + dataDir.string() + ")");
 
     double limit = options.seconds ? *options.seconds : -1;
-    while (!app.QuitRequested() && !gInterrupted) {
-        if (limit >= 0 && app.GetTime().unscaledTime() + 1e-6 >= limit) break;
+    auto frame = [&] {
+        if (app.QuitRequested() || gInterrupted) return false;
+        if (limit >= 0 && app.GetTime().unscaledTime() + 1e-6 >= limit) return false;
         app.Step();
-    }
-
-    engine::Prefs::Commit();
-    engine::Prefs::Use(nullptr);
-    int64_t frames = app.GetTime().frameCount();
-    engine::Log::Info("Mosivo stopped after " + std::to_string(frames) + " frames");
-    // Scenes go before the sound system and the renderer they use.
-    appOwner.reset();
-    renderer.reset();
-    engine::AudioSystem::Shutdown();
+        return true;
+    };
+    auto finish = [&] {
+        engine::Prefs::Commit();
+        int64_t frames = app.GetTime().frameCount();
+        // In a browser the page stays with its last frame on show: nothing is torn down, and the run
+        // is over once the store has reached the browser's storage.
+        if (engine::FrameLoop::DrivenByBrowser()) {
+            engine::WebStorage::RequestSync(
+                [frames] { engine::Log::Info("Mosivo stopped after " + std::to_string(frames) + " frames"); });
+            return;
+        }
+        engine::Prefs::Use(nullptr);
+        engine::Log::Info("Mosivo stopped after " + std::to_string(frames) + " frames");
+        // Scenes go before the sound system and the renderer they use.
+        appOwner.reset();
+        renderer.reset();
+        engine::AudioSystem::Shutdown();
+    };
+    engine::FrameLoop::Run(frame, finish);
     return 0;
 }
