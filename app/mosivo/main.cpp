@@ -152,11 +152,22 @@ int main(int argc, char** argv) {
     engine::Log::Info("Mosivo started (data: " + dataDir.string() + ")");
 
     double limit = options.seconds ? *options.seconds : -1;
+    auto over = [&] {
+        return app.QuitRequested() || gInterrupted || (limit >= 0 && app.GetTime().unscaledTime() + 1e-6 >= limit);
+    };
+    // Autoplay in a browser steps a few frames per animation frame and shows the last, as a headless
+    // run skips drawing, so that it does not wait on the page's drawing for every frame.
+    const int framesPerShown = options.autoplay && engine::FrameLoop::DrivenByBrowser() ? 4 : 1;
     auto frame = [&] {
-        if (app.QuitRequested() || gInterrupted) return false;
-        if (limit >= 0 && app.GetTime().unscaledTime() + 1e-6 >= limit) return false;
-        app.Step();
-        return true;
+        for (int i = 0; i < framesPerShown; ++i) {
+            if (over()) {
+                if (renderer && i > 0) renderer->Draw(app);  // the moment the run ends on stays on show
+                return false;
+            }
+            if (renderer) renderer->SetDrawing(i == framesPerShown - 1);
+            app.Step();
+        }
+        return !over();
     };
     auto finish = [&] {
         engine::Prefs::Commit();
