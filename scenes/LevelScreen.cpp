@@ -4,6 +4,7 @@
 #include "board/GroupGenerator.h"
 #include "board/Hand.h"
 #include "board/SlotGenerator.h"
+#include "board/TrayReach.h"
 #include "engine/core/Application.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Anchor.h"
@@ -15,10 +16,13 @@
 #include "progress/ButtonClick.h"
 #include "rewards/ClaimGemUI.h"
 #include "rewards/CoinUI.h"
+#include "rewards/ShopPanel.h"
 #include "scenes/LevelLayout.h"
 #include "scenes/LevelScreenPanels.h"
 #include "scenes/PiecePrefabs.h"
+#include "scenes/RewardScreens.h"
 #include "scenes/Theme.h"
+#include "scenes/ThemeArt.h"
 #include "screens/ChangeSceneEffect.h"
 #include "screens/CoinCollect.h"
 #include "screens/InGameOffer.h"
@@ -119,8 +123,14 @@ void buildBoard(Node* panel, SlotGenerator* board) {
 }
 
 void buildTray(Node* panel, SlotGenerator* board) {
+    // Under the pieces and over the board: touches that miss every cell come here, and a tray piece
+    // within reach takes them.
+    Node* reachArea = stretched(panel, "TrayReach", panel->RectSize());
+    reachArea->AddComponent<engine::Image>()->SetColor(Color::Hex(0x000000, 0));
+    auto* reach = reachArea->AddComponent<TrayReach>();
     Node* tray = panel->AddChild("Tray");
     auto* generator = tray->AddComponent<GroupGenerator>();
+    reach->tray = generator;
     generator->groupPrefab = MakePiecePrefab();
     generator->originGroup = generator->groupPrefab.Instantiate<PolygonGroup>(tray);
     generator->originGroup->groupScale = LevelLayout::kGroupScale;
@@ -146,6 +156,8 @@ Node* buildTopBar(Node* controls, SlotGenerator* board, LevelScreenControls* ref
     coinUI->valueText = coins->Find("Value")->GetComponent<engine::Text>();
     coinUI->icon = coins->Find("Icon");
     coinUI->sfxClip = BoardSounds::Clip("coin");
+    coinUI->avaiableAdsObj = MakeAdBadge(coins, {70, 50});
+    MakeShopDoor(coins);
 
     Node* stars = Theme::MakeCounter(bar, EIcon::star, "0", 230);
     stars->SetName("Stars");
@@ -190,6 +202,7 @@ void buildPlayRow(Node* bottom, SlotGenerator* board, LevelScreenControls* refs)
     hint->SetName("HintButton");
     hint->SetLocalPosition({360, 0});
     refs->hintBtn = bind(hint, board, [](SlotGenerator& b) { b._Hint(); });
+    board->hintBtn = refs->hintBtn;
     Node* price = Theme::MakeCounter(hint, EIcon::coin, "25", 150);
     price->SetLocalScale(0.7f);
     price->SetLocalPosition({0, -82});
@@ -295,9 +308,15 @@ Node* BuildLevelScreen(Node* canvas) {
     board->inGameOffer = MakeInGameOffer(panel, coinIcon);
 
     auto* app = engine::Application::Current();
+    EnsureFlyPool(*canvas->GetScene());
     ClaimGemUI* claim = app->FindObjectOfType<ClaimGemUI>();
-    board->claimGem = claim ? claim : MakeClaimGemUI(canvas);
-    board->dailyPuzzleIcon = Theme::Sprites().gem;
+    board->claimGem = claim ? claim : BuildClaimGemUI(canvas);
+    static const auto bigGem = ThemeArt::Gem(220);  // the reward panel shows a picture at its own size
+    board->dailyPuzzleIcon = bigGem;
+    // A hint the player cannot pay for opens the shop, so there is always somewhere to get coins.
+    board->hintErrorEvt.Add([] {
+        if (ShopPanel* shop = ShopPanel::instance()) shop->Open();
+    });
     ChangeSceneEffect* cover = app->FindObjectOfType<ChangeSceneEffect>();
     board->sceneChange = cover ? cover : MakeScreenCover(*canvas->GetScene());
     board->instantCloseLevelList = [] {

@@ -113,8 +113,11 @@ exec 9>&-
 # ---- the game
 build="${MOSIVO_WEB_BUILD_DIR:-$root/build/web-cmake}"
 out="$root/build/web"
-if [ ! -f "$build/build.ninja" ] || ! grep -q "MOSIVO_WEB_PREFIX:PATH=$deps\$" "$build/CMakeCache.txt" 2>/dev/null; then
-  emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOSIVO_WERROR=ON \
+# Warnings are errors in the desktop build (GCC); this compiler (clang) warns about more, and its
+# warnings are shown here without stopping the build.
+if [ ! -f "$build/build.ninja" ] || ! grep -q "MOSIVO_WEB_PREFIX:PATH=$deps\$" "$build/CMakeCache.txt" 2>/dev/null ||
+   grep -q "MOSIVO_WERROR:BOOL=ON" "$build/CMakeCache.txt"; then
+  emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOSIVO_WERROR=OFF \
     -DMOSIVO_WEB_PREFIX:PATH="$deps" >/dev/null
 fi
 ninja -C "$build" -j "$jobs" mosivo

@@ -63,6 +63,20 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& file) {
     return store;
 }
 
+std::optional<nlohmann::ordered_json> PrefsStore::DumpFile(const fs::path& file, std::string& error) {
+    bool damaged = false;
+    std::string reason;
+    auto values = PrefsJournal::Read(file, damaged, reason);
+    if (!values) {
+        error = file.string() + (damaged ? " is not a usable store (" : " cannot be read (") + reason + ")";
+        return std::nullopt;
+    }
+    // A store without a file: reading it writes nothing back.
+    auto store = OpenInMemory();
+    store->values = std::move(*values);
+    return store->Dump();
+}
+
 int PrefsStore::writePending(std::string& reason) {
     if (!PrefsJournal::Write(path, values, reason)) return 1;
     WebStorage::RequestSync();
