@@ -1,5 +1,7 @@
 #include "progress/MapData.h"
 
+#include <algorithm>
+
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
 #include "progress/Extension.h"
@@ -26,7 +28,9 @@ MapData::MapData(std::optional<std::string> category, int mapID, int starRequire
 
 bool MapData::unlocked() const { return Prefs::GetInt(key("Unlocked"), 0) == kStoredTrue || starRequirement_ == 0; }
 void MapData::setUnlocked(bool value) { Prefs::SetInt(key("Unlocked"), value ? kStoredTrue : 0); }
-int MapData::currentLevel() const { return Prefs::GetInt(key("CurrentLevel"), 0); }
+// A content update may leave a stored count above the levels that now exist (or a damaged store one
+// below 0): play reads it clamped, so such a collection counts as finished, and nothing is rewritten.
+int MapData::currentLevel() const { return std::clamp(Prefs::GetInt(key("CurrentLevel"), 0), 0, levelCount()); }
 void MapData::setCurrentLevel(int value) { Prefs::SetInt(key("CurrentLevel"), value); }
 int MapData::currentEven() const { return Prefs::GetInt(key("CurrentEvenLevel"), 0); }
 void MapData::setCurrentEven(int value) { Prefs::SetInt(key("CurrentEvenLevel"), value); }

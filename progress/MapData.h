@@ -29,6 +29,7 @@ public:
     bool unlocked() const;
     void setUnlocked(bool value);
     void Unlock() { setUnlocked(true); }
+    // The stored count of levels passed, read clamped to 0..levelCount().
     int currentLevel() const;
     void setCurrentLevel(int value);
     void FinishLevel() { setCurrentLevel(currentLevel() + 1); }

@@ -14,7 +14,9 @@
 #include "progress/GameManager.h"
 #include "scenes/LevelScreen.h"
 #include "screens/LevelUI.h"
+#include "screens/LevelWarningPopup.h"
 #include "screens/MapUI.h"
+#include "screens/NewMapPopup.h"
 
 namespace {
 
@@ -149,8 +151,9 @@ engine::Routine Autoplay::play() {
                 }
             }
             if (controls) {
-                if (lastWinAt_ >= 0) continue;
+                // A full bar's coins are taken even on the last wanted win.
                 if (usable(controls->claimCoinsBtn)) { co_await tap(controls->claimCoinsBtn->GetNode()); continue; }
+                if (lastWinAt_ >= 0) continue;
                 if (usable(controls->reviveBtn)) { co_await tap(controls->reviveBtn->GetNode()); continue; }
                 if (usable(controls->continueBtn)) {
                     openLevel_ = nullptr;
@@ -163,25 +166,37 @@ engine::Routine Autoplay::play() {
 
         // The level list: the current level.
         if (auto* list = LevelUI::instance(); list && shown(list->panel) && list->shown()) {
+            if (list->levelWarningPopup && shown(list->levelWarningPopup->GetNode())) {
+                co_await tap(list->levelWarningPopup->playBtn ? list->levelWarningPopup->playBtn->GetNode() : nullptr);
+                continue;
+            }
             int current = list->shown()->currentLevel();
             for (LevelButton* b : list->Buttons())
-                if (b->levelID == current) co_await tap(b->GetNode());
+                if (b->levelID() == current) co_await tap(b->GetNode());
             continue;
         }
 
-        // The map: the first open collection with levels still to win.
+        // The map: its popups first, then the first open collection with levels still to win.
         auto* data = DataManager::instance();
-        if (auto* map = MapUI::instance(); map && data && data->loaded() && shown(map->panel) && !map->curtainUp() &&
-                                           !map->Cards().empty()) {
-            MapButton* pick = nullptr;
-            for (MapButton* card : map->Cards())
-                if (card->data() && card->data()->unlocked() && !card->data()->finished()) { pick = card; break; }
-            if (!pick) {
-                engine::Log::Info("autoplay: no collection left to play");
-                app().Quit();
-                co_return;
-            }
-            co_await tap(pick->GetNode());
+        auto* map = MapUI::instance();
+        if (!map || !data || !data->loaded() || !shown(map->panel) || map->curtainUp() || map->Cards().empty()) continue;
+        if (NewMapPopup* popup = map->newMapPopup; popup && shown(popup->GetNode())) {
+            // A collection the stars have just opened is played at once; a locked one is left.
+            engine::Node* choice = shown(popup->playButton.get()) ? popup->playButton.get()
+                                                                  : (popup->closeBtn ? popup->closeBtn->GetNode() : nullptr);
+            co_await tap(choice);
+            continue;
         }
+        // The queue's other steps show their own panels; the tutorial hand waits for the card.
+        if (map->queueBusy() && !shown(map->handClick)) continue;
+        MapButton* pick = nullptr;
+        for (MapButton* card : map->Cards())
+            if (card->data() && card->data()->unlocked() && !card->data()->finished()) { pick = card; break; }
+        if (!pick) {
+            engine::Log::Info("autoplay: no collection left to play");
+            app().Quit();
+            co_return;
+        }
+        co_await tap(pick->GetNode());
     }
 }
