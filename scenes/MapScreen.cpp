@@ -17,6 +17,10 @@
 #include "rewards/CoinUI.h"
 #include "rewards/GemUI.h"
 #include "screens/StarUI.h"
+#include "scenes/DailyPanels.h"
+#include "screens/DailyChallenge.h"
+#include "screens/DailyPuzzleRewarding.h"
+#include "screens/DailyPuzzles.h"
 #include "scenes/RewardScreens.h"
 #include "scenes/Theme.h"
 #include "screens/MapUI.h"
@@ -32,7 +36,7 @@ namespace {
 constexpr Vector2 kCardSize{940, 240};
 constexpr float kIconSize = 192;
 constexpr float kListButton = 130;
-constexpr float kListTop = 350, kListBottom = 40;  // the card list's margins from the screen's edges
+constexpr float kListTop = 350, kListBottom = kDailyDockHeight + 10;  // the card list's margins
 constexpr float kPopupStarGapX = 250;              // where the message's gap for the star lies
 
 engine::Text* label(Node* parent, const std::string& text, float size, engine::Color color, Vector2 rect,
@@ -243,6 +247,18 @@ MapUI* BuildMapScreen(Node* canvas) {
 
     Node* title = Theme::MakeTitle(panel, "Mosivo");
     engine::Anchor::Pin(title, {0.5f, 1})->Set({0.5f, 1}, {0.5f, 1}, {-400, -330}, {400, -190});
+
+    engine::Ref<MapUI> mapRef(ui);
+    DailyPanels daily = BuildDailyPanels(panel, [mapRef](float wait) { if (mapRef) mapRef->PopNext(wait); });
+    engine::Ref<DailyPuzzleRewarding> calendar(daily.calendar);
+    engine::Ref<DailyChallenge> challenge(daily.challenge);
+    engine::Ref<DailyPuzzles> puzzles(daily.puzzles);
+    if (daily.calendar) ui->daily.dailyPuzzlePass = [calendar] { if (calendar) calendar->Pass(); };
+    if (daily.challenge) ui->daily.dailyChallengePass = [challenge] { if (challenge) challenge->Pass(); };
+    if (daily.puzzles) {
+        ui->daily.dailyPuzzleFree2Play = [puzzles] { return puzzles && puzzles->free2Play(); };
+        ui->daily.dailyPuzzleOnTutorial = [puzzles](Node* hand) { if (puzzles) puzzles->OnTutorial(hand); };
+    }
 
     Node* bar = panel->AddChild("TopBar");
     bar->SetRectSize({1080, 120});

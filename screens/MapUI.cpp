@@ -9,6 +9,7 @@
 #include "engine/tween/NodeTweens.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
+#include "rewards/ClaimCoinUI.h"
 #include "screens/NewMapPopup.h"
 
 namespace {
@@ -170,6 +171,8 @@ void MapUI::checkCollectionReward() {
     auto done = [self] { if (self) self->PopNext(kRewardReleaseWait); };
     if (claimCoins) {
         claimCoins(coins, kCollectionRewardTitle, done);
+    } else if (ClaimCoinUI* claim = ClaimCoinUI::instance()) {
+        claim->View(coins, kCollectionRewardTitle, done);
     } else {
         // No claim panel in this scene: the reward still reaches the wallet.
         if (DataManager* dm = DataManager::instance()) dm->AddCoin(coins);

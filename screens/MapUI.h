@@ -36,8 +36,8 @@ struct MapDailyHooks {
     std::function<void(engine::Node* hand)> dailyPuzzleOnTutorial;
 };
 
-// The coin claim panel the collection-complete reward opens (the claim panels of the rewards);
-// `finishCallback` runs once it has closed.
+// Where the collection-complete reward goes instead of the coin claim panel (tests); empty uses
+// the claim panel. `finishCallback` runs once it has closed.
 using ClaimCoinsHook = std::function<void(int coinAmount, const std::string& content, std::function<void()> finishCallback)>;
 
 class MapUI : public Singleton<MapUI>, public IMapScreen {
