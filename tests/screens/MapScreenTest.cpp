@@ -198,7 +198,9 @@ TEST_F(MapScreenTest, TutorialHandPointsAtTheFirstCardWithOneToThreeStars) {
         dm->setStar(stars);
         reopen();
         EXPECT_EQ(handOn(map->unfinishesMapButtons.front()), stars >= 1 && stars <= 3) << stars;
-        EXPECT_EQ(map->queueBusy(), stars >= 1 && stars <= 3) << "the hand holds the queue: " << stars;
+        // From 4 stars the hand points at the daily puzzle instead, while none has been won yet.
+        EXPECT_EQ(map->handClick->ActiveInHierarchy(), stars >= 1) << stars;
+        EXPECT_EQ(map->queueBusy(), stars >= 1) << "the hand holds the queue: " << stars;
     }
     dm->setStar(2);
     reopen();
