@@ -15,6 +15,7 @@ struct Options {
     std::optional<double> seconds;
     bool autoplay = false;
     int levels = 0;
+    bool watchAds = false;
     std::string screenshot;
     double screenshotAt = 0;
     bool prefsDump = false;

@@ -169,7 +169,9 @@ int main(int argc, char** argv) {
     if (options.autoplay) {
         engine::Node* player = app.ActiveScene()->CreateNode("Autoplay");
         app.DontDestroyOnLoad(player);
-        player->AddComponent<Autoplay>()->levelsWanted = options.levels;
+        auto* autoplay = player->AddComponent<Autoplay>();
+        autoplay->levelsWanted = options.levels;
+        autoplay->watchAds = options.watchAds;
     }
     engine::Log::Info("Mosivo started (data: " + dataDir.string() + ")");
 
