@@ -135,10 +135,10 @@ TEST_F(ProgramTest, AutoplayDeclinesAdvertsOrWithWatchAdsAsksForEveryOneAndBothP
     for (bool watch : {false, true}) {
         SCOPED_TRACE(watch);
         fs::remove_all(dir);
-        ProgramRun r = run(std::string("--headless --autoplay --levels 5 --seconds 300 --seed 4 ") +
+        ProgramRun r = run(std::string("--headless --autoplay --levels 6 --seconds 300 --seed 4 ") +
                            (watch ? "--watch-ads " : "") + dataArg());
         EXPECT_EQ(r.exitCode, 0);
-        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 5) << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 6) << r.output;
         std::ifstream log(dir / "log.txt");
         std::stringstream text;
         text << log.rdbuf();
