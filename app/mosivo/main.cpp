@@ -172,6 +172,9 @@ int main(int argc, char** argv) {
         auto* autoplay = player->AddComponent<Autoplay>();
         autoplay->levelsWanted = options.levels;
         autoplay->watchAds = options.watchAds;
+        autoplay->mode = options.mode == "daily-puzzle"      ? EGameMode::daily_puzzle
+                         : options.mode == "daily-challenge" ? EGameMode::daily_challenge
+                                                             : EGameMode::campaign;
     }
     engine::Log::Info("Mosivo started (data: " + dataDir.string() + ")");
 
