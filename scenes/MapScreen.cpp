@@ -227,7 +227,7 @@ Node* buildTutorialHand(Node* parent) {
 // A counter of the top bar following one of the wallet's amounts.
 // The three counters side by side left of the settings button. A counter's icon reaches 22 units
 // past its pill's left end, so each takes kCounterWidth + 22 and they keep kCounterGap between them.
-constexpr float kCounterWidth = 230, kCounterIconOverhang = 22, kCounterGap = 40, kBarLeft = -520;
+constexpr float kCounterWidth = 260, kCounterIconOverhang = 22, kCounterGap = 22, kBarLeft = -520;
 constexpr float counterX(int index) {
     return kBarLeft + kCounterIconOverhang + kCounterWidth / 2 +
            static_cast<float>(index) * (kCounterWidth + kCounterIconOverhang + kCounterGap);
@@ -277,7 +277,7 @@ MapUI* BuildMapScreen(Node* canvas) {
     coins->GetComponent<CoinUI>()->sfxClip = SoundManager::Clip("coin");
     coins->GetComponent<CoinUI>()->avaiableAdsObj = MakeAdBadge(coins, {80, 50});
     MakeShopDoor(coins);
-    Node* gems = topBarCounter<GemUI>(bar, EIcon::gem, counterX(2));  // its end stays 74 units clear of the settings button
+    Node* gems = topBarCounter<GemUI>(bar, EIcon::gem, counterX(2));  // its end stays 20 units clear of the settings button
     gems->SetName("Gems");
     gems->GetComponent<GemUI>()->sfxClip = SoundManager::Clip("gem");
     gems->GetComponent<GemUI>()->avaiableAdsObj = MakeAdBadge(gems, {80, 50});
