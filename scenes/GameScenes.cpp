@@ -17,6 +17,7 @@
 #include "scenes/SceneNames.h"
 #include "scenes/SoundContent.h"
 #include "scenes/Theme.h"
+#include "screens/DailyPuzzleRewarding.h"
 #include "screens/LevelUI.h"
 #include "screens/MapUI.h"
 
@@ -102,6 +103,7 @@ void BuildMainScene(engine::Scene& scene) {
     auto* back = canvas->AddComponent<BackKey>();
     back->settingsPanel = settings;
     back->levelList = levels;
+    back->map = map;
     back->board = levelScreen ? levelScreen->GetComponent<SlotGenerator>() : nullptr;
 
     data->mapScreen = map;
@@ -110,6 +112,8 @@ void BuildMainScene(engine::Scene& scene) {
         data->levelPlayer = board;
         engine::Ref<LevelUI> levelsRef(levels);
         board->instantCloseLevelList = [levelsRef] { if (levelsRef) levelsRef->InstantClose(); };
+        // The seventh calendar day pays through the level screen's gem claim panel.
+        if (auto* calendar = canvas->GetComponentInChildren<DailyPuzzleRewarding>(true)) calendar->claimGem = board->claimGem;
     }
 }
 

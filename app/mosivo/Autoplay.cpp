@@ -13,9 +13,19 @@
 #include "engine/ui/Raycaster.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
+#include "rewards/ClaimCoinUI.h"
+#include "rewards/ClaimGemUI.h"
+#include "rewards/OfferShop.h"
+#include "rewards/ShopPanel.h"
+#include "screens/CoinCollect.h"
 #include "scenes/LevelScreen.h"
+#include "screens/DailyChallenge.h"
+#include "screens/DailyPuzzleRewarding.h"
+#include "screens/DailyPuzzles.h"
 #include "screens/LevelUI.h"
+#include "screens/LevelWarningPopup.h"
 #include "screens/MapUI.h"
+#include "screens/NewMapPopup.h"
 
 namespace {
 
@@ -42,6 +52,45 @@ bool usable(const engine::Ref<engine::Button>& b) {
     return b && b->IsInteractable() && touchPoint(b->GetNode()).has_value();
 }
 
+// A node a finger could press now: shown, on top where it is, and (when it is a button) usable.
+bool pressable(engine::Node* n) {
+    if (!n || !touchPoint(n)) return false;
+    auto* b = n->GetComponent<engine::Button>();
+    return !b || b->IsInteractable();
+}
+
+// An advert that did not pay within this long (none ready, closed early) is given up on.
+constexpr double kAdvertPatience = 1.5;
+
+// A reward panel or an offer on screen: the buttons that ask for an advert, and the one that takes
+// the plain reward or declines.
+struct Offer {
+    std::vector<engine::Node*> adverts;
+    engine::Node* plain = nullptr;
+};
+
+std::vector<Offer> offersOnScreen() {
+    std::vector<Offer> out;
+    for (ClaimPanel* claim : {static_cast<ClaimPanel*>(ClaimCoinUI::instance()),
+                              static_cast<ClaimPanel*>(ClaimGemUI::instance())})
+        if (claim && claim->isOpen()) out.push_back({{claim->x2Btn.get()}, claim->noThanksBtn.get()});
+    if (ShopPanel* shop = ShopPanel::instance(); shop && shop->IsOpen()) {
+        Offer o;
+        for (CoinBar* row : shop->coinBars)
+            if (row->price == 0 && row->buyBtn) o.adverts.push_back(row->buyBtn->GetNode());
+        if (shop->gemBar && shop->gemBar->buyBtn) o.adverts.push_back(shop->gemBar->buyBtn->GetNode());
+        o.plain = shop->panel->Find("Dialog/Close");
+        out.push_back(o);
+    }
+    for (OfferShop* offer : app().FindObjectsOfType<OfferShop>())
+        if (offer->claimBtn) out.push_back({{offer->claimBtn->GetNode()}, offer->GetNode()->Find("Close")});
+    if (auto* board = SlotGenerator::instance())
+        if (auto* collect = board->coinCollect.node() ? board->coinCollect.node()->GetComponent<CoinCollect>() : nullptr;
+            collect && collect->noThanksBtn && shown(collect->noThanksBtn->GetNode()))
+            out.push_back({{collect->x4Btn ? collect->x4Btn->GetNode() : nullptr}, collect->noThanksBtn->GetNode()});
+    return out;
+}
+
 // The centre of a node's rectangle in world units.
 engine::Vector2 worldCentre(const engine::Node* n) {
     engine::Rect r = n->LocalRect();
@@ -57,6 +106,56 @@ PolygonSlot* targetOf(SlotGenerator* board, const PolygonDrag* cell) {
 }  // namespace
 
 void Autoplay::Start() { StartRoutine(play()); }
+
+bool Autoplay::pickDaily(engine::Node** tapTarget) {
+    *tapTarget = nullptr;
+    if (mode == EGameMode::daily_puzzle) {
+        auto* panel = DailyPuzzles::instance();
+        if (!panel) return true;  // not built yet: wait
+        panel->check();
+        const std::string text = panel->contentText ? panel->contentText->GetText() : "";
+        if (text == DailyPuzzles::kComingSoon) {
+            std::fprintf(stderr, "autoplay: there is no daily puzzle to play (\"Coming soon!\")\n");
+            return false;
+        }
+        if (!panel->tgl1 || !panel->tgl1->isOn()) {
+            std::fprintf(stderr, "autoplay: the free daily puzzle is waiting (%s); it can only be played now by watching an advert\n",
+                         text.c_str());
+            return false;
+        }
+        *tapTarget = panel->tgl1->GetNode();
+        return true;
+    }
+    auto* panel = DailyChallenge::instance();
+    if (!panel) return true;
+    panel->check();
+    if (!panel->canPlay) {
+        const std::string text = panel->contentText ? panel->contentText->GetText() : "";
+        if (text == DailyChallenge::kComingSoon)
+            std::fprintf(stderr, "autoplay: there is no daily challenge to play (\"Coming soon!\")\n");
+        else
+            std::fprintf(stderr, "autoplay: today's daily challenge is done; it opens again at midnight\n");
+        return false;
+    }
+    *tapTarget = panel->playToggle->GetNode();
+    return true;
+}
+
+bool Autoplay::dailyRunSettled() {
+    // The map's queue has handed the win to the daily panel once the stored flag is cleared; the
+    // calendar's fill (and a seventh day's claim panel) then play out before the run ends.
+    auto* gm = GameManager::instance();
+    bool busy = gm && gm->justFinishedDailyPuzzleLevel();
+    if (auto* panel = DailyPuzzles::instance())
+        if (auto* calendar = panel->GetNode()->GetComponent<DailyPuzzleRewarding>())
+            busy = busy || (calendar->tweener.IsActive() && calendar->playToday());
+    if (busy) {
+        settledSince_ = -1;
+        return now() - lastWinAt_ > 60;  // never wait for ever
+    }
+    if (settledSince_ < 0) settledSince_ = now();
+    return now() - settledSince_ > 1.5;
+}
 
 engine::Routine Autoplay::tap(engine::Node* node) {
     auto p = touchPoint(node);
@@ -104,8 +203,8 @@ engine::Routine Autoplay::dragPiece(SlotGenerator* board, PolygonGroup* piece) {
 
 void Autoplay::reportWin(SlotGenerator* board) {
     reported_ = true;
-    ++wins_;
     auto* gm = GameManager::instance();
+    if (gm && gm->lastPlayMode() == mode) ++wins_;
     const char* mode = "campaign";
     if (gm && gm->lastPlayMode() == EGameMode::daily_puzzle) mode = "daily_puzzle";
     if (gm && gm->lastPlayMode() == EGameMode::daily_challenge) mode = "daily_challenge";
@@ -126,12 +225,54 @@ void Autoplay::printCommitted() {
     unprinted_.clear();
 }
 
+std::optional<engine::Node*> Autoplay::offerTap() {
+    std::vector<Offer> offers = offersOnScreen();
+    std::erase_if(advertTried_, [](const auto& entry) { return !shown(entry.first); });
+    if (offers.empty()) return std::nullopt;
+    for (const Offer& offer : offers) {
+        bool waiting = false;
+        for (engine::Node* advert : offer.adverts) {
+            if (!watchAds || !pressable(advert)) continue;
+            auto tried = advertTried_.find(advert);
+            if (tried == advertTried_.end()) {
+                advertTried_[advert] = now();
+                return advert;
+            }
+            waiting = waiting || now() - tried->second < kAdvertPatience;
+        }
+        if (waiting) return nullptr;
+        if (pressable(offer.plain)) return offer.plain;
+    }
+    return nullptr;
+}
+
 engine::Routine Autoplay::play() {
     for (;;) {
         co_await engine::NextFrame{};
         printCommitted();
+        // A reward panel or an offer: the plain reward, or with --watch-ads the advert first.
+        if (lastWinAt_ < 0)
+            if (auto press = offerTap()) {
+                if (*press) co_await tap(*press);
+                continue;
+            }
         auto* board = SlotGenerator::instance();
         auto* controls = board ? board->GetNode()->GetComponent<scenes::LevelScreenControls>() : nullptr;
+
+        // The gem reward panel (a daily win, the calendar's seventh day) is over everything: take the gems.
+        if (auto* gemPanel = dynamic_cast<ClaimGemUI*>(board ? board->claimGem.get() : nullptr);
+            gemPanel && gemPanel->panel && shown(gemPanel->panel->GetNode()) && gemPanel->noThanksBtn &&
+            touchPoint(gemPanel->noThanksBtn.get())) {
+            co_await tap(gemPanel->noThanksBtn.get());
+            continue;
+        }
+
+        // The collection-complete coin panel on the map: take the coins.
+        if (auto* coinPanel = ClaimCoinUI::instance(); coinPanel && coinPanel->isOpen() && coinPanel->noThanksBtn &&
+                                                      touchPoint(coinPanel->noThanksBtn.get())) {
+            co_await tap(coinPanel->noThanksBtn.get());
+            continue;
+        }
 
         // A level on screen: notice a new one, play it, report the win once.
         if (board && board->playing && shown(board->panel.get())) {
@@ -142,11 +283,13 @@ engine::Routine Autoplay::play() {
                 reported_ = false;
             }
             if (board->win && !reported_) {
+                const int before = wins_;
                 reportWin(board);
                 // The last wanted win still plays out (the star and coins are credited on the way).
-                if (levelsWanted > 0 && wins_ >= levelsWanted) lastWinAt_ = now();
+                if (levelsWanted > 0 && wins_ >= levelsWanted && wins_ > before) lastWinAt_ = now();
             }
-            if (lastWinAt_ >= 0 && ((controls && usable(controls->continueBtn)) || now() - lastWinAt_ > 20)) {
+            if (mode == EGameMode::campaign && lastWinAt_ >= 0 &&
+                ((controls && usable(controls->continueBtn)) || now() - lastWinAt_ > 20)) {
                 app().Quit();
                 co_return;
             }
@@ -162,11 +305,22 @@ engine::Routine Autoplay::play() {
                 }
             }
             if (controls) {
-                if (lastWinAt_ >= 0) continue;
+                // A daily run goes home after a win of another mode (the first start's tutorial).
+                auto* gm = GameManager::instance();
+                if (mode != EGameMode::campaign && board->win && gm && gm->lastPlayMode() != mode &&
+                    usable(controls->homeBtn)) {
+                    openLevel_ = nullptr;
+                    co_await tap(controls->homeBtn->GetNode());
+                    continue;
+                }
+                // A full bar's coins are taken even on the last wanted win.
                 if (usable(controls->claimCoinsBtn)) { co_await tap(controls->claimCoinsBtn->GetNode()); continue; }
+                if (mode == EGameMode::campaign && lastWinAt_ >= 0) continue;
                 if (usable(controls->reviveBtn)) { co_await tap(controls->reviveBtn->GetNode()); continue; }
                 if (usable(controls->continueBtn)) {
-                    openLevel_ = nullptr;
+                    // Continue opens the next level (perhaps the same one again); after a daily win
+                    // it opens the gem reward on the level that was won.
+                    if (mode == EGameMode::campaign) openLevel_ = nullptr;
                     co_await tap(controls->continueBtn->GetNode());
                     continue;
                 }
@@ -176,25 +330,56 @@ engine::Routine Autoplay::play() {
 
         // The level list: the current level.
         if (auto* list = LevelUI::instance(); list && shown(list->panel) && list->shown()) {
+            if (list->levelWarningPopup && shown(list->levelWarningPopup->GetNode())) {
+                co_await tap(list->levelWarningPopup->playBtn ? list->levelWarningPopup->playBtn->GetNode() : nullptr);
+                continue;
+            }
             int current = list->shown()->currentLevel();
             for (LevelButton* b : list->Buttons())
-                if (b->levelID == current) co_await tap(b->GetNode());
+                if (b->levelID() == current) co_await tap(b->GetNode());
             continue;
         }
 
-        // The map: the first open collection with levels still to win.
+        // The map: the chosen daily panel in a daily run; else its popups first, then the first open
+        // collection with levels still to win.
         auto* data = DataManager::instance();
-        if (auto* map = MapUI::instance(); map && data && data->loaded() && shown(map->panel) && !map->curtainUp() &&
-                                           !map->Cards().empty()) {
-            MapButton* pick = nullptr;
-            for (MapButton* card : map->Cards())
-                if (card->data() && card->data()->unlocked() && !card->data()->finished()) { pick = card; break; }
-            if (!pick) {
-                engine::Log::Info("autoplay: no collection left to play");
+        if (mode != EGameMode::campaign) {
+            auto* map = MapUI::instance();
+            if (!map || !data || !data->loaded() || !shown(map->panel) || map->curtainUp()) continue;
+            if (lastWinAt_ >= 0) {
+                if (dailyRunSettled()) {
+                    app().Quit();
+                    co_return;
+                }
+                continue;
+            }
+            engine::Node* target = nullptr;
+            if (!pickDaily(&target)) {
                 app().Quit();
                 co_return;
             }
-            co_await tap(pick->GetNode());
+            if (target) co_await tap(target);
+            continue;
         }
+        auto* map = MapUI::instance();
+        if (!map || !data || !data->loaded() || !shown(map->panel) || map->curtainUp() || map->Cards().empty()) continue;
+        if (NewMapPopup* popup = map->newMapPopup; popup && shown(popup->GetNode())) {
+            // A collection the stars have just opened is played at once; a locked one is left.
+            engine::Node* choice = shown(popup->playButton.get()) ? popup->playButton.get()
+                                                                  : (popup->closeBtn ? popup->closeBtn->GetNode() : nullptr);
+            co_await tap(choice);
+            continue;
+        }
+        // The queue's other steps show their own panels; the tutorial hand waits for the card.
+        if (map->queueBusy() && !shown(map->handClick)) continue;
+        MapButton* pick = nullptr;
+        for (MapButton* card : map->Cards())
+            if (card->data() && card->data()->unlocked() && !card->data()->finished()) { pick = card; break; }
+        if (!pick) {
+            engine::Log::Info("autoplay: no collection left to play");
+            app().Quit();
+            co_return;
+        }
+        co_await tap(pick->GetNode());
     }
 }
