@@ -14,6 +14,7 @@
 #include "scenes/LevelScreen.h"
 #include "scenes/MapScreen.h"
 #include "scenes/SceneNames.h"
+#include "scenes/ServicesContent.h"
 #include "scenes/SoundContent.h"
 #include "scenes/Theme.h"
 #include "screens/LevelUI.h"
@@ -54,6 +55,7 @@ void BuildLoadingScene(engine::Scene& scene) {
     Node* input = scene.CreateNode("EventSystem");
     input->AddComponent<engine::EventSystem>();
     engine::Application::Current()->DontDestroyOnLoad(input);
+    AddServices(scene);
 
     addCamera(scene);
     Node* canvas = engine::Canvas::Create(scene)->GetNode();
@@ -78,6 +80,7 @@ void BuildMainScene(engine::Scene& scene) {
     if (!GameManager::instance())
         scene.CreateNode(SingletonDisplayName("GameManager"))->AddComponent<GameManager>();
     if (!engine::EventSystem::Current()) scene.CreateNode("EventSystem")->AddComponent<engine::EventSystem>();
+    AddServices(scene);
 
     AddSoundManager(scene);
     auto* data = scene.CreateNode(SingletonDisplayName("DataManager"))->AddComponent<DataManager>();

@@ -12,6 +12,7 @@
 #include "engine/ui/Raycaster.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
+#include "scenes/AdOverlay.h"
 #include "scenes/LevelScreen.h"
 #include "screens/LevelUI.h"
 #include "screens/MapUI.h"
@@ -117,6 +118,12 @@ void Autoplay::reportWin(SlotGenerator* board) {
 engine::Routine Autoplay::play() {
     for (;;) {
         co_await engine::NextFrame{};
+        // An advert on screen: wait for its close button (a rewarded one until it has paid) and press it.
+        if (auto* advert = scenes::AdOverlay::Current(); advert && advert->FullScreenShowing()) {
+            bool paid = advert->Format() != QuarvelMobileAds::EAdFormat::rewarded || advert->CountdownOver();
+            if (paid && usable(advert->closeButton)) co_await tap(advert->closeButton->GetNode());
+            continue;
+        }
         auto* board = SlotGenerator::instance();
         auto* controls = board ? board->GetNode()->GetComponent<scenes::LevelScreenControls>() : nullptr;
 

@@ -15,6 +15,7 @@ struct Options {
     std::optional<double> seconds;
     bool autoplay = false;
     int levels = 0;
+    std::string settings;  // deployment settings replacing the packaged ones
     std::string screenshot;
     double screenshotAt = 0;
     bool prefsDump = false;
