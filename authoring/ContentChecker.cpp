@@ -12,6 +12,7 @@
 #include "authoring/Group.h"
 #include "authoring/ToolFiles.h"
 #include "board/GroupData.h"
+#include "board/LevelData.h"
 #include "engine/json/Json.h"
 #include "engine/resources/Texture.h"
 
@@ -167,6 +168,13 @@ void ContentChecker::checkLevel(const fs::path& root, int mapID, int levelID, co
                                 Report& report) const {
     const std::string name = shown(root, file);
     std::vector<std::string>& faults = report.faults;
+    std::error_code sizeError;
+    const auto bytes = fs::file_size(file, sizeError);
+    if (!sizeError && bytes > LevelData::kMaxTextBytes) {
+        faults.push_back(name + ": " + std::to_string(bytes) + " bytes, more than the " +
+                         std::to_string(LevelData::kMaxTextBytes) + " the game reads of a level");
+        return;
+    }
     std::optional<engine::Json> json = readObject(root, file, faults);
     if (!json) return;
     const float scaleRatio = json->GetFloat("scale_ratio");
@@ -181,6 +189,13 @@ void ContentChecker::checkLevel(const fs::path& root, int mapID, int levelID, co
     for (const engine::Json& group : json->GetArray("groups")) groups.emplace_back(group);
     if (groups.empty()) faults.push_back(name + ": no pieces");
     report.pieces += static_cast<int>(groups.size());
+    LevelData level;
+    level.groupDatas = groups;
+    if (level.cellCount() > LevelData::kMaxCells || groups.size() > static_cast<size_t>(LevelData::kMaxCells)) {
+        report.cells += level.cellCount();
+        faults.push_back(name + ": " + level.Unplayable() + "; the game does not open it");
+        return;
+    }
 
     // Cells: at least one per piece, none twice, all on the picture.
     std::set<std::pair<int, int>> seen;

@@ -1,6 +1,7 @@
 #include "authoring/ContentRecipe.h"
 
 #include <algorithm>
+#include <map>
 
 #include "authoring/ToolFiles.h"
 #include "engine/json/Json.h"
@@ -46,6 +47,10 @@ std::optional<ContentRecipe> ContentRecipe::Load(const fs::path& file, const fs:
     const engine::Json defaults = root->GetObject("defaults");
     const Sizes recipeSizes = sizesOf(defaults, {1000, maxHeight});
     const float minCoverage = defaults.Has("min_coverage") ? defaults.GetFloat("min_coverage") : 0.8f;
+    const float maxUpscale = defaults.Has("max_upscale") ? defaults.GetFloat("max_upscale") : CutSettings::kMaxUpscale;
+    const float minDetail = defaults.Has("min_detail") ? defaults.GetFloat("min_detail") : CutSettings::kMinDetail;
+    // Every level shows its own picture: a picture named twice is refused with both places.
+    std::map<fs::path, std::string> usedBy;
 
     std::vector<engine::Json> collections = root->GetArray("collections");
     if (collections.empty()) return fail("no \"collections\"");
@@ -67,6 +72,10 @@ std::optional<ContentRecipe> ContentRecipe::Load(const fs::path& file, const fs:
             entry.pictureName = level.GetString("picture");
             if (entry.pictureName.empty()) return fail(at + " has no \"picture\"");
             entry.picture = (recipe.base / entry.pictureName).lexically_normal();
+            auto [used, fresh] = usedBy.emplace(entry.picture, at);
+            if (!fresh)
+                return fail(at + ": the picture \"" + entry.pictureName + "\" is already used by " + used->second +
+                            "; every level needs a picture of its own");
             for (const char* key : {"columns", "rows", "pieces"})
                 if (!positiveInt(level, key)) return fail(at + ": \"" + key + "\" must be a whole number above 0");
             CutSettings& s = entry.settings;
@@ -77,6 +86,8 @@ std::optional<ContentRecipe> ContentRecipe::Load(const fs::path& file, const fs:
             s.maxWidth = sizes.width;
             s.maxHeight = std::min(sizes.height, maxHeight);
             s.minCoverage = minCoverage;
+            s.maxUpscale = maxUpscale;
+            s.minDetail = minDetail;
             if (level.Get("focus").Size() == 2)
                 s.focus = {level.Get("focus").At(0).AsFloat(), level.Get("focus").At(1).AsFloat()};
             s.zoom = level.Has("zoom") ? level.GetFloat("zoom") : 1.0f;

@@ -17,12 +17,13 @@
 //   "base"        folder the picture paths are relative to, itself relative to the recipe file
 //   "credits"     the pictures' credits list (relative to base): lines "- path | package | author | licence"
 //   "seed"        mixed into every level's seed: map × 1000 + level + seed × 1000003
-//   "defaults"    {"width", "height", "min_coverage"} for every level
+//   "defaults"    {"width", "height", "min_coverage", "max_upscale", "min_detail"} for every level
 //   "settings"    members of the fallback settings document, over its defaults
 //   "collections" [{"category", "star_requirement", "icon": [level indexes], "width", "height",
 //                   "levels": [{"picture", "columns", "rows", "pieces", "focus": [x, y], "zoom",
 //                               "width", "height", "seed"}]}]
-// A level's "width"/"height" win over its collection's, which win over "defaults".
+// A level's "width"/"height" win over its collection's, which win over "defaults". No picture may be
+// named by two levels.
 struct RecipeLevel {
     std::string pictureName;        // as written in the recipe
     std::filesystem::path picture;  // resolved

@@ -43,6 +43,18 @@ std::optional<LevelCutter::Plan> LevelCutter::PlanLevel(const engine::Texture& s
     float scale = CanvasGrid::FitScale(canvasSize, settings.maxWidth, settings.maxHeight);
     Vector2Int pictureSize = CanvasGrid::FittedPictureSize(canvasSize, scale);
     plan.grid = CanvasGrid(canvasSize, scale, pictureSize);
+    const Vector2Int crop = LevelPicture::CropSize({source.Width(), source.Height()}, pictureSize, settings.zoom);
+    plan.upscale = crop.x > 0 ? static_cast<float>(pictureSize.x) / static_cast<float>(crop.x) : 0;
+    if (plan.upscale > settings.maxUpscale + 1e-4f) {
+        std::ostringstream why;
+        why.precision(3);
+        why << "the picture is " << source.Width() << " x " << source.Height() << " pixels: its crop of " << crop.x
+            << " x " << crop.y << " would be scaled up " << plan.upscale << " times to " << pictureSize.x << " x "
+            << pictureSize.y << ", more than " << settings.maxUpscale
+            << "; use a larger picture, a smaller level or less zoom";
+        fail(whyNot, why.str());
+        return std::nullopt;
+    }
     plan.picture = LevelPicture::Fit(source, pictureSize, settings.focus, settings.zoom);
     if (!plan.picture) {
         fail(whyNot, "the picture cannot be cut to " + std::to_string(pictureSize.x) + " x " +
@@ -58,6 +70,16 @@ std::optional<LevelCutter::Plan> LevelCutter::PlanLevel(const engine::Texture& s
         why << "the " << cells.size() << " cells inside the picture cover " << std::lround(plan.coverage * 100)
             << " % of it, less than " << std::lround(settings.minCoverage * 100)
             << " %; use more columns and rows";
+        fail(whyNot, why.str());
+        return std::nullopt;
+    }
+
+    plan.detail = LevelPicture::CellSpread(*plan.picture, plan.grid, cells);
+    if (plan.detail + 1e-4f < settings.minDetail) {
+        std::ostringstream why;
+        why.precision(3);
+        why << "the picture has too little detail to be solved by looking: the colour spread between its cells is "
+            << plan.detail << ", below " << settings.minDetail << "; choose a more varied picture or another crop";
         fail(whyNot, why.str());
         return std::nullopt;
     }
@@ -155,7 +177,8 @@ std::string LevelCutter::Describe(const Plan& plan) {
     Vector2Int size = plan.grid.PictureSize();
     line << size.x << "x" << size.y << " px, scale " << plan.grid.ScaleRatio() << ", "
          << plan.grid.CanvasSize().x << "x" << plan.grid.CanvasSize().y << " grid, coverage "
-         << std::lround(plan.coverage * 100) << " %, pieces";
+         << std::lround(plan.coverage * 100) << " %, upscale " << std::lround(plan.upscale * 100) / 100.0
+         << ", detail " << std::lround(plan.detail * 10) / 10.0 << ", pieces";
     for (const auto& level : plan.levels) {
         line << " [";
         for (size_t i = 0; i < level.size(); ++i) line << (i ? " " : "") << level[i].size();

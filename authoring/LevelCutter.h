@@ -27,6 +27,14 @@ struct CutSettings {
     float zoom = 1;
     // Share of the picture the kept cells' hexagons must cover.
     float minCoverage = 0.8f;
+    // A crop may be scaled up at most this much: more and the level shows a blurred picture.
+    float maxUpscale = kMaxUpscale;
+    // Least colour spread between the kept cells (LevelPicture::CellSpread) a picture must show to be
+    // solved by looking; below it the cells look alike and the level is a chore rather than a puzzle.
+    float minDetail = kMinDetail;
+
+    static constexpr float kMaxUpscale = 1.5f;
+    static constexpr float kMinDetail = 26.0f;
 };
 
 // The collection fields of an exported level.
@@ -47,6 +55,8 @@ public:
         CanvasGrid grid;
         std::shared_ptr<engine::Texture> picture;
         float coverage = 0;
+        float upscale = 0;  // how much the crop was scaled up (below 1: down)
+        float detail = 0;   // colour spread between the kept cells
         // One entry per small level (one for a normal level): its pieces and their tray places.
         std::vector<std::vector<std::vector<PosID>>> levels;
         std::vector<std::vector<engine::Vector2>> positions;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "board/PosID.h"
 #include "engine/math/Vector2.h"
@@ -21,6 +22,13 @@ public:
     static std::shared_ptr<engine::Texture> Fit(const engine::Texture& source, Vector2Int size,
                                                 engine::Vector2 focus = {0.5f, 0.5f}, float zoom = 1,
                                                 engine::Color32 background = kBackground);
+    // The crop Fit takes from a `sourceSize` picture for a level of `size` pixels at `zoom`.
+    static Vector2Int CropSize(Vector2Int sourceSize, Vector2Int size, float zoom = 1);
+    // How far the level's cells differ in colour: the root mean square distance, in 0…255 RGB units,
+    // of each cell's mean colour from the mean of all cells. A picture of one plain colour gives 0,
+    // a detailed photograph 40 and more. The cells' rectangles are taken from `grid`.
+    static float CellSpread(const engine::Texture& picture, const class CanvasGrid& grid,
+                            const std::vector<PosID>& cells);
     // A copy with every pixel blended over `background` and alpha 255.
     static std::shared_ptr<engine::Texture> Flattened(const engine::Texture& source, engine::Color32 background);
 };

@@ -53,16 +53,23 @@ void GroupGenerator::Replay() {
     for (PolygonGroup* group : groups) group->Reset();
 }
 
+bool GroupGenerator::HasHint() const {
+    for (PolygonGroup* group : groups)
+        if (!group->equipedRight()) return true;
+    return false;
+}
+
 PolygonGroup* GroupGenerator::GetHint() {
-    std::vector<PolygonGroup*> candidates;
-    for (PolygonGroup* group : groups) {
-        if (!group->equiped())
-            candidates.push_back(group);
-        else if (!group->equipedRight())
-            group->Restart();
-    }
-    if (candidates.empty()) return nullptr;
-    return candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+    // Misplaced pieces go back first, so that a board filled wrongly still yields a piece to place.
+    for (PolygonGroup* group : groups)
+        if (group->equiped() && !group->equipedRight()) group->Restart();
+    int candidates = 0;
+    for (PolygonGroup* group : groups) candidates += group->equiped() ? 0 : 1;
+    if (candidates == 0) return nullptr;
+    int pick = engine::Random::Range(0, candidates);
+    for (PolygonGroup* group : groups)
+        if (!group->equiped() && pick-- == 0) return group;
+    return nullptr;
 }
 
 PolygonGroup* GroupGenerator::GetTutorialGroup() {

@@ -32,9 +32,12 @@ public:
     // Every piece back to the tray.
     void Restart();
     void Replay();
-    // A random piece still in the tray, or none. Pieces on the board but not on their own place are
-    // sent back first and are not chosen in this call.
+    // Sends every piece on the board but not on its own place back to the tray, then chooses one of
+    // the pieces off the board at random (those just sent back included); none when every piece lies
+    // on its own place.
     PolygonGroup* GetHint();
+    // Whether GetHint would find a piece: some piece is not on its own place. Changes nothing.
+    bool HasHint() const;
     // The first piece not on the board, or none.
     PolygonGroup* GetTutorialGroup();
     PolygonGroup* GetGroup();

@@ -1,5 +1,7 @@
 #include "board/LevelData.h"
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 
 LevelData::LevelData(std::string_view levelContent, int mapID, int levelID, std::string_view source)
@@ -13,6 +15,25 @@ LevelData::LevelData(std::string_view levelContent, int mapID, int levelID, std:
     pictureSize = {root->GetInt("picture_size_x"), root->GetInt("picture_size_y")};
     posOffset = {root->GetInt("offset_x"), root->GetInt("offset_y")};
     for (const engine::Json& group : root->GetArray("groups")) groupDatas.emplace_back(group);
+}
+
+int LevelData::cellCount() const {
+    std::size_t cells = 0;
+    for (const GroupData& group : groupDatas) cells += group.polygonDatas.size();
+    return static_cast<int>(std::min<std::size_t>(cells, static_cast<std::size_t>(INT_MAX)));
+}
+
+std::string LevelData::Unplayable() const {
+    if (groupDatas.empty()) return "it has no pieces";
+    if (groupDatas.size() > static_cast<std::size_t>(kMaxCells))
+        return "it has " + std::to_string(groupDatas.size()) + " pieces, more than the " +
+               std::to_string(kMaxCells) + " cells a level may have";
+    const int cells = cellCount();
+    if (cells == 0) return "none of its pieces has a cell";
+    if (cells > kMaxCells)
+        return "it has " + std::to_string(cells) + " cells, more than the " + std::to_string(kMaxCells) +
+               " a level may have";
+    return {};
 }
 
 nlohmann::ordered_json LevelHeaderJson(float scaleRatio, Vector2Int pictureSize, Vector2Int posOffset) {

@@ -3,6 +3,7 @@
 // never changed once read; the board and the tray are built from it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,17 @@ public:
     std::vector<GroupData> groupDatas;
     int mapID = 0;             // collection number, given by the caller
     int levelID = 0;           // 0-based index in the collection, given by the caller
+
+    // The largest level the game opens. The packaged levels hold a few hundred cells at most; a board
+    // of many thousands would freeze the level screen, and its text could only come from a broken or
+    // hostile file. The text limit is checked before parsing, so a huge file costs no parse.
+    static constexpr int kMaxCells = 2000;
+    static constexpr std::size_t kMaxTextBytes = 1 << 20;
+
+    int cellCount() const;
+    // Why a player could never win this level (no pieces, no cells, more cells than kMaxCells), or
+    // empty when it can be played.
+    std::string Unplayable() const;
 };
 
 // The level object as the exporter writes it, members in this order: "scale_ratio",

@@ -74,6 +74,9 @@ public:
 class ICoinCollect {
 public:
     virtual ~ICoinCollect() = default;
+    // Called by the win test of a rewarded win, in the frame of the win: moves the bar on and
+    // credits its coins when it fills, so they are stored with the win. Play() then only shows it.
+    virtual void Credit() = 0;
     virtual void Play() = 0;
     virtual void QuickClose() = 0;
 };

@@ -55,6 +55,9 @@ public:
     // Leaves the occupied slot, if any, and forgets the hovered one.
     void Unequip();
     PolygonGroup* polygonGroup() const;
+    // Whether a touch on this cell would take its piece now (not once the play is over, and in the
+    // tutorial only on the taught piece).
+    bool TakesTouch() const { return !ignoresTouch(); }
 
     PosID posID;                          // the cell of the level this piece cell shows; fixed in play
     engine::Ref<PolygonSlot> equipSlot;   // the board slot it occupies, or none

@@ -76,6 +76,7 @@ void PolygonDrag::OnPointerDown(const engine::PointerEventData& e) {
     if (!toWorld(e.position, world)) return;
     PolygonGroup* group = polygonGroup();
     engine::Node* dragParent = dragParentNode();
+    group->StopSignal();  // a shaking piece is taken from where it lies
     startScale = dragParent->LocalScale().x;
     currentScale = startScale;
     group->GetNode()->SetAsLastSibling();
@@ -156,6 +157,7 @@ void PolygonDrag::OnPointerUp(const engine::PointerEventData&) {
     engine::KillTween(tweener);
     if (!ok) {
         sendBack(dragParent);
+        board->KeepPlayState();  // a piece taken off the board is back in the tray
         return;
     }
     land(dragParent);
@@ -163,6 +165,7 @@ void PolygonDrag::OnPointerUp(const engine::PointerEventData&) {
     board->CheckWin();
     if (board->currentTutorialGroup.get() == group) board->CheckTutorialStep(group);
     group->Equip();
+    board->KeepPlayState();
 }
 
 void PolygonDrag::sendBack(engine::Node* dragParent) {

@@ -1,11 +1,23 @@
 #include "board/PolygonGroup.h"
 
+#include <cmath>
+
 #include "board/SlotGenerator.h"
 #include "engine/tween/NodeTweens.h"
+#include "engine/ui/Graphic.h"
 
 namespace {
 
 constexpr float kRestartSeconds = 0.3f;
+constexpr float kSignalSeconds = 0.45f;
+constexpr float kShakeWidth = 0.12f;  // world units either side
+constexpr float kShakeSwings = 3;
+constexpr float kFlashPeak = 0.3f;    // share of the feedback spent reaching the flash colour
+constexpr float kPi = 3.14159265f;
+
+engine::Color mix(engine::Color a, engine::Color b, float k) {
+    return {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k};
+}
 
 // The pool rule of the pieces: the first member that is not shown itself, else a new copy. A member's
 // own flag is what counts, so a piece whose cells layer was hidden at the end of a level still hands
@@ -25,6 +37,7 @@ void PolygonGroup::SetData(const GroupData& groupData, Vector2Int posOffset, flo
                            Vector2Int pictureSize, std::shared_ptr<engine::Texture> texture) {
     engine::Node* node = GetNode();
     node->SetActive(true);
+    StopSignal();
     // Animations of the previous level (a return flight, the end-of-level fade) must not reach the new piece.
     engine::KillTween(tweener);
     engine::KillTween(tweener1);
@@ -114,6 +127,7 @@ void PolygonGroup::Hide(float duration) {
 }
 
 void PolygonGroup::Restart() {
+    StopSignal();
     Unequip();
     engine::KillTween(tweener);
     engine::KillTween(tweener1);
@@ -123,10 +137,51 @@ void PolygonGroup::Restart() {
 }
 
 void PolygonGroup::Reset() {
+    StopSignal();
     engine::KillTween(tweener);  // a fade still running would hide the cells again
     if (slotParent) slotParent->SetAlpha(1);
     if (dragParent) dragParent->SetActive(true);
     Unequip();
+}
+
+void PolygonGroup::setEdgeColor(engine::Color color) {
+    for (PolygonDrag* cell : drags)
+        for (auto* edge : {&cell->topRight, &cell->lowerRight, &cell->lower, &cell->lowerLeft, &cell->topLeft, &cell->top})
+            if (*edge)
+                if (auto* image = (*edge)->GetComponent<engine::Graphic>()) image->SetColor(color);
+}
+
+void PolygonGroup::SignalMisplaced() {
+    engine::Node* cells = dragParent.get();
+    if (!cells || drags.empty()) return;
+    StopSignal();
+    shakeBase_ = cells->Position();
+    PolygonDrag* first = drags.front();
+    engine::Graphic* edge = first->top ? first->top->GetComponent<engine::Graphic>() : nullptr;
+    edgeColor_ = edge ? edge->GetColor() : engine::Color::Hex(0xffffff);
+    engine::Ref<PolygonGroup> self(this);
+    // Sideways swings that die away, so the piece ends exactly where it lay (also when cut short).
+    shake_ = engine::Tween::Virtual(0, 1, kSignalSeconds, [self](float t) {
+                 PolygonGroup* g = self.get();
+                 if (!g || !g->dragParent) return;
+                 float dx = kShakeWidth * std::sin(t * kShakeSwings * 2 * kPi) * (1 - t);
+                 g->dragParent->SetPosition(g->shakeBase_ + engine::Vector2{dx, 0});
+             })
+                 .SetEase(engine::Ease::Linear)
+                 .SetTarget(cells);
+    flash_ = engine::Tween::Virtual(0, 1, kSignalSeconds, [self](float t) {
+                 PolygonGroup* g = self.get();
+                 if (!g) return;
+                 float k = t < kFlashPeak ? t / kFlashPeak : 1 - (t - kFlashPeak) / (1 - kFlashPeak);
+                 g->setEdgeColor(mix(g->edgeColor_, g->misplacedEdge, k));
+             })
+                 .SetEase(engine::Ease::Linear)
+                 .SetTarget(cells);
+}
+
+void PolygonGroup::StopSignal() {
+    engine::KillTween(shake_, true);
+    engine::KillTween(flash_, true);
 }
 
 PolygonSlot* PolygonGroup::GetSlot() {

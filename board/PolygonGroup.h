@@ -12,6 +12,7 @@
 #include "board/PosID.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
+#include "engine/math/Color.h"
 #include "engine/resources/Texture.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
@@ -29,6 +30,7 @@ public:
     engine::Prefab dragPrefab;
     engine::Ref<engine::CanvasGroup> slotParent;
     engine::Ref<engine::Node> dragParent;
+    engine::Color misplacedEdge = engine::Color::Hex(0xff4d4d);  // the border flash of a misplaced piece
 
     // ---- the piece
     std::vector<PolygonSlot*> slots;      // outline, one per cell, in the piece's cell order
@@ -62,7 +64,20 @@ public:
     void Restart();
     // Outline opaque, cells shown and off the board.
     void Reset();
+    // A full board that is not the picture: the piece shakes sideways and its borders flash once
+    // (0.45 s), then it rests exactly where it lay. Changes no state.
+    void SignalMisplaced();
+    // Ends that feedback at once, the piece back where it lay and its borders their own colour.
+    void StopSignal();
+    bool Signalling() const { return shake_.IsActive() || flash_.IsActive(); }
 
     PolygonSlot* GetSlot();
     PolygonDrag* GetDrag();
+
+private:
+    void setEdgeColor(engine::Color color);
+
+    engine::Tween shake_, flash_;
+    engine::Vector2 shakeBase_;
+    engine::Color edgeColor_;
 };

@@ -2,6 +2,7 @@
 // fading in.
 #include "board/SlotGenerator.h"
 
+#include "board/LevelInPlay.h"
 #include "board/PolygonDrag.h"
 #include "board/PolygonGroup.h"
 #include "engine/core/Log.h"
@@ -135,10 +136,10 @@ void SlotGenerator::Generate(const LevelData& level, std::shared_ptr<engine::Tex
     open();
 
     stopTutorial();
-    isTutorial = false;
+    setTutorial(false);
     currentTutorialGroup.reset();
     if (level.mapID == 0 && level.levelID == 0) {
-        isTutorial = true;
+        setTutorial(true);
         tutorialHandle_ = StartRoutine(tutorialRoutine());
     }
     DataManager* dm = DataManager::instance();
@@ -167,6 +168,10 @@ void SlotGenerator::chooseRule() {
 }
 
 void SlotGenerator::generate(const LevelData& level, std::shared_ptr<engine::Texture> texture) {
+    // A new play of this or another level: what was kept of the last one is gone.
+    DropPlayState();
+    fingerprint_ = LevelInPlay::Fingerprint(level);
+    moveCount = 0;
     Reset();
     if (finishBtns) finishBtns->Close(nullptr);
     if (playBtns) playBtns->Open(optionPlayHeight);
@@ -185,6 +190,8 @@ void SlotGenerator::Reset() {
     winRecorded_ = false;
     for (engine::Tween* t : {&boardFade_, &shineTween_}) engine::KillTween(*t);
     StopRoutine(winHandle_);
+    StopRoutine(signalHandle_);
+    landStars();
     if (coinCollect) coinCollect->QuickClose();
     if (lostPanel) lostPanel->Reset();
     if (backBtn) backBtn->GetNode()->SetActive(true);

@@ -5,6 +5,7 @@
 // Its code is spread over SlotGenerator*.cpp by concern: board and opening, play, win, help.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,7 @@ public:
     // The back button's look fades with the board: a fade group on it (its own image is left to the
     // button's pressed and disabled tints).
     engine::Ref<engine::CanvasGroup> backBtnGroup;
+    engine::Ref<engine::Button> hintBtn;         // shown disabled while the tutorial runs
     engine::Ref<engine::Node> homeBtn, replayOptionBtn;  // campaign only
     engine::Ref<engine::CanvasGroup> slotGroup;  // the board's opacity
     engine::Ref<engine::CanvasGroup> starGroup;  // the star display; its first child is the star's goal
@@ -135,9 +137,19 @@ public:
     // ================================================================ win (SlotGeneratorWin.cpp)
     void winning();
     void viewFinalPicture();
-    // The star pops over the picture, flies to the star display and is added to the wallet; then
-    // `callback` runs (may be empty).
+    // The star pops over the picture, flies to the star display and lands on the star counter; then
+    // `callback` runs (may be empty). The star of a rewarded win was credited by the win test and
+    // only lands here; a star that was not is added to the wallet on landing.
     void AddStar(std::function<void()> callback);
+
+    // ================================================================ kept play (SlotGeneratorResume.cpp)
+    // Writes the state of the play (LevelInPlay) to the store; the frame's commit takes it to the
+    // disk. Called after every landing, return to the tray, hint, revive, move and countdown second.
+    void KeepPlayState();
+    // Forgets the kept play: the level was won, opened afresh or left by the player.
+    void DropPlayState();
+    bool ResumeKeptPlay() override;
+    int moveCount = 0;  // moves counted in this play
 
     // ================================================================ help (SlotGeneratorHelp.cpp)
     void _Hint();
@@ -146,6 +158,8 @@ public:
     void HideHand();
     void CheckTutorialStep(PolygonGroup* group);
     bool handShown() const;
+    // Starts or ends the tutorial state of this play; the hint button is disabled while it lasts.
+    void setTutorial(bool on);
 
     // ================================================================ play state
     bool playing = false;        // a level is open and has not been left
@@ -207,14 +221,24 @@ private:
     void outOfMoves();
     void changeScreen(std::function<void()> underCover);
     void placeHint(PolygonGroup* group);
+    // Every slot holds a cell (rightly or not).
+    bool boardFull() const;
+    // A full board that is not the picture: the misplaced pieces shake and flash once, just after
+    // the landing that filled it.
+    void signalMisplaced();
     void showHintHand(bool on);
     engine::Routine tutorialRoutine();
     void stopTutorial();
 
     int _time = -1;
     bool winRecorded_ = false;
+    int starsInFlight_ = 0;  // credited at the win, not yet landed on the star counter
+    uint64_t fingerprint_ = 0;  // of the open level's content, for the kept play
+    bool restorePieces(const std::vector<int>& anchors);
+    void landStars();
     engine::RoutineHandle tutorialHandle_;
     engine::RoutineHandle winHandle_;
+    engine::RoutineHandle signalHandle_;
     engine::Tween titleTween_, fadeTween_, boardFade_, shineTween_, starTween_, starFade_, backFade_;
     std::vector<engine::Vector2> slotWorld_;  // slot places for the fit test, reused every move
     std::vector<PolygonSlot*> scanSlots_;     // the slots the fit test found, one per cell

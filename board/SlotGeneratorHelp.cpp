@@ -19,7 +19,12 @@ constexpr float kTutorialWait = 2;
 // ------------------------------------------------------------------------------------------ hint
 
 void SlotGenerator::_Hint() {
-    if (hintEquiping || finished || handShown()) return;
+    if (hintEquiping || finished || handShown() || isTutorial) return;
+    // A hint that could place nothing is not sold.
+    if (!groupGenerator || !groupGenerator->HasHint()) {
+        BoardSounds::PlayError();
+        return;
+    }
     DataManager* dm = DataManager::instance();
     if (!dm || !dm->AddCoin(-kHintPrice)) {
         BoardSounds::PlayError();
@@ -28,12 +33,13 @@ void SlotGenerator::_Hint() {
     }
     playTime = 0;
     showHintHand(false);
-    PolygonGroup* group = groupGenerator ? groupGenerator->GetHint() : nullptr;
-    if (!group) return;
+    PolygonGroup* group = groupGenerator->GetHint();
+    if (!group) return;  // HasHint found one; kept as a guard
     BoardSounds::Play(hintClip);
     hintEquiping = true;
     clearHighlights();
     placeHint(group);
+    KeepPlayState();  // the coins are spent in this frame: the piece they placed is kept with them
     autoHint = 0;
     Invoke([this] { CheckWin(); }, kHintCheckDelay);
 }
@@ -161,6 +167,11 @@ void SlotGenerator::CheckTutorialStep(PolygonGroup* group) {
     if (!group || group != currentTutorialGroup.get() || !group->equipedRight()) return;
     tutorialRight = true;
     tutorialStep += 1;
+}
+
+void SlotGenerator::setTutorial(bool on) {
+    isTutorial = on;
+    if (hintBtn) hintBtn->SetInteractable(!on);
 }
 
 bool SlotGenerator::handShown() const { return hand && hand->GetNode()->ActiveSelf(); }

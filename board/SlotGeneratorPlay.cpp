@@ -20,6 +20,7 @@ constexpr int kOfferPrice = 25;  // below this many coins the player is offered 
 constexpr float kOfferStep = 5;
 constexpr float kLeaveDelay = 0.25f;
 constexpr float kWinDelay = 0.5f;
+constexpr float kMisplacedDelay = 0.12f;  // after the landing piece has settled on its slots
 
 EGameMode playMode() {
     GameManager* gm = GameManager::instance();
@@ -131,6 +132,7 @@ bool SlotGenerator::CheckWin() {
         if (!slot->EquipRight()) {
             finished = wasFinished;  // a lost play waiting in its panel stays over
             win = false;
+            if (boardFull()) signalMisplaced();
             return false;
         }
         ++rightCount;
@@ -142,6 +144,7 @@ bool SlotGenerator::CheckWin() {
     }
     win = true;
     winRecorded_ = true;
+    DropPlayState();  // a won level leaves nothing to resume
     showHintHand(false);
     const EGameMode mode = playMode();
     GameManager* gm = GameManager::instance();
@@ -157,19 +160,46 @@ bool SlotGenerator::CheckWin() {
     } else {
         getReward = dm && dm->FinishCurrentLevel();
     }
+    // The rewards are the player's from this frame on: stored with the win, whatever happens to the
+    // game while the star and the coins fly.
+    if (getReward && dm) {
+        dm->CreditInFlight(ECurrency::star, 1);
+        ++starsInFlight_;
+        if (coinCollect) coinCollect->Credit();
+    }
     StopRoutine(winHandle_);
     winHandle_ = Invoke([this] { winning(); }, kWinDelay);
     return true;
 }
 
+bool SlotGenerator::boardFull() const {
+    if (slots.empty()) return false;
+    for (PolygonSlot* slot : slots)
+        if (!slot->IsEquiped()) return false;
+    return true;
+}
+
+void SlotGenerator::signalMisplaced() {
+    StopRoutine(signalHandle_);
+    signalHandle_ = Invoke(
+        [this] {
+            if (!playing || finished || win || !groupGenerator || !boardFull()) return;
+            for (PolygonGroup* group : groupGenerator->groups)
+                if (group->equiped() && !group->equipedRight()) group->SignalMisplaced();
+        },
+        kMisplacedDelay);
+}
+
 void SlotGenerator::Move() {
     firstMove = true;
-    if (rule != ERule::limit_move) return;
-    movesRemain -= 1;
-    showCounter("Moves: " + std::to_string(movesRemain));
-    replayCounter();
-    if (movesRemain != 0 || finished) return;
-    outOfMoves();
+    ++moveCount;
+    if (rule == ERule::limit_move) {
+        movesRemain -= 1;
+        showCounter("Moves: " + std::to_string(movesRemain));
+        replayCounter();
+        if (movesRemain == 0 && !finished) outOfMoves();
+    }
+    KeepPlayState();
 }
 
 void SlotGenerator::outOfMoves() {
@@ -182,6 +212,7 @@ void SlotGenerator::outOfMoves() {
             self->continuePlayMove(self->maxMove / 2);
             hide(self->lostPanel.node());
             self->finished = false;
+            self->KeepPlayState();
         });
     reviceChance -= 1;
 }
@@ -207,6 +238,7 @@ void SlotGenerator::setTimeChange(int value) {
     showCounter("Remaining " + std::to_string(value) + "s");
     if (value <= 5) BoardSounds::Play(value <= 0 ? timeOutClip : countClip);
     replayCounter();
+    KeepPlayState();  // once a second: a kill never gives back more time than was left
 }
 
 float SlotGenerator::rightPercent() const {
@@ -249,6 +281,8 @@ void SlotGenerator::stepCoinOffer() {
 
 void SlotGenerator::stepCountdown(float dt) {
     if (rule != ERule::limit_time || !firstMove || timeRemain <= 0) return;
+    // A resumed play waits for its screen to take touches again before its clock goes on.
+    if (canvasGroup && !canvasGroup->Interactable()) return;
     timeRemain -= dt;
     setTimeChange(static_cast<int>(timeRemain));
     if (timeRemain <= 0) timeOut();
@@ -280,6 +314,7 @@ void SlotGenerator::changeScreen(std::function<void()> underCover) {
 
 void SlotGenerator::_Back() {
     if (finished) return;
+    DropPlayState();
     stopTutorial();
     StopAllRoutines();
     viewOffer = false;
@@ -298,6 +333,7 @@ void SlotGenerator::_Back() {
 
 void SlotGenerator::_Close() {
     playing = false;
+    DropPlayState();
     hide(lostPanel.node());
     engine::Ref<SlotGenerator> self(this);
     changeScreen([self] {
@@ -314,7 +350,7 @@ void SlotGenerator::_Replay() {
         self->generate(*self->data, self->pictureTexture());
         auto reopen = [self] {
             if (!self) return;
-            self->isTutorial = false;
+            self->setTutorial(false);
             if (self->playBtns) self->playBtns->Open(self->optionPlayHeight);
         };
         if (self->finishBtns)
@@ -328,7 +364,9 @@ void SlotGenerator::_Restart() {
     if (hintEquiping || finished || handShown()) return;
     engine::Ref<SlotGenerator> self(this);
     showInterAds([self] {
-        if (self && self->groupGenerator) self->groupGenerator->Restart();
+        if (!self || !self->groupGenerator) return;
+        self->groupGenerator->Restart();
+        self->KeepPlayState();  // every piece in the tray; moves, time and revive as they were
     });
 }
 

@@ -71,8 +71,15 @@ void SlotGenerator::viewFinalPicture() {
 
 void SlotGenerator::AddStar(std::function<void()> callback) {
     BoardSounds::Play(starAppearClip);
-    auto land = [callback] {
-        if (DataManager* dm = DataManager::instance()) dm->AddStar(1);
+    engine::Ref<SlotGenerator> owner(this);
+    auto land = [owner, callback] {
+        DataManager* dm = DataManager::instance();
+        if (owner && owner->starsInFlight_ > 0) {
+            --owner->starsInFlight_;
+            if (dm) dm->Land(ECurrency::star, 1);
+        } else if (dm) {
+            dm->AddStar(1);
+        }
         if (callback) callback();
     };
     engine::Image* star = starFlyImage.get();
@@ -105,4 +112,11 @@ void SlotGenerator::AddStar(std::function<void()> callback) {
                                                     land();
                                                 });
                      });
+}
+
+void SlotGenerator::landStars() {
+    // A star still on its way when the screen is reset: it is already stored, so it simply arrives.
+    if (starsInFlight_ <= 0) return;
+    if (DataManager* dm = DataManager::instance()) dm->Land(ECurrency::star, starsInFlight_);
+    starsInFlight_ = 0;
 }

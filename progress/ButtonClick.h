@@ -1,5 +1,6 @@
 // Gives any pressable control its click sound: its own clip when one is set on the scene object,
-// else the game's default button click. Put it on the same object as the Button.
+// else the game's default button click; silent while the control is not interactable. Put it on the
+// same object as the Button.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,9 @@
 #include "progress/DataManager.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "engine/platform/Vibration.h"
 #include "engine/resources/Resources.h"
@@ -36,23 +40,69 @@ void DataManager::setGem(int value) { Prefs::SetInt("gem", value); }
 int DataManager::coin() const { return Prefs::GetInt("coin", 0); }
 void DataManager::setCoin(int value) { Prefs::SetInt("coin", value); }
 
+namespace {
+// Amounts saturate at the int range: a damaged store or a long career must not wrap a wallet round.
+int saturatedSum(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
+
 void DataManager::AddStar(int amount) {
-    setStar(star() + amount);
+    setStar(saturatedSum(star(), amount));
     starChangedEvt.Invoke(amount > 0);
 }
 
 bool DataManager::AddGem(int amount) {
-    if (gem() + amount < 0) return false;
-    setGem(gem() + amount);
+    if (static_cast<long long>(gem()) + amount < 0) return false;
+    setGem(saturatedSum(gem(), amount));
     gemChangedEvt.Invoke(amount > 0);
     return true;
 }
 
 bool DataManager::AddCoin(int amount) {
-    if (coin() + amount < 0) return false;
-    setCoin(coin() + amount);
+    if (static_cast<long long>(coin()) + amount < 0) return false;
+    setCoin(saturatedSum(coin(), amount));
     coinChangedEvt.Invoke(amount > 0);
     return true;
+}
+
+void DataManager::CreditInFlight(ECurrency currency, int amount) {
+    if (amount <= 0) return;
+    switch (currency) {
+        case ECurrency::star: setStar(saturatedSum(star(), amount)); break;
+        case ECurrency::coin: setCoin(saturatedSum(coin(), amount)); break;
+        case ECurrency::gem: setGem(saturatedSum(gem(), amount)); break;
+    }
+    int& inFlight = held(currency);
+    inFlight = saturatedSum(inFlight, amount);
+}
+
+void DataManager::Land(ECurrency currency, int amount) {
+    int& inFlight = held(currency);
+    inFlight = std::max(0, inFlight - std::max(0, amount));
+    switch (currency) {
+        case ECurrency::star: starChangedEvt.Invoke(amount > 0); break;
+        case ECurrency::coin: coinChangedEvt.Invoke(amount > 0); break;
+        case ECurrency::gem: gemChangedEvt.Invoke(amount > 0); break;
+    }
+}
+
+int& DataManager::held(ECurrency currency) {
+    if (currency == ECurrency::star) return starsInFlight_;
+    return currency == ECurrency::coin ? coinsInFlight_ : gemsInFlight_;
+}
+
+int DataManager::InFlight(ECurrency currency) const { return const_cast<DataManager*>(this)->held(currency); }
+
+int DataManager::Shown(ECurrency currency) const {
+    int owned = 0;
+    switch (currency) {
+        case ECurrency::star: owned = star(); break;
+        case ECurrency::coin: owned = coin(); break;
+        case ECurrency::gem: owned = gem(); break;
+    }
+    return saturatedSum(owned, -InFlight(currency));
 }
 
 engine::Routine DataManager::loadAllData() {
@@ -60,11 +110,19 @@ engine::Routine DataManager::loadAllData() {
     for (int n = 0;; ++n) {
         auto text = engine::Resources::LoadText(MapData::Folder(n) + "/Map Content");
         if (!text) break;
-        auto header = engine::Json::Parse(*text, MapData::Folder(n) + "/Map Content");
+        // A header that cannot be read would open a nameless collection for free: it is left out
+        // (one log line), and the collections after it keep their numbers.
+        const std::string headerPath = MapData::Folder(n) + "/Map Content";
+        auto header = engine::Json::Parse(*text, headerPath + " (collection left out)");
+        if (!header || !header->IsObject()) {
+            if (header) engine::Log::Error(headerPath + " is not a JSON object: the collection is left out");
+            co_await engine::NextFrame{};
+            continue;
+        }
         std::optional<std::string> category;
         int stars = 0;
-        if (header && header->Has("category")) category = header->GetString("category");
-        if (header) stars = header->GetInt("star_requirement");
+        if (header->Has("category")) category = header->GetString("category");
+        stars = header->GetInt("star_requirement");
         if (category == kDailyCategory) {
             dailyMapData_ = std::make_unique<MapData>(category, n, stars);
             if (!dailyMapData_->unlocked()) dailyMapData_->Unlock();
@@ -83,12 +141,20 @@ engine::Routine DataManager::loadAllData() {
 }
 
 MapData* DataManager::GetMapData(int mapID) const {
-    if (mapID < 0 || mapID >= static_cast<int>(mapDatas_.size())) return nullptr;
-    return mapDatas_[static_cast<size_t>(mapID)].get();
+    // Usually at index mapID; a collection left out shifts the ones after it.
+    if (mapID >= 0 && mapID < static_cast<int>(mapDatas_.size()) && mapDatas_[static_cast<size_t>(mapID)]->mapID() == mapID)
+        return mapDatas_[static_cast<size_t>(mapID)].get();
+    for (auto& m : mapDatas_)
+        if (m->mapID() == mapID) return m.get();
+    return nullptr;
 }
 
 void DataManager::checkTutorial() {
-    if (Prefs::HasKey("Tutorial")) return;
+    if (Prefs::HasKey("Tutorial")) {
+        // Not the first start: a level left in play when the game was closed opens again.
+        if (levelPlayer) levelPlayer->ResumeKeptPlay();
+        return;
+    }
     Prefs::SetInt("Tutorial", kStoredTrue);
     LoadLevel(0, 0);
 }

@@ -12,6 +12,8 @@
 #include "progress/MapData.h"
 #include "progress/Singleton.h"
 
+enum class ECurrency { star, coin, gem };
+
 class DataManager : public Singleton<DataManager> {
 public:
     // Wired by the scene builder.
@@ -32,8 +34,21 @@ public:
     bool AddGem(int amount);
     bool AddCoin(int amount);
 
+    // ---- rewards that fly to their counters
+    // A reward is credited the moment it is decided, so it reaches the disk with the frame that won
+    // it; its flying icon only shows it. CreditInFlight stores `amount` (> 0) at once, raises no
+    // event and keeps it "in flight": the counters go on showing the old amount (Shown) until Land
+    // says a share of it has arrived, which raises the change event so the counter steps up.
+    // In-flight amounts live in memory only; a restart shows the whole wallet.
+    void CreditInFlight(ECurrency currency, int amount);
+    void Land(ECurrency currency, int amount);
+    int InFlight(ECurrency currency) const;
+    // What a counter shows: the wallet less what is still on its way.
+    int Shown(ECurrency currency) const;
+
     // ---- catalogue
     const std::vector<std::unique_ptr<MapData>>& mapDatas() const { return mapDatas_; }
+    // The collection numbered mapID, or none (not in the catalogue).
     MapData* GetMapData(int mapID) const;
     MapData* dailyMapData() const { return dailyMapData_.get(); }
     bool loaded() const { return loaded_; }
@@ -46,6 +61,7 @@ public:
     bool FinishCurrentLevel();
     void FinishDailyLevel(bool even);
     bool PlayNextLevel();
+    // Once the map is ready: the tutorial on the first start, else the level left in play, if any.
     void checkTutorial();
 
     int currentOpenMapID = 0;
@@ -65,4 +81,6 @@ private:
     std::vector<std::unique_ptr<MapData>> mapDatas_;
     std::unique_ptr<MapData> dailyMapData_;
     bool loaded_ = false;
+    int starsInFlight_ = 0, coinsInFlight_ = 0, gemsInFlight_ = 0;
+    int& held(ECurrency currency);
 };

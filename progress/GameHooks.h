@@ -19,6 +19,9 @@ public:
     // `levelNumber` is the 1-based number shown; `levelCount` the collection's number of levels.
     virtual void Generate(const LevelData& data, std::shared_ptr<engine::Texture> picture, const std::string& category,
                           int levelCount, int levelNumber) = 0;
+    // Opens the level that was in play when the game was last closed or killed, as it was; false
+    // when there is none (or it no longer fits its level).
+    virtual bool ResumeKeptPlay() { return false; }
 };
 
 // The collection map: lists the collections and, once its curtain has gone, calls `onReady`.

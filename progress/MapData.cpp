@@ -1,5 +1,12 @@
 #include "progress/MapData.h"
 
+#include <algorithm>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
 #include "progress/Extension.h"
@@ -18,23 +25,68 @@ MapData::MapData(std::optional<std::string> category, int mapID, int starRequire
     texture_ = engine::Resources::LoadTexture(Folder(mapID) + "/map icon");
     for (int i = 0;; ++i) {
         std::string path = LevelFolder(mapID, i) + "/level content";
-        auto text = engine::Resources::LoadText(path);
-        if (!text) break;
-        levelDatas_.emplace_back(*text, mapID, i, path);
+        bool logged = false;
+        if (!readLevel(path, i, logged)) {
+            // Levels after a missing number are never reached; say so, or they vanish without a word.
+            if (!logged && engine::Resources::TextExists(LevelFolder(mapID, i + 1) + "/level content"))
+                engine::Log::Error("collection " + Folder(mapID) + " ends before level " + std::to_string(i) +
+                                   ": its level content is missing, so the levels after it are never read");
+            break;
+        }
     }
+}
+
+bool MapData::readLevel(const std::string& path, int levelID, bool& logged) {
+    auto file = engine::Resources::Find(path, {".txt", ".json", ""});
+    if (!file) {
+        // A folder where the file should be is found by nothing, and would end the collection silently.
+        std::error_code error;
+        for (const char* extension : {".txt", ".json", ""}) {
+            auto candidate = engine::Resources::Root() / (path + extension);
+            if (std::filesystem::is_directory(candidate, error)) {
+                engine::Log::Error("level " + candidate.string() + " is a folder, not a level file; collection " +
+                                   Folder(mapID_) + " ends before it");
+                logged = true;
+                return false;
+            }
+        }
+        return false;
+    }
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(*file, error);
+    auto refuse = [&](const std::string& why) {
+        engine::Log::Error("level " + file->string() + " cannot be played (" + why + "); collection " +
+                           Folder(mapID_) + " ends before it");
+        logged = true;
+        return false;
+    };
+    if (!error && bytes > LevelData::kMaxTextBytes)
+        return refuse(std::to_string(bytes) + " bytes, more than the " + std::to_string(LevelData::kMaxTextBytes) +
+                      " a level file may have");
+    auto text = engine::Resources::LoadText(path);
+    if (!text) return refuse("it cannot be read");
+    if (!nlohmann::json::accept(*text)) return refuse("it is not JSON");
+    LevelData level(*text, mapID_, levelID, file->string());
+    if (std::string why = level.Unplayable(); !why.empty()) return refuse(why);
+    levelDatas_.push_back(std::move(level));
+    return true;
 }
 
 bool MapData::unlocked() const { return Prefs::GetInt(key("Unlocked"), 0) == kStoredTrue || starRequirement_ == 0; }
 void MapData::setUnlocked(bool value) { Prefs::SetInt(key("Unlocked"), value ? kStoredTrue : 0); }
-int MapData::currentLevel() const { return Prefs::GetInt(key("CurrentLevel"), 0); }
+int MapData::currentLevel() const {
+    // A content update or a damaged store can leave a number outside the collection; play sees it
+    // clamped (past the end: finished) and the stored value is left as it is.
+    return std::clamp(Prefs::GetInt(key("CurrentLevel"), 0), 0, levelCount());
+}
 void MapData::setCurrentLevel(int value) { Prefs::SetInt(key("CurrentLevel"), value); }
-int MapData::currentEven() const { return Prefs::GetInt(key("CurrentEvenLevel"), 0); }
+int MapData::currentEven() const { return std::max(Prefs::GetInt(key("CurrentEvenLevel"), 0), 0); }
 void MapData::setCurrentEven(int value) { Prefs::SetInt(key("CurrentEvenLevel"), value); }
 
 int MapData::currentOdd() const {
     std::string k = key("CurrentOddLevel");
     if (!Prefs::HasKey(k)) Prefs::SetInt(k, 1);
-    return Prefs::GetInt(k, 1);
+    return std::max(Prefs::GetInt(k, 1), 1);
 }
 
 void MapData::setCurrentOdd(int value) { Prefs::SetInt(key("CurrentOddLevel"), value); }

@@ -14,7 +14,8 @@
 
 class MapData {
 public:
-    // Loads the icon and every level file of collection `mapID`, up to the first missing one.
+    // Loads the icon and every level file of collection `mapID`, up to the first missing one or the
+    // first that cannot be played, which ends the collection where it stands (logged).
     MapData(std::optional<std::string> category, int mapID, int starRequirement);
 
     // The collection's name; none when its header has no "category".
@@ -29,6 +30,7 @@ public:
     bool unlocked() const;
     void setUnlocked(bool value);
     void Unlock() { setUnlocked(true); }
+    // The stored number of levels passed, clamped to 0..levelCount() for play (the store keeps its value).
     int currentLevel() const;
     void setCurrentLevel(int value);
     void FinishLevel() { setCurrentLevel(currentLevel() + 1); }
@@ -48,6 +50,10 @@ public:
     static std::string LevelFolder(int mapID, int levelID);
 
 private:
+    // Reads one level file and appends it; false (with one log line when there is a file) when the
+    // collection ends here: no file, a folder in its place, a file too large, not JSON, or a level
+    // no one could win.
+    bool readLevel(const std::string& path, int levelID, bool& logged);
     std::string key(const char* suffix) const { return "Map" + std::to_string(mapID_) + suffix; }
 
     std::optional<std::string> category_;

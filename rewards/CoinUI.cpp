@@ -11,7 +11,7 @@ constexpr float kBumpScale = 1.2f;
 
 }  // namespace
 
-int CoinUI::amount(const DataManager& wallet) const { return wallet.coin(); }
+int CoinUI::amount(const DataManager& wallet) const { return wallet.Shown(ECurrency::coin); }
 ValueChange& CoinUI::changed(DataManager& wallet) const { return wallet.coinChangedEvt; }
 
 void CoinUI::bump() {

@@ -24,6 +24,7 @@ public:
     void view(bool increase);
 
 protected:
+    // The amount shown: the wallet's, less what is still flying to this counter.
     virtual int amount(const DataManager& wallet) const = 0;
     virtual ValueChange& changed(DataManager& wallet) const = 0;
     virtual void bump() = 0;

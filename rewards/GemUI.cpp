@@ -3,7 +3,7 @@
 #include "engine/tween/NodeTweens.h"
 #include "progress/DataManager.h"
 
-int GemUI::amount(const DataManager& wallet) const { return wallet.gem(); }
+int GemUI::amount(const DataManager& wallet) const { return wallet.Shown(ECurrency::gem); }
 ValueChange& GemUI::changed(DataManager& wallet) const { return wallet.gemChangedEvt; }
 
 void GemUI::bump() {

@@ -4,6 +4,7 @@
 #include "board/GroupGenerator.h"
 #include "board/Hand.h"
 #include "board/SlotGenerator.h"
+#include "board/TrayReach.h"
 #include "engine/core/Application.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Anchor.h"
@@ -119,8 +120,14 @@ void buildBoard(Node* panel, SlotGenerator* board) {
 }
 
 void buildTray(Node* panel, SlotGenerator* board) {
+    // Under the pieces and over the board: touches that miss every cell come here, and a tray piece
+    // within reach takes them.
+    Node* reachArea = stretched(panel, "TrayReach", panel->RectSize());
+    reachArea->AddComponent<engine::Image>()->SetColor(Color::Hex(0x000000, 0));
+    auto* reach = reachArea->AddComponent<TrayReach>();
     Node* tray = panel->AddChild("Tray");
     auto* generator = tray->AddComponent<GroupGenerator>();
+    reach->tray = generator;
     generator->groupPrefab = MakePiecePrefab();
     generator->originGroup = generator->groupPrefab.Instantiate<PolygonGroup>(tray);
     generator->originGroup->groupScale = LevelLayout::kGroupScale;
@@ -190,6 +197,7 @@ void buildPlayRow(Node* bottom, SlotGenerator* board, LevelScreenControls* refs)
     hint->SetName("HintButton");
     hint->SetLocalPosition({360, 0});
     refs->hintBtn = bind(hint, board, [](SlotGenerator& b) { b._Hint(); });
+    board->hintBtn = refs->hintBtn;
     Node* price = Theme::MakeCounter(hint, EIcon::coin, "25", 150);
     price->SetLocalScale(0.7f);
     price->SetLocalPosition({0, -82});

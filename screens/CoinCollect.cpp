@@ -49,9 +49,28 @@ void CoinCollect::showBar(float value) {
         progressText->SetText(std::to_string(static_cast<int>(value + 0.001f)) + "/" + std::to_string(capacity));
 }
 
-void CoinCollect::Play() {
+void CoinCollect::Credit() {
     collectAmount = current();
     setCurrent(current() + 1);
+    credited_ = true;
+    if (getReward)
+        if (DataManager* dm = DataManager::instance()) {
+            dm->CreditInFlight(ECurrency::coin, reward);
+            coinsInFlight_ += reward;
+        }
+}
+
+void CoinCollect::landCoins(int amount) {
+    amount = std::min(amount, coinsInFlight_);
+    if (amount <= 0) return;
+    coinsInFlight_ -= amount;
+    if (DataManager* dm = DataManager::instance()) dm->Land(ECurrency::coin, amount);
+}
+
+void CoinCollect::Play() {
+    // The win test has credited this win; a panel played on its own (a test, a tool) credits here.
+    if (!credited_) Credit();
+    credited_ = false;
     if (mainCG) mainCG->SetAlpha(1);
     GetNode()->SetActive(true);
     if (slider) slider->SetActive(true);
@@ -157,6 +176,11 @@ void CoinCollect::_X4() {
             if (auto* b = Quarvel::Bridge::BridgeController::instance()) b->TrackingDataGame("Reward_Coin");
             if (self->coinBtnsCG) self->coinBtnsCG->GetNode()->SetActive(false);
             const int bonus = self->reward * 5;
+            // The advert's extra coins are the player's once it has been watched.
+            if (DataManager* dm = DataManager::instance()) {
+                dm->CreditInFlight(ECurrency::coin, bonus - self->reward);
+                self->coinsInFlight_ += bonus - self->reward;
+            }
             if (self->rewardText) self->rewardText->SetText("+" + std::to_string(bonus));
             self->step_ = engine::Tween::Virtual(0, 1, 0.5f, [self](float t) {
                               if (!self || !self->rewardText) return;
@@ -180,8 +204,8 @@ void CoinCollect::flyCoin(int finalReward) {
     if (rewardText) rewardText->SetColor(rewardText->GetColor().WithAlpha(0));
     engine::Ref<CoinCollect> self(this);
     auto arrive = [self, finalReward] {
-        if (DataManager* dm = DataManager::instance()) dm->AddCoin(finalReward);
         if (!self) return;
+        self->landCoins(finalReward);
         play(self->coinClip);
         self->close();
     };
@@ -211,6 +235,8 @@ void CoinCollect::close() {
 void CoinCollect::openFinishBtns() { openFinishRow(470); }
 
 void CoinCollect::QuickClose() {
+    landCoins(coinsInFlight_);
+    credited_ = false;
     engine::KillTween(step_);
     engine::KillTween(fade_);
     engine::KillTween(extra_);

@@ -1,6 +1,7 @@
 // The end-of-level panel of a rewarded win: the level's star flies to the star counter, then a bar
 // of five rewarded wins moves on by one. Every fifth win fills it and pays coins (5, or 25 for an
-// advert) that fly to the coin counter; then the level's finish buttons open.
+// advert) that fly to the coin counter; then the level's finish buttons open. What it pays is
+// credited when it is decided (the win, the watched advert); the flights only show it.
 #pragma once
 
 #include <memory>
@@ -40,6 +41,8 @@ public:
     int current() const;
     void setCurrent(int value);
 
+    // The bar's step and its coins, credited in the frame of the win (coins in flight until they land).
+    void Credit() override;
     void Play() override;
     void QuickClose() override;
     void _X4();
@@ -56,6 +59,10 @@ private:
     void openFinishBtns();
     void showBar(float value);
 
+    void landCoins(int amount);
+
     float barValue_ = 0;
+    bool credited_ = false;   // Credit() ran for the win Play() is about to show
+    int coinsInFlight_ = 0;   // credited, not yet landed on the coin counter
     engine::Tween step_, fade_, extra_;
 };

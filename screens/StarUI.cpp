@@ -10,7 +10,7 @@ constexpr float kBumpScale = 0.9f;
 
 }  // namespace
 
-int StarUI::amount(const DataManager& wallet) const { return wallet.star(); }
+int StarUI::amount(const DataManager& wallet) const { return wallet.Shown(ECurrency::star); }
 ValueChange& StarUI::changed(DataManager& wallet) const { return wallet.starChangedEvt; }
 
 void StarUI::bump() {

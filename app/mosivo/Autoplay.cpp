@@ -7,6 +7,7 @@
 #include "board/PolygonGroup.h"
 #include "board/SlotGenerator.h"
 #include "engine/core/Log.h"
+#include "engine/storage/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Raycaster.h"
@@ -110,14 +111,26 @@ void Autoplay::reportWin(SlotGenerator* board) {
     if (gm && gm->lastPlayMode() == EGameMode::daily_puzzle) mode = "daily_puzzle";
     if (gm && gm->lastPlayMode() == EGameMode::daily_challenge) mode = "daily_challenge";
     int map = board->data ? board->data->mapID : -1, level = board->data ? board->data->levelID : -1;
-    std::printf("{\"map\":%d,\"level\":%d,\"mode\":\"%s\",\"moves\":%d,\"seconds\":%.2f}\n", map, level, mode, moves_,
-                now() - openedAt_);
+    char line[160];
+    std::snprintf(line, sizeof line, "{\"map\":%d,\"level\":%d,\"mode\":\"%s\",\"moves\":%d,\"seconds\":%.2f}\n", map,
+                  level, mode, moves_, now() - openedAt_);
+    unprinted_.emplace_back(line);
+    printCommitted();
+}
+
+void Autoplay::printCommitted() {
+    // A printed win is a stored win: what an outside check reads here is already on the disk, with
+    // the star and the coins the win test credited. A store that cannot save holds the lines back.
+    if (unprinted_.empty() || !engine::Prefs::Commit()) return;
+    for (const std::string& line : unprinted_) std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
+    unprinted_.clear();
 }
 
 engine::Routine Autoplay::play() {
     for (;;) {
         co_await engine::NextFrame{};
+        printCommitted();
         // An advert on screen: wait for its close button (a rewarded one until it has paid) and press it.
         if (auto* advert = scenes::AdOverlay::Current(); advert && advert->FullScreenShowing()) {
             bool paid = advert->Format() != QuarvelMobileAds::EAdFormat::rewarded || advert->CountdownOver();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector2.h"
@@ -26,7 +27,9 @@ private:
     // Something to do on the screen right now; false when there is nothing but waiting.
     bool tryLevel(SlotGenerator* board);
     void reportWin(SlotGenerator* board);
+    void printCommitted();
 
+    std::vector<std::string> unprinted_;  // win lines waiting for their commit
     int wins_ = 0;
     int moves_ = 0;
     double openedAt_ = 0;

@@ -2,25 +2,45 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+#include <string>
+
+namespace {
+
+// A time in seconds: a finite number, 0 or more ("nan" and "inf" read as numbers, and neither is a time).
+const CLI::Validator kSeconds(
+    [](std::string& text) -> std::string {
+        try {
+            std::size_t used = 0;
+            const double value = std::stod(text, &used);
+            if (used == text.size() && std::isfinite(value) && value >= 0) return {};
+        } catch (const std::exception&) {
+        }
+        return "wants a finite number of seconds, 0 or more, not \"" + text + "\"";
+    },
+    "SECONDS");
+
+}  // namespace
+
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Mosivo, a picture puzzle of hexagon pieces"};
     cli.add_option("--content", o.content, "folder that holds Maps/ (default: the packaged content)");
     cli.add_option("--data-dir", o.dataDir, "persistent data folder (default: $XDG_DATA_HOME/mosivo)");
-    cli.add_option("--window", o.window, "window size WxH in pixels")->capture_default_str();
+    cli.add_option("--window", o.window, "window size WxH in pixels, at most 16384 on a side")->capture_default_str();
     cli.add_option("--seed", o.seed, "seed of the random source");
     cli.add_option("--now", o.now, "start the local clock at \"YYYY-MM-DD HH:MM:SS\"; it then advances with game time");
     cli.add_flag("--headless", o.headless, "run without a window on a virtual clock, as fast as possible");
-    cli.add_option("--seconds", o.seconds, "stop after this much game time")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", o.seconds, "stop after this much game time")->check(kSeconds);
     cli.add_flag("--autoplay", o.autoplay, "play the levels through pointer events, as a person would");
     cli.add_option("--levels", o.levels, "with --autoplay: stop after this many wins")->check(CLI::NonNegativeNumber);
     cli.add_option("--settings", o.settings,
                    "deployment settings (JSON) replacing the packaged deployment.json: advert provider, "
                    "remote settings and analytics addresses, store and community pages, feedback mail");
     cli.add_option("--screenshot", o.screenshot, "write the frame shown at --at seconds to this PNG");
-    cli.add_option("--at", o.screenshotAt, "game time of the screenshot in seconds")->check(CLI::NonNegativeNumber);
+    cli.add_option("--at", o.screenshotAt, "game time of the screenshot in seconds")->check(kSeconds);
 
     auto* prefs = cli.add_subcommand("prefs", "the player's stored values");
-    auto* dump = prefs->add_subcommand("dump", "print the key-value store as one JSON object");
+    auto* dump = prefs->add_subcommand("dump", "print the key-value store as one JSON object (reads only; exit 1 when it cannot be read)");
     dump->add_option("--data-dir", o.dataDir, "persistent data folder");
     prefs->require_subcommand(1);
 

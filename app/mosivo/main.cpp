@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -32,32 +33,62 @@ void onSignal(int) { gInterrupted = 1; }
 
 constexpr const char* kStoreFile = "prefs.sqlite";
 
+// SDL's renderers take no larger target, and far larger ones overflow inside them.
+constexpr int kMaxWindowSide = 16384;
+
 bool parseWindow(const std::string& text, int& w, int& h) {
     char x = 0;
     std::istringstream in(text);
-    return (in >> w >> x >> h) && (x == 'x' || x == 'X') && w > 0 && h > 0 && in.peek() == EOF;
+    return (in >> w >> x >> h) && (x == 'x' || x == 'X') && w > 0 && h > 0 && w <= kMaxWindowSide &&
+           h <= kMaxWindowSide && in.peek() == EOF;
 }
 
-// SDL's events go to the UI; closing the window quits.
+// SDL's events go to the UI; closing the window quits. What the frame has written so far reaches
+// the disk at once when the system warns that it may suspend or end the game (a phone kills a game in
+// the background without a further word), and when the window closes.
 void pumpEvents(engine::Application& app, engine::Renderer* renderer) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) app.Quit();
+        switch (e.type) {
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                engine::Prefs::Commit();
+                break;
+            case SDL_APP_TERMINATING:
+            case SDL_QUIT:
+                engine::Prefs::Commit();
+                app.Quit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    engine::Prefs::Commit();
+                    app.Quit();
+                }
+                break;
+            default:
+                break;
+        }
         auto* input = engine::EventSystem::Current();
         if (input && renderer) input->HandleSdlEvent(e, renderer->InputViewport());
     }
 }
 
 int dumpPrefs() {
-    auto file = engine::DataPaths::PersistentDataPath() / kStoreFile;
-    // A fresh data folder has no store yet: that is an empty one, and dumping creates nothing.
-    if (!std::filesystem::exists(file)) {
-        std::cout << "{}\n";
-        return 0;
-    }
+    // Only reads: a damaged store is reported and left where it is, and a data folder without a
+    // store gets nothing created in it.
     engine::Log::SetQuiet(true);
-    auto store = engine::PrefsStore::Open(file);
-    std::cout << store->Dump().dump() << '\n';
+    std::string error;
+    std::optional<nlohmann::ordered_json> values;
+    try {
+        values = engine::PrefsStore::DumpFile(engine::DataPaths::PersistentDataPath() / kStoreFile, error);
+    } catch (const std::exception& e) {
+        error = std::string("cannot find the data folder (") + e.what() + ")";
+    }
+    if (!values) {
+        std::cerr << "mosivo prefs dump: " << error << '\n';
+        return 1;
+    }
+    std::cout << values->dump() << '\n';
     return 0;
 }
 
@@ -83,7 +114,8 @@ int main(int argc, char** argv) {
 
     int width = 540, height = 960;
     if (!parseWindow(options.window, width, height)) {
-        std::cerr << "--window wants WxH, e.g. 540x960, not \"" << options.window << "\"\n";
+        std::cerr << "--window wants WxH, e.g. 540x960, at most " << kMaxWindowSide << " on a side, not \""
+                  << options.window << "\"\n";
         return 2;
     }
     if (options.headless) {

@@ -14,7 +14,8 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
-#include "engine/resources/CmykJpeg.h"
+#include "engine/resources/JpegDecoder.h"
+#include "engine/resources/PngDecoder.h"
 
 namespace engine {
 namespace {
@@ -22,8 +23,8 @@ namespace {
 using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
 void ensureImageLibrary() {
-    // Loading works without it in SDL_image 2.6, but the codecs are then set up on first use, and
-    // saving JPEG needs it; once per process is enough. Needs no video subsystem.
+    // Saving JPEG needs it (pictures are decoded by our own readers); once per process is enough.
+    // Needs no video subsystem.
     static const bool ready = [] {
         IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
         return true;
@@ -46,34 +47,6 @@ std::shared_ptr<Texture> fromTopDown(int width, int height, const uint8_t* rows,
         std::memcpy(pixels.data() + y * width, rows + row * pitch, static_cast<size_t>(width) * 4);
     }
     texture->SetPixels(pixels);
-    return texture;
-}
-
-std::shared_ptr<Texture> decodeWithSdl(const void* data, size_t size, std::string_view source) {
-    ensureImageLibrary();
-    SDL_RWops* input = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (input == nullptr) {
-        logLoadFailure(source, SDL_GetError());
-        return nullptr;
-    }
-    SurfacePtr loaded(IMG_Load_RW(input, 1), SDL_FreeSurface);  // closes `input` either way
-    if (!loaded) {
-        logLoadFailure(source, IMG_GetError());
-        return nullptr;
-    }
-    // Converting also turns a palette's colour key into alpha 0, and drops 16-bit precision.
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
-    if (!rgba) {
-        logLoadFailure(source, SDL_GetError());
-        return nullptr;
-    }
-    if (SDL_MUSTLOCK(rgba.get()) && SDL_LockSurface(rgba.get()) != 0) {
-        logLoadFailure(source, SDL_GetError());
-        return nullptr;
-    }
-    auto texture = fromTopDown(rgba->w, rgba->h, static_cast<const uint8_t*>(rgba->pixels),
-                               static_cast<size_t>(rgba->pitch));
-    if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
     return texture;
 }
 
@@ -225,16 +198,18 @@ std::shared_ptr<Texture> Texture::LoadFromMemory(const void* data, size_t size, 
         return nullptr;
     }
     try {
-        // SDL_image 2.6 returns a CMYK JPEG's raw ink values as if they were colours; those go to libjpeg.
-        CmykJpeg::Result cmyk = CmykJpeg::Decode(data, size);
-        if (cmyk.outcome == CmykJpeg::Outcome::failed) {
-            logLoadFailure(sourceName, cmyk.reason);
+        // Only the two formats the game ships, told by their signatures; SDL_image would also take
+        // whatever else it can guess from the bytes (GIMP files, TGA...), through decoders that were
+        // never meant for files from outside.
+        DecodedPicture picture;
+        if (JpegDecoder::HasSignature(data, size)) picture = JpegDecoder::Decode(data, size);
+        else if (PngDecoder::HasSignature(data, size)) picture = PngDecoder::Decode(data, size);
+        else picture.reason = "not a JPEG or PNG picture";
+        if (!picture.ok()) {
+            logLoadFailure(sourceName, picture.reason.empty() ? "it holds no pixels" : picture.reason);
             return nullptr;
         }
-        if (cmyk.outcome == CmykJpeg::Outcome::decoded) {
-            return fromTopDown(cmyk.width, cmyk.height, cmyk.rgba.data(), static_cast<size_t>(cmyk.width) * 4);
-        }
-        return decodeWithSdl(data, size, sourceName);
+        return fromTopDown(picture.width, picture.height, picture.rgba.data(), static_cast<size_t>(picture.width) * 4);
     } catch (const std::exception& error) {  // a picture too large for memory
         logLoadFailure(sourceName, error.what());
         return nullptr;

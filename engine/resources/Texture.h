@@ -28,9 +28,10 @@ public:
     // A transparent black texture; a negative size counts as 0.
     Texture(int width, int height);
 
-    // Decodes PNG (any colour type and depth, palette transparency), JPEG (baseline, progressive, grey,
-    // CMYK/YCCK) and whatever else SDL_image reads, into RGBA. A picture that cannot be read or decoded
-    // yields nullptr and one Log::Error line naming the file (or `sourceName`) and the reason.
+    // Decodes PNG (any colour type and depth, palette transparency) and JPEG (baseline, progressive,
+    // grey, CMYK/YCCK), told by their signatures, into RGBA; nothing else is taken. A picture that
+    // cannot be read or decoded, or that declares more than PictureLimits allow, yields nullptr and one
+    // Log::Error line naming the file (or `sourceName`) and the reason.
     static std::shared_ptr<Texture> LoadFromFile(const std::filesystem::path& path);
     static std::shared_ptr<Texture> LoadFromMemory(const void* data, size_t size, std::string_view sourceName);
 

@@ -31,14 +31,13 @@ constexpr int kCommitBusyMs = 20;
 // Files SQLite keeps beside the database; they belong to it and move with it.
 constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
 
-// Failures that mean the file itself is bad, so that a fresh file in its place will work. Busy,
-// full, read-only and I/O errors are the machine's, and the file is left alone for them.
-// SQLITE_CANTOPEN is only asked about files that exist: they cannot be read. SQLITE_ERROR at open
-// means a database whose prefs table is not one of ours.
+// Failures that mean the file itself is bad, so that a fresh file in its place will work: SQLite
+// says it is damaged or not a database. Anything else (no permission, busy, full, read-only, I/O, a
+// database whose prefs table is not ours) may be the machine's or the player's doing and pass, and
+// moving the file aside would reset that player's progress: the file is left alone for them.
 bool isFileFault(int rc) {
     const int code = rc & 0xff;
-    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT ||
-           code == SQLITE_CANTOPEN || code == SQLITE_PERM || code == SQLITE_ERROR;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
 template <typename T, typename Map>
@@ -185,6 +184,69 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& dbFile) {
     return OpenInMemory();
 }
 
+std::optional<nlohmann::ordered_json> PrefsStore::DumpFile(const fs::path& dbFile, std::string& error) {
+    const std::string where = dbFile.string();
+    try {
+        std::error_code ec;
+        const auto status = fs::status(dbFile, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            error = "cannot read " + where + ": " + ec.message();
+            return std::nullopt;
+        }
+        if (!fs::exists(status)) return nlohmann::ordered_json::object();
+        if (!fs::is_regular_file(status)) {
+            error = where + " is not a store file";
+            return std::nullopt;
+        }
+        // Read-write without create, so that SQLite can roll back what a killed game left
+        // unfinished; a file the user may not write is still read.
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(dbFile.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            db = nullptr;
+            rc = sqlite3_open_v2(dbFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        }
+        std::unique_ptr<PrefsStore> store(new PrefsStore(db, dbFile));
+        std::string reason;
+        if (rc != SQLITE_OK) {
+            reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        } else {
+            sqlite3_busy_timeout(db, kOpenBusyMs);
+            rc = store->checkIntegrity(reason);
+        }
+        if (rc == SQLITE_OK) {
+            sqlite3_stmt* find = nullptr;
+            rc = sqlite3_prepare_v2(db, "SELECT count(*), sum(name = 'prefs') FROM sqlite_schema WHERE type = 'table'",
+                                    -1, &find, nullptr);
+            int tables = 0, prefs = 0;
+            if (rc == SQLITE_OK && (rc = sqlite3_step(find)) == SQLITE_ROW) {
+                tables = sqlite3_column_int(find, 0);
+                prefs = sqlite3_column_int(find, 1);
+                rc = SQLITE_OK;
+            } else {
+                reason = sqlite3_errmsg(db);
+            }
+            sqlite3_finalize(find);
+            // An empty database is a store the game died in before its first commit.
+            if (rc == SQLITE_OK && tables == 0) return nlohmann::ordered_json::object();
+            if (rc == SQLITE_OK && prefs == 0) {
+                error = where + " is not a Mosivo store (it has no prefs table)";
+                return std::nullopt;
+            }
+        }
+        if (rc == SQLITE_OK) rc = store->loadRows(reason);
+        if (rc != SQLITE_OK) {
+            error = (isFileFault(rc) ? where + " is damaged (" : "cannot read " + where + " (") + reason + ")";
+            return std::nullopt;
+        }
+        return store->Dump();
+    } catch (const std::exception& e) {
+        error = "cannot read " + where + " (" + e.what() + ")";
+    }
+    return std::nullopt;
+}
+
 std::unique_ptr<PrefsStore> PrefsStore::tryOpen(const fs::path& dbFile, bool& corrupt,
                                                 std::string& reason) {
     corrupt = false;
@@ -193,7 +255,6 @@ std::unique_ptr<PrefsStore> PrefsStore::tryOpen(const fs::path& dbFile, bool& co
     const bool existed = fs::exists(status);
     // Checked before SQLite sees it: opening a pipe would block the game forever.
     if (existed && !fs::is_regular_file(status)) {
-        corrupt = true;
         reason = fs::is_directory(status) ? "a folder is in its place" : "it is not a regular file";
         return nullptr;
     }
@@ -215,10 +276,8 @@ std::unique_ptr<PrefsStore> PrefsStore::tryOpen(const fs::path& dbFile, bool& co
     return store;
 }
 
-int PrefsStore::setUp(std::string& reason) {
-    sqlite3_busy_timeout(db, kOpenBusyMs);
-
-    // The first read of the file, so "file is not a database" also shows up here.
+// The first read of the file, so "file is not a database" also shows up here.
+int PrefsStore::checkIntegrity(std::string& reason) {
     sqlite3_stmt* check = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(check);
@@ -230,6 +289,12 @@ int PrefsStore::setUp(std::string& reason) {
         reason = sqlite3_errmsg(db);
     }
     sqlite3_finalize(check);
+    return rc;
+}
+
+int PrefsStore::setUp(std::string& reason) {
+    sqlite3_busy_timeout(db, kOpenBusyMs);
+    int rc = checkIntegrity(reason);
     if (rc != SQLITE_OK) return rc;
 
     // The rollback journal with a full sync on commit: a commit is on the disk when Commit() returns,

@@ -21,13 +21,19 @@ namespace engine {
 
 class PrefsStore {
 public:
-    // Opens `dbFile`, creating it and its parent folders when missing. A file that is not a usable
-    // store (not a database, damaged, a folder in its place...) is renamed to
-    // "<name>.corrupt-YYYYMMDD-HHMMSS[-N]" and a fresh store is created; that is logged as one error.
-    // When no file store can be had at all, returns an in-memory store (and logs why). Never null.
+    // Opens `dbFile`, creating it and its parent folders when missing. A file SQLite reports as
+    // damaged or not a database is renamed to "<name>.corrupt-YYYYMMDD-HHMMSS[-N]" and a fresh store
+    // is created; that is logged as one error. Any other failure (no permission, locked, a folder in
+    // its place, another program's database) leaves the file alone and returns an in-memory store,
+    // with one error line, as does a store that cannot be had at all. Never null.
     static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& dbFile);
     // A store that never touches the disk; Commit() always succeeds. Never null.
     static std::unique_ptr<PrefsStore> OpenInMemory();
+    // What the store file holds, as Dump() gives it, for a command that only reads: nothing is
+    // created, moved or deleted. SQLite may roll back a transaction a killed game left unfinished
+    // (that restores the last commit). No file gives an empty object. A damaged file, or one that is
+    // not a store or cannot be read, gives nullopt with `error` saying why; it is left as it is.
+    static std::optional<nlohmann::ordered_json> DumpFile(const std::filesystem::path& dbFile, std::string& error);
 
     // Commits what is still pending (see Commit), then closes the file.
     ~PrefsStore();
@@ -74,6 +80,7 @@ private:
                                                std::string& reason);
     // Each returns SQLITE_OK or the failing SQLite code, with `reason` set to its message.
     int setUp(std::string& reason);
+    int checkIntegrity(std::string& reason);
     int prepareStatements(std::string& reason);
     int loadRows(std::string& reason);
     int writePending(std::string& reason);

@@ -18,14 +18,14 @@ namespace {
 
 const char* kRecipe = R"({
   "base": "pics", "credits": "CREDITS.md", "seed": 5,
-  "defaults": {"width": 160, "height": 160},
+  "defaults": {"width": 160, "height": 160, "max_upscale": 20},
   "settings": {"timeIntersitialDefault": 50},
   "collections": [
     {"category": "Nature", "star_requirement": 0, "levels": [
       {"picture": "baseline.jpg", "columns": 5, "rows": 4, "pieces": 4},
       {"picture": "cmyk.jpg", "columns": 5, "rows": 4, "pieces": 5, "focus": [0.2, 0.5]}]},
     {"category": "Daily Puzzle", "star_requirement": 0, "icon": [1], "width": 140, "levels": [
-      {"picture": "baseline.jpg", "columns": 6, "rows": 5, "pieces": 6, "zoom": 1.5},
+      {"picture": "sub/grayscale.jpg", "columns": 6, "rows": 5, "pieces": 6, "zoom": 1.5},
       {"picture": "sub/rgba.png", "columns": 5, "rows": 4, "pieces": 4}]}
   ]
 })";
@@ -35,7 +35,8 @@ const char* kCredits =
     "- baseline.jpg | some-package 1.0 | Ann Author | GPL-2+\n"
     "- cmyk.jpg | some-package 1.0 | Bo Builder | LGPLv3\n"
     "- unused.jpg | some-package 1.0 | Cy Nobody | CC0\n"
-    "- sub/rgba.png | other-package 2 | Di Drawer | CC-BY-SA-4.0\n";
+    "- sub/rgba.png | other-package 2 | Di Drawer | CC-BY-SA-4.0\n"
+    "- sub/grayscale.jpg | other-package 2 | Ed Etcher | CC0\n";
 
 // Every file under `folder`, by relative path, with its bytes.
 std::map<std::string, std::string> tree(const fs::path& folder) {
@@ -53,6 +54,7 @@ protected:
         fs::copy_file(FixturePicture("baseline.jpg"), work / "pics/baseline.jpg");
         fs::copy_file(FixturePicture("cmyk.jpg"), work / "pics/cmyk.jpg");
         fs::copy_file(FixturePicture("rgba.png"), work / "pics/sub/rgba.png");
+        fs::copy_file(FixturePicture("grayscale.jpg"), work / "pics/sub/grayscale.jpg");
         WriteFile(work / "pics/CREDITS.md", kCredits);
         WriteFile(work / "recipe.json", kRecipe);
     }
@@ -95,7 +97,7 @@ TEST_F(ContentBuilderTest, BuildsCheckedContentAndRebuildsItByteForByte) {
     EXPECT_EQ(icon->Width(), 256);
 
     std::string credits = first["Resources/CREDITS.md"];
-    EXPECT_NE(credits.find("- baseline.jpg | some-package 1.0 | Ann Author | GPL-2+\n  - used by Map 000 Level 000, Map 001 Level 000"),
+    EXPECT_NE(credits.find("- baseline.jpg | some-package 1.0 | Ann Author | GPL-2+\n  - used by Map 000 Level 000\n"),
               std::string::npos)
         << credits;
     EXPECT_NE(credits.find("- sub/rgba.png | other-package 2 | Di Drawer | CC-BY-SA-4.0"), std::string::npos);
@@ -127,6 +129,16 @@ TEST_F(ContentBuilderTest, RefusesMissingCreditsAndExistingContent) {
     std::string why;
     EXPECT_FALSE(ContentRecipe::Load(work / "recipe.json", {}, 856, &why));
     EXPECT_NE(why.find("\"columns\" must be a whole number above 0"), std::string::npos) << why;
+
+    // Every level shows a picture of its own, across collections too.
+    WriteFile(work / "recipe.json", R"({"collections": [
+      {"category": "A", "levels": [{"picture": "baseline.jpg", "columns": 5, "rows": 4, "pieces": 4}]},
+      {"category": "B", "levels": [{"picture": "cmyk.jpg", "columns": 5, "rows": 4, "pieces": 4},
+                                   {"picture": "./sub/../baseline.jpg", "columns": 5, "rows": 4, "pieces": 4}]}]})");
+    EXPECT_FALSE(ContentRecipe::Load(work / "recipe.json", {}, 856, &why));
+    EXPECT_NE(why.find("collection 1 level 1: the picture \"./sub/../baseline.jpg\" is already used by collection 0 level 0"),
+              std::string::npos)
+        << why;
 }
 
 }  // namespace

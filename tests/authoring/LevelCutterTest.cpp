@@ -24,7 +24,24 @@ CutSettings smallCut(uint64_t seed = 1) {
     s.seed = seed;
     s.maxWidth = 160;
     s.maxHeight = 160;
+    // The fixture pictures are 32 × 16: these cases scale them up on purpose.
+    s.maxUpscale = 20;
     return s;
+}
+
+// A `w` × `h` picture: a colour sweep across it (detailed), or one plain colour with a faint grain.
+std::shared_ptr<engine::Texture> madePicture(int w, int h, bool plain) {
+    auto texture = std::make_shared<engine::Texture>(w, h);
+    std::vector<engine::Color32> pixels(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto grain = static_cast<uint8_t>((x * 31 + y * 17) % 7);
+            pixels[static_cast<size_t>(y) * w + x] =
+                plain ? engine::Color32{static_cast<uint8_t>(90 + grain), static_cast<uint8_t>(140 + grain), 60, 255}
+                      : engine::Color32{static_cast<uint8_t>(255 * x / w), static_cast<uint8_t>(255 * y / h), 128, 255};
+        }
+    texture->SetPixels(pixels);
+    return texture;
 }
 
 bool near(engine::Color32 a, engine::Color32 b, int tolerance) {
@@ -138,6 +155,34 @@ TEST_F(LevelCutterTest, BigLevelRecordsSeveralSmallLevelsFromOnePicture) {
     EXPECT_EQ(cells, 48u);
     EXPECT_EQ(big->pictureSize, plan->grid.PictureSize());
     EXPECT_TRUE(fs::exists(data / "Resources/WeeklyLevels/Level 007/picture.jpg"));
+}
+
+TEST_F(LevelCutterTest, RefusesPicturesTooPlainOrTooSmallForTheLevel) {
+    CutSettings level = smallCut();
+    level.columns = 8;
+    level.rows = 6;
+    level.pieces = 6;
+    level.maxUpscale = CutSettings::kMaxUpscale;
+    level.maxWidth = 560;
+    level.maxHeight = 560;
+    std::string why;
+
+    // Plain grass, one colour with a grain: the cells cannot be told apart.
+    EXPECT_FALSE(cutter.PlanLevel(*madePicture(600, 480, true), level, 1, &why));
+    EXPECT_NE(why.find("too little detail"), std::string::npos) << why;
+    auto detailed = cutter.PlanLevel(*madePicture(600, 480, false), level, 1, &why);
+    ASSERT_TRUE(detailed) << why;
+    EXPECT_GT(detailed->detail, CutSettings::kMinDetail);
+
+    // A 400-pixel picture serves a level up to 1.5 times its crop, not a full-size one.
+    auto small = cutter.PlanLevel(*madePicture(400, 400, false), level, 1, &why);
+    ASSERT_TRUE(small) << why;
+    EXPECT_LE(small->upscale, CutSettings::kMaxUpscale);
+    level.maxWidth = 1000;
+    level.maxHeight = 800;
+    EXPECT_FALSE(cutter.PlanLevel(*madePicture(400, 400, false), level, 1, &why));
+    EXPECT_NE(why.find("400 x 400"), std::string::npos) << why;
+    EXPECT_NE(why.find("scaled up"), std::string::npos) << why;
 }
 
 }  // namespace

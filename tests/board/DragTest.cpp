@@ -2,7 +2,12 @@
 // fit test while moving, landing, flying back, the pop off the board and what each costs in moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "LevelScreenFixture.h"
+#include "board/TrayReach.h"
+#include "engine/ui/Image.h"
 
 class DragTest : public LevelScreenFixture {};
 
@@ -153,4 +158,121 @@ TEST_F(DragTest, NothingMovesOnceThePlayIsOver) {
     events->InjectPointerUp(0, finger + engine::Vector2{40, 40});
     EXPECT_TRUE(piece(0)->equipedRight());
     EXPECT_EQ(piece(0)->dragParent->Position(), before);
+}
+
+// ------------------------------------------------------------------------ the grip of tray pieces
+
+namespace {
+
+// The hexagon a cell shows, in world units: centre and half width (corner to corner / 2).
+struct Hexagon {
+    engine::Vector2 centre;
+    float halfWidth;
+};
+Hexagon hexagonOf(PolygonDrag* cell) {
+    engine::Node* mask = cell->maskImage.get();
+    return {mask->TransformPoint({0, 0}), mask->RectSize().x * 0.5f * mask->LossyScale().x};
+}
+
+}  // namespace
+
+TEST_F(DragTest, ATrayPieceIsTakenByATouchWithinReachOfItsCells) {
+    // One canvas unit is 0.01 world units.
+    struct Case {
+        const char* name;
+        float beyondEdge;  // canvas units right of the cell's right corner
+        bool takes;
+    };
+    for (const Case& c : {Case{"60 units out", 60, true}, Case{"70 units out", 70, false}}) {
+        SCOPED_TRACE(c.name);
+        open(makeLevel({{{{0, 0}}, {-200, -300}}, {{{2, 0}}, {300, -300}}}));
+        PolygonGroup* group = piece(0);
+        Hexagon hex = hexagonOf(group->drags[0]);
+        engine::Vector2 finger = screenOf(hex.centre + engine::Vector2{hex.halfWidth + c.beyondEdge * 0.01f, 0});
+        events->InjectPointerDown(0, finger);
+        app.RunFor(0.15);
+        EXPECT_EQ(group->dragParent->LocalScale().x > 1.5f, c.takes);
+        EXPECT_FLOAT_EQ(piece(1)->dragParent->LocalScale().x, 1);
+        if (c.takes) {
+            dragTo(group, finger, group->drags[0]->posID);  // the rest of the gesture moves it too
+            EXPECT_TRUE(group->equipedRight());
+        } else {
+            events->InjectPointerUp(0, finger);
+        }
+    }
+}
+
+TEST_F(DragTest, WhereTwoReachesMeetTheNearerPieceAndThenTheTopOneWins) {
+    // Two one-cell pieces 100 canvas units apart; touches a quarter of the way across the gap.
+    open(makeLevel({{{{0, 0}}, {-200, -300}}, {{{2, 0}}, {-125, -300}}}));
+    auto* reach = root->GetComponentInChildren<TrayReach>();
+    ASSERT_NE(reach, nullptr);
+    Hexagon left = hexagonOf(piece(0)->drags[0]), right = hexagonOf(piece(1)->drags[0]);
+    const float from = left.centre.x + left.halfWidth, to = right.centre.x - right.halfWidth;
+    ASSERT_LT(to - from, 1.3f);  // both reaches cover the gap
+    EXPECT_EQ(reach->PieceAt({from + (to - from) * 0.25f, left.centre.y}), piece(0));
+    EXPECT_EQ(reach->PieceAt({from + (to - from) * 0.75f, left.centre.y}), piece(1));
+
+    // The same place for both pieces: the distances are equal, the one drawn on top takes it.
+    open(makeLevel({{{{0, 0}}, {-200, -300}}, {{{2, 0}}, {-275, -300}}}));
+    Hexagon a = hexagonOf(piece(0)->drags[0]), b = hexagonOf(piece(1)->drags[0]);
+    ASSERT_EQ(a.centre, b.centre);
+    const engine::Vector2 beside = a.centre + engine::Vector2{a.halfWidth + 0.3f, 0};
+    piece(1)->GetNode()->SetAsLastSibling();
+    EXPECT_EQ(reach->PieceAt(beside), piece(1));
+    piece(0)->GetNode()->SetAsLastSibling();
+    EXPECT_EQ(reach->PieceAt(beside), piece(0));
+}
+
+TEST_F(DragTest, APieceOnTheBoardKeepsItsExactHitArea) {
+    open(makeLevel({{{{0, 0}}, {-200, -300}}, {{{4, 0}}, {300, -300}}}));
+    place(piece(0));
+    ASSERT_TRUE(piece(0)->equiped());
+    Hexagon hex = hexagonOf(piece(0)->drags[0]);
+    engine::Vector2 finger = screenOf(hex.centre + engine::Vector2{hex.halfWidth + 0.3f, 0});
+    events->InjectPointerDown(0, finger);
+    app.RunFor(0.15);
+    EXPECT_TRUE(piece(0)->equiped());
+    EXPECT_FLOAT_EQ(piece(1)->dragParent->LocalScale().x, 1);
+    events->InjectPointerUp(0, finger);
+}
+
+// ---------------------------------------------------------------- a full board that is not the picture
+
+TEST_F(DragTest, AFullWrongBoardShakesAndFlashesTheMisplacedPiecesOnly) {
+    open(singles(3));
+    placeAt(piece(0), {1, 0});
+    placeAt(piece(1), {0, 0});
+    for (PolygonGroup* g : board->groupGenerator->groups) EXPECT_FALSE(g->Signalling()) << "not full yet";
+    placeAt(piece(2), {2, 0});  // the last free slot, rightly
+    ASSERT_EQ(equippedSlots(), 3);
+    ASSERT_FALSE(board->win);
+    EXPECT_TRUE(piece(0)->Signalling());
+    EXPECT_TRUE(piece(1)->Signalling());
+    EXPECT_FALSE(piece(2)->Signalling());
+    engine::Image* edge = piece(0)->drags[0]->top->GetComponent<engine::Image>();
+    const engine::Color rest = piece(2)->drags[0]->top->GetComponent<engine::Image>()->GetColor();
+    const engine::Vector2 slotAt = piece(0)->drags[0]->equipSlot->GetNode()->Position();
+    float furthest = 0;
+    bool flashed = false;
+    for (int i = 0; i < 30; ++i) {
+        app.Step();
+        furthest = std::max(furthest, std::fabs(piece(0)->drags[0]->GetNode()->Position().x - slotAt.x));
+        flashed = flashed || edge->GetColor() != rest;
+    }
+    EXPECT_GT(furthest, 0.05f);  // it moved visibly
+    EXPECT_TRUE(flashed);
+    EXPECT_FALSE(piece(0)->Signalling());
+    EXPECT_EQ(edge->GetColor(), rest);
+    EXPECT_NEAR(engine::Vector2::Distance(piece(0)->drags[0]->GetNode()->Position(), slotAt), 0, 1e-4f);
+    EXPECT_TRUE(piece(0)->equiped());  // nothing else changed
+    EXPECT_EQ(equippedSlots(), 3);
+
+    // Put right, the board wins and nothing shakes.
+    open(singles(2));
+    place(piece(0));
+    place(piece(1));
+    ASSERT_TRUE(board->win);
+    app.RunFor(0.15);
+    EXPECT_FALSE(piece(0)->Signalling() || piece(1)->Signalling());
 }

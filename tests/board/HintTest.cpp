@@ -65,3 +65,69 @@ TEST_F(HintTest, AHintThatPlacesTheLastPieceWinsEvenOnTheLastMove) {
     EXPECT_EQ(board->movesRemain, 0);
     EXPECT_FALSE(lostPanelShown());
 }
+
+TEST_F(HintTest, OnAFullButWrongBoardTheMisplacedGoBackAndOnePieceIsPlaced) {
+    // Two one-cell pieces swapped: every slot is taken, none rightly.
+    open(makeLevel({{{{0, 0}}, {-200, -300}}, {{{2, 0}}, {200, -300}}}));
+    placeAt(piece(0), {2, 0});
+    placeAt(piece(1), {0, 0});
+    ASSERT_EQ(equippedSlots(), 2);
+    ASSERT_FALSE(board->win);
+    dm->setCoin(100);
+    press(controls->hintBtn);
+    EXPECT_EQ(dm->coin(), 75);
+    EXPECT_TRUE(playing("hint"));
+    app.RunFor(0.6);
+    EXPECT_EQ(equippedSlots(), 1);
+    int right = 0, inTray = 0;
+    for (PolygonGroup* g : board->groupGenerator->groups) {
+        right += g->equipedRight() ? 1 : 0;
+        inTray += g->equiped() ? 0 : 1;
+    }
+    EXPECT_EQ(right, 1);
+    EXPECT_EQ(inTray, 1);
+    EXPECT_FALSE(board->win);
+}
+
+TEST_F(HintTest, AHintThatCouldPlaceNothingCostsNothing) {
+    open(makeLevel({}));  // a damaged level without pieces: never won, nothing to place
+    dm->setCoin(100);
+    int errorsRaised = 0;
+    board->hintErrorEvt.Add([&] { ++errorsRaised; });
+    press(controls->hintBtn);
+    EXPECT_EQ(dm->coin(), 100);
+    EXPECT_TRUE(playingError());
+    EXPECT_FALSE(playing("hint"));
+    EXPECT_EQ(errorsRaised, 0);  // the player is not sent to earn coins for it
+    EXPECT_FALSE(board->hintEquiping);
+}
+
+TEST_F(HintTest, DuringTheTutorialTheHintButtonIsDisabledAndSilent) {
+    SoundManager* sound = SoundManager::instance();
+    sound->btnClickClip = engine::AudioClip::CreateSilent("button", 0.4);
+    auto clicked = [sound] {
+        for (auto& source : sound->asPool)
+            if (source && source->Clip() == sound->btnClickClip && source->IsPlaying()) return true;
+        return false;
+    };
+    open(singles(3, 0, 0));
+    ASSERT_TRUE(board->isTutorial);
+    EXPECT_FALSE(controls->hintBtn->Interactable());
+    const int coins = dm->coin();
+    dropInTray(piece(0));  // the hand hides while the taught piece is held, and the hint still waits
+    lift(piece(0));
+    ASSERT_FALSE(board->handShown());
+    press(controls->hintBtn);
+    EXPECT_EQ(dm->coin(), coins);
+    EXPECT_FALSE(clicked());
+    EXPECT_FALSE(board->hintEquiping);
+    events->InjectPointerUp(0, touchPoint(piece(0)->drags[0]));
+    app.RunFor(0.5);
+
+    open(singles(3));  // the next level has a working hint button again
+    EXPECT_TRUE(controls->hintBtn->Interactable());
+    dm->setCoin(25);
+    press(controls->hintBtn);
+    EXPECT_TRUE(clicked());
+    EXPECT_EQ(dm->coin(), 0);
+}

@@ -192,11 +192,15 @@ TEST_F(LevelPlayTest, ADailyWinMarksTheDayAndAlwaysRewards) {
     open(singles(1, 6, 2), EGameMode::daily_puzzle);
     EXPECT_EQ(board->contentText->GetText(), "Test");
     EXPECT_FALSE(board->homeBtn->ActiveSelf());
+    const int stars = dm->star();
     place(piece(0));
     EXPECT_TRUE(board->getReward);
     EXPECT_TRUE(gm->justFinishedDailyPuzzleLevel());
-    const int stars = dm->star();
-    app.RunFor(5);  // the coin collection adds the level's star
+    // The star is the player's in the frame of the win; the counter shows it when the star lands.
+    EXPECT_EQ(dm->star(), stars + 1);
+    EXPECT_EQ(dm->Shown(ECurrency::star), stars);
+    app.RunFor(5);
     EXPECT_TRUE(board->coinCollect.node()->ActiveSelf());
     EXPECT_EQ(dm->star(), stars + 1);
+    EXPECT_EQ(dm->Shown(ECurrency::star), stars + 1);
 }

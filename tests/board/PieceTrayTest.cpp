@@ -95,7 +95,7 @@ TEST_F(PieceTrayTest, APieceWithoutCellsIsLeftOutAndLoggedOnce) {
     EXPECT_TRUE(board->win);
 }
 
-TEST_F(PieceTrayTest, TheHintPieceComesFromTheTrayAndMisplacedPiecesGoBack) {
+TEST_F(PieceTrayTest, TheHintPieceComesFromThePiecesOffTheirPlaceAfterTheMisplacedGoBack) {
     // Two one-cell pieces; a piece of the same shape fits the other's place.
     open(makeLevel({{{{0, 0}}, {-200, -300}}, {{{2, 0}}, {200, -300}}}));
     GroupGenerator* tray = board->groupGenerator.get();
@@ -105,6 +105,7 @@ TEST_F(PieceTrayTest, TheHintPieceComesFromTheTrayAndMisplacedPiecesGoBack) {
 
     place(piece(1));
     ASSERT_TRUE(piece(0)->equipedRight() && piece(1)->equipedRight());
+    EXPECT_FALSE(tray->HasHint());
     EXPECT_EQ(tray->GetHint(), nullptr);  // everything right: none, and nothing moves
     EXPECT_TRUE(piece(0)->equiped() && piece(1)->equiped());
 
@@ -113,10 +114,11 @@ TEST_F(PieceTrayTest, TheHintPieceComesFromTheTrayAndMisplacedPiecesGoBack) {
     placeAt(piece(0), {2, 0});
     placeAt(piece(1), {0, 0});
     ASSERT_TRUE(piece(0)->equiped() && !piece(0)->equipedRight());
-    EXPECT_EQ(tray->GetHint(), nullptr);  // sent back, but not chosen in this call
+    EXPECT_TRUE(tray->HasHint());
+    PolygonGroup* chosen = tray->GetHint();  // both go back first, then one of them is chosen
+    EXPECT_TRUE(chosen == piece(0) || chosen == piece(1));
     EXPECT_FALSE(piece(0)->equiped());
     EXPECT_FALSE(piece(1)->equiped());
-    EXPECT_NE(tray->GetHint(), nullptr);  // now they are in the tray
 }
 
 TEST_F(PieceTrayTest, DamagedLevelsNeverCrash) {

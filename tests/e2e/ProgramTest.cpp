@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -20,8 +21,9 @@ struct ProgramRun {
     std::string output;
 };
 
-ProgramRun run(const std::string& args) {
-    std::string command = std::string(MOSIVO_BINARY) + " " + args + " 2>/dev/null";
+// Standard error goes to `errors` (a file), else nowhere.
+ProgramRun run(const std::string& args, const std::string& errors = "/dev/null") {
+    std::string command = std::string(MOSIVO_BINARY) + " " + args + " 2>'" + errors + "'";
     std::array<char, 4096> buf{};
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
@@ -92,11 +94,48 @@ TEST_F(ProgramTest, PrefsDumpOfAFreshFolderIsAnEmptyObjectAndCreatesNothing) {
     EXPECT_TRUE(fs::is_empty(dir));
 }
 
+TEST_F(ProgramTest, PrefsDumpReportsADamagedStoreOrAnUnreadableFolderAndMovesNothing) {
+    auto errorLines = [](const fs::path& file) {
+        std::ifstream in(file);
+        std::string line;
+        std::vector<std::string> lines;
+        while (std::getline(in, line)) lines.push_back(line);
+        return lines;
+    };
+    const std::string damaged = "SQLite format 3" + std::string(3000, '\x5a');
+    { std::ofstream(dir / "prefs.sqlite", std::ios::binary) << damaged; }
+    const fs::path stderrFile = fs::temp_directory_path() / ("mosivo-e2e-err-" + std::to_string(std::random_device{}()));
+    ProgramRun r = run("prefs dump " + dataArg(), stderrFile.string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output, "");
+    auto lines = errorLines(stderrFile);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("prefs.sqlite"), std::string::npos) << lines[0];
+    std::ifstream kept(dir / "prefs.sqlite", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
+    size_t files = 0;
+    for ([[maybe_unused]] auto& entry : fs::directory_iterator(dir)) ++files;
+    EXPECT_EQ(files, 1u) << "nothing moved aside, nothing created";
+
+    // A data folder the system cannot look into (its path is too long).
+    r = run("prefs dump --data-dir '" + (dir / std::string(5000, 'd')).string() + "'", stderrFile.string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(errorLines(stderrFile).size(), 1u);
+    fs::remove(stderrFile);
+}
+
 TEST_F(ProgramTest, CommandLineErrorsAndHelp) {
     EXPECT_EQ(run("--help").exitCode, 0);
     EXPECT_NE(run("--help").output.find("--headless"), std::string::npos);
     EXPECT_NE(run("--no-such-option").exitCode, 0);
     EXPECT_EQ(run("--headless --seconds 1 --now 'yesterday' " + dataArg()).exitCode, 2);
+    // Sizes SDL cannot make and times that are not times are refused before anything starts.
+    for (const char* args : {"--window 46341x46341", "--window 16385x100", "--window 0x10"})
+        EXPECT_EQ(run(std::string("--headless --seconds 1 ") + args + " " + dataArg()).exitCode, 2) << args;
+    for (const char* seconds : {"nan", "inf", "-1", "-nan", "1e999"})
+        EXPECT_NE(run(std::string("--headless --seconds ") + seconds + " " + dataArg()).exitCode, 0) << seconds;
+    EXPECT_NE(run("--headless --seconds 1 --screenshot x.png --at nan " + dataArg()).exitCode, 0);
+    EXPECT_EQ(run("--headless --seconds 0.5 --window 100x16384 " + dataArg()).exitCode, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -371,6 +372,11 @@ const Damage kDamages[] = {
          writeBytes(file, bytes);
          return readBytes(file);
      }},
+};
+
+// Files that are not damaged stores: no fresh store may replace them, or a player's progress would be
+// reset by a passing fault (permission, another program's file).
+const Damage kLeftAlone[] = {
     {"SomeoneElsesDatabase",
      [](const fs::path& file) {
          RawDb(file).Exec("CREATE TABLE prefs(id INTEGER, blob BLOB); INSERT INTO prefs VALUES(1, x'00ff')");
@@ -416,6 +422,31 @@ TEST_P(PrefsDamageTest, DamagedFileIsMovedAsideAndAFreshStoreOpens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, PrefsDamageTest, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class PrefsLeftAloneTest : public PrefsTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(PrefsLeftAloneTest, FileThatIsNotADamagedStoreIsLeftAloneAndTheGameRunsInMemory) {
+    fs::create_directories(file.parent_path());
+    const std::string original = GetParam().make(file);
+    errors.clear();
+
+    auto store = PrefsStore::Open(file);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+    EXPECT_TRUE(AsideCopies().empty());
+    EXPECT_TRUE(store->Path().empty()) << "a memory store";
+    store->SetInt("k", 3);
+    EXPECT_TRUE(store->Commit());
+    store.reset();
+    if (fs::is_directory(file))
+        EXPECT_EQ("folder:" + readBytes(file / "inside.txt"), original);
+    else
+        EXPECT_EQ(readBytes(file), original);
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(NotDamaged, PrefsLeftAloneTest, ::testing::ValuesIn(kLeftAlone),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrefsTest, MovingAsideNeverOverwritesAnEarlierCopy) {
@@ -515,3 +546,65 @@ TEST_F(PrefsTest, FacadeWithoutAStoreReadsDefaultsAndReportsDroppedWritesOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every file under `folder` with its bytes, to see that a read changed nothing.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files[entry.path().string()] = entry.is_regular_file() ? readBytes(entry.path()) : "<folder>";
+    return files;
+}
+
+}  // namespace
+
+class PrefsDumpDamageTest : public PrefsTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(PrefsDumpDamageTest, ReadingADamagedOrForeignFileReportsItAndLeavesItInPlace) {
+    fs::create_directories(file.parent_path());
+    GetParam().make(file);
+    const auto before = snapshot(dir);
+    std::string error;
+    auto values = PrefsStore::DumpFile(file, error);
+    EXPECT_FALSE(values.has_value());
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_EQ(snapshot(dir), before) << "nothing moved, created or deleted";
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, PrefsDumpDamageTest, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NotDamaged, PrefsDumpDamageTest, ::testing::ValuesIn(kLeftAlone),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsTest, ReadingAStoreFileGivesItsValuesAndNoFileGivesAnEmptyObject) {
+    std::string error;
+    // No store, not even its folder: an empty object, and nothing is made.
+    auto none = PrefsStore::DumpFile(file, error);
+    ASSERT_TRUE(none.has_value()) << error;
+    EXPECT_EQ(none->dump(), "{}");
+    EXPECT_FALSE(fs::exists(file.parent_path()));
+
+    {
+        auto store = PrefsStore::Open(file);
+        store->SetInt("coin", 125);
+        store->SetString("setRule", "limit_time");
+    }
+    const auto before = snapshot(dir);
+    auto values = PrefsStore::DumpFile(file, error);
+    ASSERT_TRUE(values.has_value()) << error;
+    EXPECT_EQ(values->dump(), R"({"coin":125,"setRule":"limit_time"})");
+    EXPECT_EQ(snapshot(dir), before);
+
+    // An empty file is a database the game died in before its first commit.
+    writeBytes(dir / "empty.db", "");
+    values = PrefsStore::DumpFile(dir / "empty.db", error);
+    ASSERT_TRUE(values.has_value()) << error;
+    EXPECT_EQ(values->dump(), "{}");
+    EXPECT_EQ(readBytes(dir / "empty.db"), "");
+
+    // A path the system cannot even look at: an error, no exception.
+    const fs::path tooLong = dir / std::string(5000, 'x') / "prefs.db";
+    EXPECT_FALSE(PrefsStore::DumpFile(tooLong, error).has_value());
+    EXPECT_FALSE(error.empty());
+}

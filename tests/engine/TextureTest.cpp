@@ -159,8 +159,32 @@ TEST(TextureLoadTest, UndecodablePictureGivesNullAndOneErrorNamingIt) {
     EXPECT_EQ(Texture::LoadFromMemory(nullptr, 0, "nothing at all"), nullptr);
     ASSERT_EQ(log.errors.size(), 2u);
     EXPECT_NE(log.errors[0].find("upload from the tool"), std::string::npos) << log.errors[0];
-    EXPECT_NE(log.errors[0].find(SDL_GetError()), std::string::npos) << "SDL's reason: " << log.errors[0];
+    EXPECT_NE(log.errors[0].find("not a JPEG or PNG picture"), std::string::npos) << log.errors[0];
     EXPECT_NE(log.errors[1].find("nothing at all"), std::string::npos) << log.errors[1];
+}
+
+TEST(TextureLoadTest, HostilePicturesAreRefusedWithTheirReason) {
+    // From tests/fixtures/pictures/hostile.py. Before the limits, the large ones crashed the game or
+    // took gigabytes and seconds, and the foreign formats were decoded by whatever SDL_image guessed.
+    const std::pair<const char*, const char*> cases[] = {
+        {"huge-side.png", "more than 16384 on a side"},
+        {"huge-area.png", "more than 64 megapixels"},
+        {"huge-side.jpg", "more than 16384 on a side"},
+        {"huge-side-cmyk.jpg", "more than 16384 on a side"},
+        {"cut-short.jpg", "ends before the picture does"},
+        {"cut-short-cmyk.jpg", "ends before the picture does"},
+        {"cut-short.png", "Not enough image data"},
+        {"many-scans.jpg", "more than 100 scans"},
+        {"gimp-image.png", "not a JPEG or PNG picture"},
+        {"bitmap.jpg", "not a JPEG or PNG picture"},
+    };
+    for (const auto& [file, reason] : cases) {
+        LogCapture log;
+        EXPECT_EQ(Texture::LoadFromFile(kPictures / file), nullptr) << file;
+        ASSERT_EQ(log.errors.size(), 1u) << file;
+        EXPECT_NE(log.errors[0].find(file), std::string::npos) << log.errors[0];
+        EXPECT_NE(log.errors[0].find(reason), std::string::npos) << log.errors[0];
+    }
 }
 
 TEST(TextureTest, PixelsRunBottomUpAndOutOfRangeIsSafe) {

@@ -2,6 +2,10 @@
 // finishing levels.
 #include "tests/progress/CatalogueFixture.h"
 
+#include "tests/engine/LogCapture.h"
+
+#include <limits>
+
 #include "engine/core/Application.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
@@ -106,6 +110,40 @@ TEST_F(DataManagerTest, CatalogueStopsAtTheFirstMissingCollectionOnePerFrame) {
     EXPECT_EQ(mapScreen.maps.size(), 2u);
 }
 
+TEST_F(DataManagerTest, AnUnreadableHeaderLeavesItsCollectionOutAndTheNextKeepTheirNumbers) {
+    struct Case {
+        const char* name;
+        const char* header;
+    };
+    for (const Case& c : {Case{"not JSON", "{\"category\":\"Broken\","}, Case{"not an object", "[1, 2]"}}) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        std::filesystem::remove_all(root / "Maps");
+        addMap(0, "Start", 0, 1);
+        addMap(1, "Broken", 30, 2);
+        write(mapFolder(1) + "/Map Content.txt", c.header);
+        addMap(2, "Later", 4, 2);
+        engine::Application run;
+        run.RegisterScene("main", [this](engine::Scene& s) {
+            dm = s.CreateNode("DataManager")->AddComponent<DataManager>();
+            dm->mapScreen = &mapScreen;
+        });
+        run.LoadScene("main");
+        for (int i = 0; i < 10 && !dm->loaded(); ++i) run.Step();
+        ASSERT_TRUE(dm->loaded());
+        ASSERT_EQ(dm->mapDatas().size(), 2u);
+        EXPECT_EQ(mapScreen.maps.size(), 2u);
+        EXPECT_EQ(dm->GetMapData(1), nullptr);
+        ASSERT_NE(dm->GetMapData(2), nullptr);
+        EXPECT_EQ(dm->GetMapData(2)->mapID(), 2);
+        EXPECT_EQ(dm->GetMapData(2)->categoryText(), "Later");
+        EXPECT_EQ(dm->GetMapData(2)->levelCount(), 2);
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find("Maps/Map 001/Map Content"), std::string::npos) << log.errors[0];
+        EXPECT_NE(log.errors[0].find("left out"), std::string::npos) << log.errors[0];
+    }
+}
+
 TEST_F(DataManagerTest, WalletRefusesToGoNegative) {
     start();
     std::vector<bool> events;
@@ -123,6 +161,45 @@ TEST_F(DataManagerTest, WalletRefusesToGoNegative) {
     dm->AddStar(1);
     dm->AddStar(-3);
     EXPECT_EQ(dm->star(), -2) << "stars have no lower bound";
+}
+
+TEST_F(DataManagerTest, WalletAmountsSaturateInsteadOfWrapping) {
+    start();
+    const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    dm->setStar(most);
+    dm->AddStar(1);
+    EXPECT_EQ(dm->star(), most);
+    dm->setStar(least);
+    dm->AddStar(-1);
+    EXPECT_EQ(dm->star(), least);
+    dm->setCoin(most - 2);
+    EXPECT_TRUE(dm->AddCoin(100));
+    EXPECT_EQ(dm->coin(), most);
+    dm->setGem(most);
+    EXPECT_TRUE(dm->AddGem(most));
+    EXPECT_EQ(dm->gem(), most);
+    EXPECT_FALSE(dm->AddGem(least)) << "still refused below zero";
+    dm->CreditInFlight(ECurrency::coin, 5);
+    EXPECT_EQ(dm->coin(), most);
+    EXPECT_EQ(dm->Shown(ECurrency::coin), most - 5);
+}
+
+TEST_F(DataManagerTest, RewardInFlightIsStoredAtOnceAndShownWhenItLands) {
+    start();
+    dm->setCoin(10);
+    std::vector<bool> events;
+    dm->coinChangedEvt.Add([&](bool up) { events.push_back(up); });
+    dm->CreditInFlight(ECurrency::coin, 25);
+    EXPECT_EQ(Prefs::GetInt("coin"), 35);
+    EXPECT_EQ(dm->Shown(ECurrency::coin), 10);
+    EXPECT_TRUE(events.empty()) << "the counter does not move yet";
+    dm->Land(ECurrency::coin, 20);
+    EXPECT_EQ(dm->Shown(ECurrency::coin), 30);
+    dm->Land(ECurrency::coin, 20);  // more than is left in flight: the rest
+    EXPECT_EQ(dm->Shown(ECurrency::coin), 35);
+    EXPECT_EQ(dm->InFlight(ECurrency::coin), 0);
+    EXPECT_EQ(events, (std::vector<bool>{true, true}));
+    EXPECT_EQ(dm->Shown(ECurrency::star), dm->star());
 }
 
 TEST_F(DataManagerTest, FinishingAdvancesOnlyNewLevelsAndMarksTheCollection) {

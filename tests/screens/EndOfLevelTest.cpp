@@ -74,15 +74,25 @@ TEST_F(EndOfLevelTest, ARewardedWinMovesTheBarOnAndContinuesToTheNextLevel) {
 
 TEST_F(EndOfLevelTest, TheFifthRewardedWinFillsTheBarAndPaysFiveCoins) {
     engine::Prefs::SetInt("CoinCollect", 4);
-    const int coins = dm->coin();
+    const int coins = dm->coin(), stars = dm->star();
     playLevel(1, 0);
+    // Everything the panel will fly is credited in the frame of the win, so a game killed while
+    // the star or the coins are in the air loses nothing; the counters show each as it lands.
+    EXPECT_EQ(engine::Prefs::GetInt("CoinCollect"), 0);
+    EXPECT_EQ(dm->star(), stars + 1);
+    EXPECT_EQ(dm->coin(), coins + 5);
+    EXPECT_EQ(dm->Shown(ECurrency::star), stars);
+    EXPECT_EQ(dm->Shown(ECurrency::coin), coins);
     app.RunFor(2.3);
-    EXPECT_EQ(engine::Prefs::GetInt("CoinCollect"), 0);  // stored at once, before any button
+    EXPECT_EQ(engine::Prefs::GetInt("CoinCollect"), 0);
     app.RunFor(4);
+    EXPECT_EQ(dm->Shown(ECurrency::star), stars + 1) << "the star has landed";
+    EXPECT_EQ(dm->Shown(ECurrency::coin), coins);
     ASSERT_TRUE(controls->claimCoinsBtn->GetNode()->ActiveInHierarchy());
     press(controls->claimCoinsBtn);
     app.RunFor(0.6);
     EXPECT_EQ(dm->coin(), coins + 5);
+    EXPECT_EQ(dm->Shown(ECurrency::coin), coins + 5) << "the coins have landed";
     app.RunFor(0.6);
     EXPECT_TRUE(finishRowOpen());
     EXPECT_FLOAT_EQ(finishRowHeight(), 690);
