@@ -1,5 +1,6 @@
 // Fits the scene camera to the screen's proportions so that it always shows 10.8 world units
-// (1080 canvas units) across: orthographic size = screen height / screen width × 5.4.
+// (1080 canvas units) across: orthographic size = screen height / screen width × 5.4. When it refits,
+// the game-wide screen ratio and layout scale are measured again with it.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -18,10 +18,15 @@ void GameManager::Awake() {
             return;
         }
     app->DontDestroyOnLoad(GetNode());
+    MeasureScreen();
+    targetFrameRate_ = 60;
+    app->SetTargetFrameRate(targetFrameRate_);
+}
+
+void GameManager::MeasureScreen() {
     screenRatio_ = static_cast<float>(engine::Screen::Height()) / static_cast<float>(engine::Screen::Width());
     requestedWidth_ = 1080;
     requestedHeight_ = static_cast<int>(std::nearbyint(1080.0 * screenRatio_));  // halves to even
-    targetFrameRate_ = 60;
 }
 
 engine::TimeSpan GameManager::span() {

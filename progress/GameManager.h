@@ -17,6 +17,10 @@ public:
     void Awake() override;
 
     float screenRatio() const { return screenRatio_; }
+    // Measures the screen's proportions (and the resolution asked of the display) again: at start,
+    // and when the camera refits to a desktop window that changed its proportions. Screens opened
+    // afterwards lay themselves out with the new values.
+    void MeasureScreen();
     // The board's layout scale: 0.7 on screens less tall than 1.7 widths, else 1.
     float scaleRatio() const { return screenRatio_ < 1.7f ? 0.7f : 1.0f; }
     EGameMode lastPlayMode() const { return lastPlayMode_; }

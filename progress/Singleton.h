@@ -9,8 +9,10 @@
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
 
-template <class T>
-class Singleton : public engine::Component {
+// `Base` lets two single-instance components share behaviour (a component class between them and
+// engine::Component).
+template <class T, class Base = engine::Component>
+class Singleton : public Base {
 public:
     static T* instance() {
         if (!cached_) {

@@ -1,40 +1,31 @@
-// The gem reward panel: shown for a won daily puzzle or daily challenge (and later for the daily
-// calendar). The player takes the gems, or doubles them with a rewarded advert when it is offered.
+// The gem reward panel: shown for a won daily puzzle or daily challenge and for the seventh day of
+// the daily calendar. The player takes the gems or, when it is offered, doubles them with a rewarded
+// advert.
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <string>
 
 #include "board/LevelScreenLinks.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/tween/Tween.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "progress/Singleton.h"
+#include "rewards/ClaimPanel.h"
 
-class ClaimGemUI : public Singleton<ClaimGemUI>, public IGemReward {
+class ClaimGemUI : public Singleton<ClaimGemUI, ClaimPanel>, public IGemReward {
 public:
-    // ---- scene content
-    std::shared_ptr<engine::AudioClip> clip;
-    engine::Ref<engine::Image> iconImage;
-    engine::Ref<engine::Text> contentText, rewardText;
-    engine::Ref<engine::Node> noThanksBtn, x2Btn;
-    engine::Ref<engine::CanvasGroup> panel;  // the panel's node is what shows and hides
+    static constexpr int kMultiplier = 2;
 
-    // ---- run state
-    int gem = 0;
-    std::function<void()> finishCallback;
-    std::string tracker;
+    engine::Ref<engine::Node> gemTarget;  // the gem counter's icon
+    int gem = 0;                          // on offer
+    std::string tracker;                  // analytics event of a doubled reward; "" sends none
 
+    // Opens the panel with `gemAmount` gems, the picture `icon` (none keeps the current one, sized to
+    // its own size otherwise) and the headline `content`; `x2` offers the doubling button.
     void View(int gemAmount, std::shared_ptr<engine::Sprite> icon, const std::string& content,
               std::function<void()> finishCallback, bool x2, const std::string& tracker) override;
-    void _claim();
-    void _x2();
-    void close();
 
-private:
-    engine::Tween closing_;
+protected:
+    ECurrency currency() const override { return ECurrency::gem; }
+    int multiplier() const override { return kMultiplier; }
+    int& amount() override { return gem; }
+    engine::Node* target() const override { return gemTarget.get(); }
+    std::string multiplyEvent() const override { return tracker; }
 };

@@ -1,4 +1,5 @@
-// The gem counter: shows the gems the player owns and bumps its gem when the amount grows.
+// The gem counter: shows the gems the player owns, bumps its gem with a sound as the amount grows
+// (once per landing gem of a reward), and shows its badge while today's free gems are not taken.
 #pragma once
 
 #include "rewards/CurrencyCounter.h"
@@ -7,5 +8,6 @@ class GemUI : public CurrencyCounter {
 protected:
     int amount(const DataManager& wallet) const override;
     ValueChange& changed(DataManager& wallet) const override;
-    void bump() override;
+    engine::Event<>* adsEvt(GameManager& gm) const override;
+    bool adsAvailable(GameManager& gm) const override;
 };

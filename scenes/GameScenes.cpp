@@ -13,6 +13,7 @@
 #include "progress/Loading.h"
 #include "scenes/LevelScreen.h"
 #include "scenes/MapScreen.h"
+#include "scenes/RewardScreens.h"
 #include "scenes/SceneNames.h"
 #include "scenes/ServicesContent.h"
 #include "scenes/SoundContent.h"
@@ -85,13 +86,20 @@ void BuildMainScene(engine::Scene& scene) {
     AddSoundManager(scene);
     auto* data = scene.CreateNode(SingletonDisplayName("DataManager"))->AddComponent<DataManager>();
 
+    EnsureFlyPool(scene);  // before the counters, which hold back what is still flying
     Node* canvas = engine::Canvas::Create(scene)->GetNode();
     Theme::MakeBackground(canvas);
     // Drawn bottom to top: the home screen, a collection's level list over it, the level screen over
-    // both, and the settings dialog over everything.
+    // both, the reward panels and the shop, and the settings dialog over everything.
     MapUI* map = BuildMapScreen(canvas);
     LevelUI* levels = BuildLevelList(canvas);
     Node* levelScreen = BuildLevelScreen(canvas);
+    BuildClaimCoinUI(canvas);
+    BuildShop(canvas);
+    if (map && map->panel) {
+        Node* homeCoins = map->panel->Find("TopBar/Coins/Icon");
+        BuildOfferShop(map->panel, homeCoins);
+    }
     Node* settings = canvas->Find("SettingsPanel");
     if (settings) settings->SetAsLastSibling();
     auto* back = canvas->AddComponent<BackKey>();

@@ -16,10 +16,13 @@
 #include "progress/ButtonClick.h"
 #include "rewards/ClaimGemUI.h"
 #include "rewards/CoinUI.h"
+#include "rewards/ShopPanel.h"
 #include "scenes/LevelLayout.h"
 #include "scenes/LevelScreenPanels.h"
 #include "scenes/PiecePrefabs.h"
+#include "scenes/RewardScreens.h"
 #include "scenes/Theme.h"
+#include "scenes/ThemeArt.h"
 #include "screens/ChangeSceneEffect.h"
 #include "screens/CoinCollect.h"
 #include "screens/InGameOffer.h"
@@ -153,6 +156,8 @@ Node* buildTopBar(Node* controls, SlotGenerator* board, LevelScreenControls* ref
     coinUI->valueText = coins->Find("Value")->GetComponent<engine::Text>();
     coinUI->icon = coins->Find("Icon");
     coinUI->sfxClip = BoardSounds::Clip("coin");
+    coinUI->avaiableAdsObj = MakeAdBadge(coins, {70, 50});
+    MakeShopDoor(coins);
 
     Node* stars = Theme::MakeCounter(bar, EIcon::star, "0", 230);
     stars->SetName("Stars");
@@ -303,9 +308,15 @@ Node* BuildLevelScreen(Node* canvas) {
     board->inGameOffer = MakeInGameOffer(panel, coinIcon);
 
     auto* app = engine::Application::Current();
+    EnsureFlyPool(*canvas->GetScene());
     ClaimGemUI* claim = app->FindObjectOfType<ClaimGemUI>();
-    board->claimGem = claim ? claim : MakeClaimGemUI(canvas);
-    board->dailyPuzzleIcon = Theme::Sprites().gem;
+    board->claimGem = claim ? claim : BuildClaimGemUI(canvas);
+    static const auto bigGem = ThemeArt::Gem(220);  // the reward panel shows a picture at its own size
+    board->dailyPuzzleIcon = bigGem;
+    // A hint the player cannot pay for opens the shop, so there is always somewhere to get coins.
+    board->hintErrorEvt.Add([] {
+        if (ShopPanel* shop = ShopPanel::instance()) shop->Open();
+    });
     ChangeSceneEffect* cover = app->FindObjectOfType<ChangeSceneEffect>();
     board->sceneChange = cover ? cover : MakeScreenCover(*canvas->GetScene());
     board->instantCloseLevelList = [] {

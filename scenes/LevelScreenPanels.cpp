@@ -5,7 +5,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "rewards/ClaimGemUI.h"
 #include "scenes/Theme.h"
 #include "screens/ChangeSceneEffect.h"
 #include "screens/CoinCollect.h"
@@ -220,36 +219,6 @@ InGameOffer* MakeInGameOffer(Node* parent, Node* coinTarget) {
     });
     root->SetActive(false);
     return offer;
-}
-
-ClaimGemUI* MakeClaimGemUI(Node* parent) {
-    Node* root = fullScreen(parent, SingletonDisplayName("ClaimGemUI").c_str());
-    auto* claim = root->AddComponent<ClaimGemUI>();
-    claim->panel = root->AddComponent<engine::CanvasGroup>();
-    claim->clip = BoardSounds::Clip("popup");
-    Theme::MakeDimmer(root);
-    Node* dialog = Theme::MakeDialog(root, "Reward", {860, 820});
-    if (Node* close = dialog->Find("Close")) close->SetActive(false);  // the reward is always taken
-    Node* content = Theme::MakeLabel(dialog, "", FontSizes::body, Palette::textDark, {740, 120}, Fonts::bold);
-    content->SetLocalPosition({0, 250});
-    claim->contentText = textOf(content);
-    Node* icon = Theme::MakeIcon(dialog, EIcon::gem, 220);
-    icon->SetLocalPosition({0, 60});
-    claim->iconImage = icon->GetComponent<engine::Image>();
-    Node* reward = Theme::MakeLabel(dialog, "+5", FontSizes::title * 0.8f, Palette::gem, {500, 120}, Fonts::bold);
-    reward->SetLocalPosition({0, -120});
-    claim->rewardText = textOf(reward);
-    Node* take = Theme::MakeButton(dialog, "Claim", EButtonStyle::success, {320, 130});
-    take->SetName("ClaimGemButton");
-    take->SetLocalPosition({-180, -290});
-    claim->noThanksBtn = take;
-    onClick(take, claim, [](ClaimGemUI& c) { c._claim(); });
-    Node* twice = Theme::MakeButton(dialog, "x2", EButtonStyle::primary, {320, 130});
-    twice->SetLocalPosition({180, -290});
-    claim->x2Btn = twice;
-    onClick(twice, claim, [](ClaimGemUI& c) { c._x2(); });
-    root->SetActive(false);
-    return claim;
 }
 
 ChangeSceneEffect* MakeScreenCover(engine::Scene& scene) {

@@ -1,5 +1,5 @@
 // The panels around the level screen's board, in the game's look: the two button rows, the coin
-// collection, the lost panel, the coin offer, the gem reward and the full-screen cover. Each builder
+// collection, the lost panel, the coin offer and the full-screen cover. Each builder
 // makes its node tree, wires its component and returns it; the level screen's builder binds the
 // buttons to the level-play controller.
 #pragma once
@@ -9,7 +9,6 @@
 #include "engine/ui/Button.h"
 
 class ChangeSceneEffect;
-class ClaimGemUI;
 class CoinCollect;
 class InGameOffer;
 class LostPanel;
@@ -34,9 +33,6 @@ LostPanel* MakeLostPanel(engine::Node* parent, LostPanelButtons& closeButtons);
 
 // The coin offer (hidden); `coinTarget` as above.
 InGameOffer* MakeInGameOffer(engine::Node* parent, engine::Node* coinTarget);
-
-// The gem reward panel (hidden).
-ClaimGemUI* MakeClaimGemUI(engine::Node* parent);
 
 // The full-screen cover as its own canvas, drawn over every other canvas.
 ChangeSceneEffect* MakeScreenCover(engine::Scene& scene);

@@ -15,6 +15,7 @@
 #include "rewards/CoinUI.h"
 #include "rewards/GemUI.h"
 #include "screens/StarUI.h"
+#include "scenes/RewardScreens.h"
 #include "scenes/Theme.h"
 #include "screens/LevelUI.h"
 #include "screens/MapUI.h"
@@ -116,8 +117,15 @@ MapUI* BuildMapScreen(Node* canvas) {
     bar->SetRectSize({1080, 120});
     engine::Anchor::Pin(bar, {0.5f, 1})->Set({0.5f, 1}, {0.5f, 1}, {-540, -150}, {540, -30});
     topBarCounter<StarUI>(bar, EIcon::star, -360);
-    topBarCounter<CoinUI>(bar, EIcon::coin, -80)->GetComponent<CoinUI>()->sfxClip = SoundManager::Clip("coin");
-    topBarCounter<GemUI>(bar, EIcon::gem, 200);
+    Node* coins = topBarCounter<CoinUI>(bar, EIcon::coin, -80);
+    coins->SetName("Coins");
+    coins->GetComponent<CoinUI>()->sfxClip = SoundManager::Clip("coin");
+    coins->GetComponent<CoinUI>()->avaiableAdsObj = MakeAdBadge(coins, {80, 50});
+    MakeShopDoor(coins);
+    Node* gems = topBarCounter<GemUI>(bar, EIcon::gem, 200);
+    gems->SetName("Gems");
+    gems->GetComponent<GemUI>()->sfxClip = SoundManager::Clip("gem");
+    gems->GetComponent<GemUI>()->avaiableAdsObj = MakeAdBadge(gems, {80, 50});
     Node* settings = Theme::MakeIconButton(bar, EIcon::settings, EButtonStyle::light, 110);
     settings->SetName("Settings");
     settings->SetLocalPosition({445, 0});

@@ -74,7 +74,7 @@ private:
 };
 
 DeploymentSettings& current() {
-    static DeploymentSettings settings;
+    static DeploymentSettings settings = DeploymentSettings::Unconfigured();
     return settings;
 }
 
@@ -131,6 +131,11 @@ DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& file) {
 }
 
 const DeploymentSettings& DeploymentSettings::Current() { return current(); }
+DeploymentSettings DeploymentSettings::Unconfigured() {
+    DeploymentSettings s;
+    s.ads.provider = "none";
+    return s;
+}
 void DeploymentSettings::Use(DeploymentSettings settings) { current() = std::move(settings); }
 
 }  // namespace QuarvelMobileAds

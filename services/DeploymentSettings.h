@@ -46,8 +46,10 @@ struct DeploymentSettings {
     // Parse of a file; a file that cannot be read gives the defaults and one log line.
     static DeploymentSettings Load(const std::filesystem::path& file);
 
-    // The settings of the run (the defaults until Use is called). Main thread.
+    // The settings of the run. Until Use is called (tests and tools that build scenes on their own)
+    // they are Unconfigured(): the defaults with the "none" provider, so no advert ever fills.
     static const DeploymentSettings& Current();
+    static DeploymentSettings Unconfigured();
     static void Use(DeploymentSettings settings);
 };
 

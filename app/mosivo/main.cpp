@@ -20,6 +20,7 @@
 #include "engine/platform/DataPaths.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
+#include "engine/time/FramePacer.h"
 #include "engine/time/LocalClock.h"
 #include "scenes/GameScenes.h"
 #include "services/DeploymentSettings.h"
@@ -176,9 +177,13 @@ int main(int argc, char** argv) {
     engine::Log::Info("Mosivo started (data: " + dataDir.string() + ")");
 
     double limit = options.seconds ? *options.seconds : -1;
+    // A window without vsync is held to the game's frame rate; headless runs go as fast as they can.
+    const bool paced = !options.headless && renderer && !renderer->IsHeadless() && !renderer->PacedByDisplay();
+    engine::FramePacer pacer;
     while (!app.QuitRequested() && !gInterrupted) {
         if (limit >= 0 && app.GetTime().unscaledTime() + 1e-6 >= limit) break;
         app.Step();
+        if (paced) pacer.EndFrame(app.TargetFrameRate());
     }
 
     engine::Prefs::Commit();

@@ -49,6 +49,11 @@ public:
     Time& GetTime() { return time_; }
     TweenManager& Tweens() { return *tweens_; }
 
+    // The frame rate the game asks for (0: as fast as it can). The host's frame loop holds a window
+    // to it where the display does not (see FramePacer); headless runs ignore it.
+    int TargetFrameRate() const { return targetFrameRate_; }
+    void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond > 0 ? framesPerSecond : 0; }
+
     // ---- scenes
     using SceneBuilder = std::function<void(Scene&)>;
     void RegisterScene(const std::string& name, SceneBuilder builder);
@@ -105,6 +110,7 @@ public:
     void StopRoutines(const Component* owner);
 
 private:
+    int targetFrameRate_ = 0;
     void visitActive(const std::function<bool(Component*)>& visit) const;
     void collectActive(std::vector<Component*>& out) const;
     void stepRoutines();

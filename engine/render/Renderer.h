@@ -41,6 +41,8 @@ public:
     // The most recently created renderer still alive (the input code maps mouse positions with it).
     static Renderer* Current();
     virtual bool IsHeadless() const = 0;
+    // Whether presenting a frame waits for the display (vsync), which then sets the frame rate.
+    virtual bool PacedByDisplay() const { return false; }
     SDL_Renderer* GetSdlRenderer() const { return sdl_; }
     virtual SDL_Window* GetWindow() const { return nullptr; }
 

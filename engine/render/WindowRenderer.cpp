@@ -35,7 +35,12 @@ std::unique_ptr<WindowRenderer> WindowRenderer::Create(const std::string& title,
         return nullptr;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(sdl, &info) == 0) Log::Info(std::string("Renderer: ") + info.name);
+    if (SDL_GetRendererInfo(sdl, &info) == 0) {
+        // SDL's software renderer may report vsync, but its window surface updates never wait.
+        const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::string(info.name) == "software";
+        r->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !software;
+        Log::Info(std::string("Renderer: ") + info.name + (r->vsync_ ? " with vsync" : ", frames paced by the game"));
+    }
     return r;
 }
 

@@ -12,6 +12,7 @@ public:
     static std::unique_ptr<WindowRenderer> Create(const std::string& title, int width, int height);
     ~WindowRenderer() override;
     bool IsHeadless() const override { return false; }
+    bool PacedByDisplay() const override { return vsync_; }
     SDL_Window* GetWindow() const override { return window_; }
     void Present() override;
 
@@ -23,6 +24,7 @@ private:
     WindowRenderer() = default;
     SDL_Window* window_ = nullptr;
     bool videoStarted_ = false;
+    bool vsync_ = false;
 };
 
 }  // namespace engine

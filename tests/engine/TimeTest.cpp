@@ -3,6 +3,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/math/Random.h"
+#include "engine/time/FramePacer.h"
 #include "engine/time/LocalClock.h"
 
 using namespace engine;
@@ -22,6 +23,37 @@ TEST(TimeTest, VirtualClockStepsSixtyFramesASecond) {
     app.Step();
     EXPECT_EQ(app.GetTime().deltaTime(), 0);
     EXPECT_GT(app.GetTime().unscaledTime(), 1.0);
+}
+
+TEST(FramePacerTest, QuickFramesWaitForTheirTurnAndSlowOnesDoNot) {
+    double now = 0, slept = 0;
+    FramePacer pacer([&] { return now; }, [&](double s) { slept += s, now += s; });
+    struct Case {
+        const char* name;
+        double work;  // seconds each frame takes before the pacer
+        int fps;
+        double frameSeconds;  // what a frame then lasts on average
+    };
+    for (const Case& c : {Case{"quick frames at 60", 0.001, 60, 1 / 60.0}, Case{"slow frames at 60", 0.030, 60, 0.030},
+                          Case{"unpaced", 0.001, 0, 0.001}}) {
+        SCOPED_TRACE(c.name);
+        pacer.EndFrame(c.fps);  // the schedule starts
+        const double start = now;
+        for (int i = 0; i < 120; ++i) {
+            now += c.work;
+            pacer.EndFrame(c.fps);
+        }
+        EXPECT_NEAR((now - start) / 120, c.frameSeconds, 1e-4);
+        now += 1;  // a long pause between cases: the next schedule starts over, no burst
+    }
+    // One long frame does not make the next ones rush to catch up.
+    slept = 0;
+    pacer.EndFrame(60);
+    now += 0.5;
+    pacer.EndFrame(60);
+    now += 0.001;
+    pacer.EndFrame(60);
+    EXPECT_NEAR(slept, 1 / 60.0 - 0.001, 1e-9);
 }
 
 TEST(TimeTest, LongStallsCountAsAtMostAThirdOfASecond) {

@@ -4,6 +4,7 @@
 #include "engine/platform/Screen.h"
 #include "progress/CameraAutoSize.h"
 #include "progress/DontDestroyOnLoadRate.h"
+#include "progress/GameManager.h"
 #include "progress/Loading.h"
 
 using namespace engine;
@@ -47,6 +48,28 @@ TEST(CameraAutoSizeTest, ShowsTenPointEightUnitsAcross) {
         EXPECT_NEAR(fit->cam->OrthographicSize(), c.size, 1e-5) << c.w << "x" << c.h;
         EXPECT_NEAR(fit->cam->ViewSize().x, 10.8f, 1e-4);
     }
+    Screen::SetSize(1080, 1920);
+}
+
+TEST(CameraAutoSizeTest, AWindowThatChangesItsProportionsChangesTheGameWideLayout) {
+    Application app;
+    Screen::SetSize(1080, 1920);
+    Scene* scene = app.CreateScene("s");
+    auto* gm = scene->CreateNode("GameManager")->AddComponent<GameManager>();
+    Node* n = scene->CreateNode("Main Camera");
+    auto* fit = n->AddComponent<CameraAutoSize>();
+    fit->cam = n->AddComponent<Camera>();
+    app.Step();
+    EXPECT_NEAR(gm->screenRatio(), 1920.0f / 1080, 1e-5);
+    EXPECT_FLOAT_EQ(gm->scaleRatio(), 1.0f);
+    EXPECT_EQ(app.TargetFrameRate(), 60);
+
+    Screen::SetSize(1080, 1800);  // the window is made less tall
+    app.Step();
+    EXPECT_NEAR(fit->cam->OrthographicSize(), 9.0f, 1e-5);
+    EXPECT_NEAR(gm->screenRatio(), 1800.0f / 1080, 1e-5);
+    EXPECT_FLOAT_EQ(gm->scaleRatio(), 0.7f);
+    EXPECT_EQ(gm->requestedHeight(), 1800);
     Screen::SetSize(1080, 1920);
 }
 

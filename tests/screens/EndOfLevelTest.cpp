@@ -133,8 +133,8 @@ TEST_F(EndOfLevelTest, ADailyWinIsPaidInGemsWhenThePlayerContinues) {
     EXPECT_LE(claim->gem, 9);
     EXPECT_EQ(claim->contentText->GetText(), "You get Daily Puzzle reward !!!");
     events->InjectTap(0, *engine::Raycaster::RectPointToScreen(claim->noThanksBtn.get()));
-    EXPECT_EQ(dm->gem(), gems + claim->gem);
-    app.RunFor(2);
+    EXPECT_EQ(dm->gem(), gems + claim->gem);  // in the wallet at once; the gems fly to show it
+    app.RunFor(2.6);
     EXPECT_FALSE(claim->panel->GetNode()->ActiveSelf());
     EXPECT_FALSE(board->playing);  // and the level closes
     app.RunFor(1);

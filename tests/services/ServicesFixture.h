@@ -74,7 +74,7 @@ protected:
     void TearDown() override {
         app.reset();
         QuarvelMobileAds::AdPresenter::Use(nullptr);
-        QuarvelMobileAds::DeploymentSettings::Use({});
+        QuarvelMobileAds::DeploymentSettings::Use(QuarvelMobileAds::DeploymentSettings::Unconfigured());
         engine::Prefs::Use(nullptr);
         engine::Resources::SetRoot({});
         engine::DataPaths::SetPersistentDataPath({});
