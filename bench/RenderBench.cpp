@@ -3,6 +3,11 @@
 // and labels. Run with SDL_VIDEODRIVER=dummy.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchStage.h"
+#include "board/GroupGenerator.h"
+#include "board/PolygonGroup.h"
+#include "scenes/ThemePreview.h"
+
 #include "engine/core/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -62,5 +67,42 @@ void BM_Board300Cells(benchmark::State& state) {
     state.counters["draws"] = renderer->LastFrameStats().draws;
 }
 BENCHMARK(BM_Board300Cells)->Args({540, 1})->Args({540, 0})->Args({1080, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A frame of play on the game's level screen at 540 × 960: update (Application::Step) plus the
+// software render, the level open and still. Argument: 0 = a made-up level of 20 × 20 cells (400),
+// 1 = the largest shipped level (Map 004, Level 009). Counters: the frame against one full-screen
+// copy measured in the same run (x_copy), its 99th percentile, the draw calls and allocations a frame.
+void BM_PlayFrame(benchmark::State& state) {
+    static bench::GameStage stage;
+    if (!stage.renderer || !stage.board) {
+        state.SkipWithError("no renderer or no level screen");
+        return;
+    }
+    static const LevelData big = bench::BigLevel(20, 20, 10);
+    if (state.range(0) == 0) stage.Open(big, scenes::MakePreviewPicture(1000));
+    else stage.OpenShipped(4, 9);
+    const double copy = bench::FullScreenCopySeconds(*stage.renderer);
+    stage.renderer->Render(stage.app);
+    std::vector<double> frames;
+    frames.reserve(4096);
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench::Allocations();
+        auto start = std::chrono::steady_clock::now();
+        stage.app.Step();
+        stage.renderer->Render(stage.app);
+        frames.push_back(bench::Seconds(std::chrono::steady_clock::now() - start));
+        allocations += bench::Allocations() - before;
+    }
+    double mean = 0;
+    for (double f : frames) mean += f;
+    mean /= static_cast<double>(std::max<size_t>(1, frames.size()));
+    state.counters["copy_ms"] = copy * 1e3;
+    state.counters["x_copy"] = mean / copy;
+    state.counters["p99_ms"] = bench::Percentile(frames, 0.99) * 1e3;
+    state.counters["draws"] = stage.renderer->LastFrameStats().draws;
+    state.counters["allocs"] = static_cast<double>(allocations) / static_cast<double>(std::max<size_t>(1, frames.size()));
+}
+BENCHMARK(BM_PlayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

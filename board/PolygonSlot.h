@@ -3,6 +3,8 @@
 // highlight under a hovering piece, and the cell that occupies it.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "board/PosID.h"
@@ -71,16 +73,41 @@ private:
 
 // The neighbour pass shared by the board and the pieces: calls visit(i, j, angle) for every pair of
 // slots i < j closer than `reach`, with the signed angle in degrees from up to the step from i to j
-// (counter-clockwise positive, straight down read as +180).
+// (counter-clockwise positive, straight down read as +180). Slots are placed by their grid place
+// (SetPos), so only those in neighbouring columns and rows can be that close: they are found by a
+// look-up of grid places rather than by measuring every pair. `reach` is at most one cell width W.
 template <class Visit>
 void ForEachNeighbourPair(const std::vector<PolygonSlot*>& slots, float reach, Visit&& visit) {
+    if (slots.size() < 2) return;
     const engine::Vector2 up{0, 1};
-    for (size_t i = 0; i < slots.size(); ++i)
-        for (size_t j = i + 1; j < slots.size(); ++j) {
-            engine::Vector2 d = slots[j]->GetLocalPos() - slots[i]->GetLocalPos();
-            if (d.Length() >= reach) continue;
-            float angle = engine::Vector2::SignedAngle(up, d);
-            if (angle <= -180.0f) angle = 180.0f;
-            visit(i, j, angle);
+    // Rows a neighbour within one width can be away: the half-row shift of odd columns included.
+    const engine::Vector2 size = slots.front()->normalSize;
+    const int rowSpan = size.y > 0 ? std::max(1, static_cast<int>(std::ceil(size.x / size.y + 0.5f))) : 1;
+    struct Place {
+        PosID pos;
+        size_t index;
+    };
+    auto before = [](const Place& a, const Place& b) {
+        return a.pos.x != b.pos.x ? a.pos.x < b.pos.x : (a.pos.y != b.pos.y ? a.pos.y < b.pos.y : a.index < b.index);
+    };
+    std::vector<Place> places;
+    places.reserve(slots.size());
+    for (size_t i = 0; i < slots.size(); ++i) places.push_back({slots[i]->GetPosID(), i});
+    std::sort(places.begin(), places.end(), before);
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const PosID p = slots[i]->GetPosID();
+        for (int dx = -1; dx <= 1; ++dx) {
+            // The places of column p.x + dx with rows p.y - rowSpan .. p.y + rowSpan, in row order.
+            auto it = std::lower_bound(places.begin(), places.end(), Place{{p.x + dx, p.y - rowSpan}, 0}, before);
+            for (; it != places.end() && it->pos.x == p.x + dx && it->pos.y <= p.y + rowSpan; ++it) {
+                const size_t j = it->index;
+                if (j <= i) continue;
+                engine::Vector2 d = slots[j]->GetLocalPos() - slots[i]->GetLocalPos();
+                if (d.Length() >= reach) continue;
+                float angle = engine::Vector2::SignedAngle(up, d);
+                if (angle <= -180.0f) angle = 180.0f;
+                visit(i, j, angle);
+            }
         }
+    }
 }

@@ -123,11 +123,13 @@ engine::Routine DataManager::loadAllData() {
         int stars = 0;
         if (header->Has("category")) category = header->GetString("category");
         stars = header->GetInt("star_requirement");
+        mapDatas_.push_back(std::make_unique<MapData>(category, n, stars));
         if (category == kDailyCategory) {
-            dailyMapData_ = std::make_unique<MapData>(category, n, stars);
+            // The daily modes keep their own copy; progress lives in the store, so both see the same.
+            // Copied rather than read again from the content.
+            dailyMapData_ = std::make_unique<MapData>(*mapDatas_.back());
             if (!dailyMapData_->unlocked()) dailyMapData_->Unlock();
         }
-        mapDatas_.push_back(std::make_unique<MapData>(category, n, stars));
         co_await engine::NextFrame{};
     }
     loaded_ = true;

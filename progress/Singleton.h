@@ -1,6 +1,7 @@
 // The single-instance lookup through which managers and screens find each other. instance() keeps
 // the object it found; when that object is gone (a scene change) or none was found yet, it looks
-// again for the first active object of the class in the loaded scenes.
+// again for the first active object of the class in the loaded scenes (after a miss, only once
+// something new may have appeared).
 #pragma once
 
 #include <string>
@@ -14,16 +15,10 @@
 template <class T, class Base = engine::Component>
 class Singleton : public Base {
 public:
-    static T* instance() {
-        if (!cached_) {
-            auto* app = engine::Application::Current();
-            cached_ = engine::Ref<T>(app ? app->FindObjectOfType<T>() : nullptr);
-        }
-        return cached_.get();
-    }
+    static T* instance() { return cached_.Get(); }
 
 private:
-    static inline engine::Ref<T> cached_;
+    static inline engine::CachedLookup<T> cached_;
 };
 
 // The display name a scene builder gives the node of a single-instance component, so that it is

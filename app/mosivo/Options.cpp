@@ -29,7 +29,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--window", o.window, "window size WxH in pixels, at most 16384 on a side")->capture_default_str();
     cli.add_option("--seed", o.seed, "seed of the random source");
     cli.add_option("--now", o.now, "start the local clock at \"YYYY-MM-DD HH:MM:SS\"; it then advances with game time");
-    cli.add_flag("--headless", o.headless, "run without a window on a virtual clock, as fast as possible");
+    auto* headless = cli.add_flag("--headless", o.headless, "run without a window on a virtual clock, as fast as possible");
+    cli.add_flag("--draw-every-frame", o.drawEveryFrame, "with --headless: render every frame as a window would (for measuring)")
+        ->needs(headless);
     cli.add_option("--seconds", o.seconds, "stop after this much game time")->check(kSeconds);
     cli.add_flag("--autoplay", o.autoplay, "play the levels through pointer events, as a person would");
     cli.add_option("--levels", o.levels, "with --autoplay: stop after this many wins")->check(CLI::NonNegativeNumber);

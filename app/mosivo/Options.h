@@ -12,6 +12,7 @@ struct Options {
     std::optional<uint64_t> seed;
     std::string now;
     bool headless = false;
+    bool drawEveryFrame = false;
     std::optional<double> seconds;
     bool autoplay = false;
     int levels = 0;

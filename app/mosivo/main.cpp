@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     }
     if (renderer) {
         renderer->SetBarColor(scenes::Palette::bars);
-        renderer->Attach(app);
+        renderer->Attach(app, options.drawEveryFrame);
     }
     engine::AudioSystem::Start(!options.headless);
 

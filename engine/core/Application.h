@@ -144,4 +144,33 @@ private:
     bool quitRequested_ = false;
 };
 
+// A remembered lookup of the first active object of a class, for what is asked for on every frame or
+// every move (the camera, the single-instance managers). It keeps what it found while `keep` accepts
+// it; having found nothing, it walks the scenes again only after something was added, enabled or shown
+// (Node::Activations), so a missing object costs no walk per call.
+template <class T>
+class CachedLookup {
+public:
+    template <class Keep>
+    T* Get(Keep keep) {
+        Application* app = Application::Current();
+        if (T* t = found_.get(); t && (app == app_ || !app) && keep(*t)) return t;
+        if (!app) return nullptr;
+        const uint64_t now = Node::Activations();
+        if (app == app_ && !found_ && missedAt_ == now) return nullptr;
+        app_ = app;
+        found_ = Ref<T>(app->FindObjectOfType<T>());
+        missedAt_ = now;
+        return found_.get();
+    }
+    T* Get() {
+        return Get([](const T&) { return true; });
+    }
+
+private:
+    Ref<T> found_;
+    const Application* app_ = nullptr;
+    uint64_t missedAt_ = 0;
+};
+
 }  // namespace engine

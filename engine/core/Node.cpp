@@ -138,6 +138,7 @@ void Node::SetActive(bool active) {
 }
 
 void Node::propagateActivation(bool becameActive) {
+    if (becameActive) ++activations_;
     // Index loops: callbacks may add components or children while we walk.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
@@ -157,6 +158,7 @@ void Node::propagateActivation(bool becameActive) {
 
 void Node::attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
+    ++activations_;
     c->node_ = this;
     components_.push_back(std::move(component));
     if (ActiveInHierarchy()) {

@@ -26,6 +26,10 @@ public:
     explicit Node(std::string name = "Node");
     ~Node() override;
 
+    // Grows whenever something could newly be found by a lookup of active objects (a component
+    // added or enabled, a subtree shown). Lookups that found nothing look again only once it grew.
+    static uint64_t Activations() { return activations_; }
+
     // ---- naming and hierarchy
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
@@ -112,6 +116,7 @@ private:
     friend class Component;
 
     static bool live(const Component* c);
+    static inline uint64_t activations_ = 0;
     void attach(std::unique_ptr<Component> component);
     void setScene(Scene* scene);
     void propagateActivation(bool becameActive);

@@ -6,8 +6,8 @@
 namespace engine {
 
 Camera* Camera::Main() {
-    auto* app = Application::Current();
-    return app ? app->FindObjectOfType<Camera>() : nullptr;
+    static CachedLookup<Camera> main;
+    return main.Get([](const Camera& c) { return !c.IsDestroying() && c.GetNode() && c.GetNode()->ActiveInHierarchy(); });
 }
 
 float Camera::UnitsPerPixel() const { return 2 * orthographicSize_ / static_cast<float>(Screen::Height()); }

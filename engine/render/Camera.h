@@ -13,7 +13,8 @@ public:
     float OrthographicSize() const { return orthographicSize_; }
     void SetOrthographicSize(float size) { orthographicSize_ = size; }
 
-    // The camera in use for drawing and input: the first active one found.
+    // The camera in use for drawing and input: the first active one found, kept while it stays
+    // active (asked for on every move and frame, so it is not looked for each time).
     static Camera* Main();
 
     // Pixels of the viewport (Screen) ↔ world units.

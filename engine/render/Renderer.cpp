@@ -98,12 +98,12 @@ void Renderer::relayout(const Application& app) {
     }
 }
 
-void Renderer::Attach(Application& app) {
+void Renderer::Attach(Application& app, bool drawEveryFrame) {
     Application* target = &app;
     app.AddHook(Application::Phase::input, [this, target] {
         if (UpdateViewport()) relayout(*target);
     });
-    if (!IsHeadless()) app.AddHook(Application::Phase::render, [this, target] { Draw(*target); });
+    if (!IsHeadless() || drawEveryFrame) app.AddHook(Application::Phase::render, [this, target] { Draw(*target); });
 }
 
 void Renderer::Render(const Application& app) {

@@ -64,8 +64,9 @@ public:
     // Hooks this renderer into `app`: at the input phase the viewport follows the window (refitting
     // canvases and anchors when it changed); a window also draws and presents every frame at the
     // render phase. A headless renderer draws only when asked (Render / CaptureScreenshot), so
-    // headless runs go at full speed. The renderer must outlive app's frames.
-    void Attach(Application& app);
+    // headless runs go at full speed, unless `drawEveryFrame` asks it to draw each frame as a window
+    // would (to measure the drawing from outside). The renderer must outlive app's frames.
+    void Attach(Application& app, bool drawEveryFrame = false);
     // Draws the loaded scenes' canvases into the back buffer (or surface) without showing them.
     void Render(const Application& app);
     // Shows the back buffer in the window; nothing for a surface.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -39,12 +40,24 @@ Node* findHandler(Node* from) {
 template <class I, class Fn>
 bool execute(Node* node, Fn fn) {
     if (!node || node->IsDestroying()) return false;
-    std::vector<Ref<Component>> targets;
+    // A node rarely has more than a few handlers of one kind: those stay on the stack, so a drag
+    // move allocates nothing.
+    constexpr size_t kInline = 4;
+    std::array<Ref<Component>, kInline> inlineTargets;
+    std::vector<Ref<Component>> moreTargets;
+    size_t count = 0;
     for (auto& c : node->Components())
-        if (handlerOn<I>(c.get())) targets.emplace_back(c.get());
-    for (auto& ref : targets)
+        if (handlerOn<I>(c.get())) {
+            if (count < kInline) inlineTargets[count] = Ref<Component>(c.get());
+            else moreTargets.emplace_back(c.get());
+            ++count;
+        }
+    auto call = [&](const Ref<Component>& ref) {
         if (Component* c = ref.get(); c && handlerOn<I>(c)) fn(*dynamic_cast<I*>(c));
-    return !targets.empty();
+    };
+    for (size_t i = 0; i < std::min(count, kInline); ++i) call(inlineTargets[i]);
+    for (auto& ref : moreTargets) call(ref);
+    return count > 0;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "board/BoardPrefabs.h"
@@ -214,4 +216,32 @@ TEST_F(PolygonSlotTest, ResetEmptiesTheSlotAndStopsTheHighlightAtOnce) {
     EXPECT_EQ(slot->GetEquipDrag(), nullptr);
     app.RunFor(0.5);
     EXPECT_EQ(alpha(), 0);
+}
+
+// The neighbour pass finds pairs by grid place; it must visit exactly the pairs closer than one cell
+// width that measuring every pair finds, with the same angles, on a ragged board with holes, negative
+// places and two cells on one place.
+TEST_F(PolygonSlotTest, NeighbourPassMatchesMeasuringEveryPair) {
+    const std::vector<PosID> places = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0},  {2, 2},  {3, 1}, {-1, 0},
+                                       {-1, -1}, {-2, 0}, {5, 5}, {4, 4}, {4, 5}, {1, 0}, {2, 1}, {3, 2}};
+    std::vector<PolygonSlot*> slots;
+    for (PosID p : places) {
+        auto* s = MakeSlotPrefab().Instantiate<PolygonSlot>(board);
+        s->SetPos(p, {30, 20}, 0.7f, 1);
+        slots.push_back(s);
+    }
+    const float reach = kSlotNormalSize.x * 0.7f;
+    std::vector<std::tuple<size_t, size_t, float>> expected, found;
+    for (size_t i = 0; i < slots.size(); ++i)
+        for (size_t j = i + 1; j < slots.size(); ++j) {
+            engine::Vector2 d = slots[j]->GetLocalPos() - slots[i]->GetLocalPos();
+            if (d.Length() >= reach) continue;
+            float angle = engine::Vector2::SignedAngle({0, 1}, d);
+            expected.emplace_back(i, j, angle <= -180.0f ? 180.0f : angle);
+        }
+    ForEachNeighbourPair(slots, reach, [&](size_t i, size_t j, float angle) { found.emplace_back(i, j, angle); });
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+    EXPECT_GE(expected.size(), 12u) << "the board is meant to have many neighbours";
 }

@@ -127,6 +127,9 @@ TEST_F(ProgramTest, PrefsDumpReportsADamagedStoreOrAnUnreadableFolderAndMovesNot
 TEST_F(ProgramTest, CommandLineErrorsAndHelp) {
     EXPECT_EQ(run("--help").exitCode, 0);
     EXPECT_NE(run("--help").output.find("--headless"), std::string::npos);
+    EXPECT_NE(run("--help").output.find("--draw-every-frame"), std::string::npos);
+    EXPECT_NE(run("--draw-every-frame --seconds 1 " + dataArg()).exitCode, 0) << "only with --headless";
+    EXPECT_EQ(run("--headless --draw-every-frame --seconds 0.5 " + dataArg()).exitCode, 0);
     EXPECT_NE(run("--no-such-option").exitCode, 0);
     EXPECT_EQ(run("--headless --seconds 1 --now 'yesterday' " + dataArg()).exitCode, 2);
     // Sizes SDL cannot make and times that are not times are refused before anything starts.

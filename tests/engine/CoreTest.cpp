@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Prefab.h"
+#include "engine/render/Camera.h"
 
 using namespace engine;
 
@@ -235,3 +236,25 @@ TEST_F(CoreTest, EveryRootWakesEvenWhenAnEarlierOneMovesToThePersistentScene) {
 }
 
 }  // namespace
+
+// The main camera is remembered between calls; it must still follow cameras being hidden, destroyed,
+// added and shown.
+TEST(CameraLookupTest, MainFollowsCamerasComingAndGoing) {
+    Application app;
+    Scene* scene = app.CreateScene("main");
+    EXPECT_EQ(Camera::Main(), nullptr);
+    Node* a = scene->CreateNode("A");
+    Camera* first = a->AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(), first) << "found once added, after a miss";
+    Node* b = scene->CreateNode("B");
+    Camera* second = b->AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(), first);
+    a->SetActive(false);
+    EXPECT_EQ(Camera::Main(), second) << "a hidden camera is not in use";
+    Application::Destroy(b);
+    app.Step();
+    EXPECT_EQ(Camera::Main(), nullptr) << "none left active";
+    EXPECT_EQ(Camera::Main(), nullptr);
+    a->SetActive(true);
+    EXPECT_EQ(Camera::Main(), first) << "shown again, found again";
+}

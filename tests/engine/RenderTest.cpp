@@ -346,6 +346,22 @@ TEST(ScreenshotTest, WritesAPngOfTheOutputSize) {
     Screen::SetSize(savedW, savedH);
 }
 
+// Headless, frames are drawn only when asked, unless every frame is to be drawn as a window would.
+TEST(ScreenshotTest, HeadlessDrawsEveryFrameOnlyWhenAsked) {
+    int savedW = Screen::Width(), savedH = Screen::Height();
+    for (bool everyFrame : {false, true}) {
+        Application app;
+        auto renderer = Renderer::CreateHeadless(120, 240);
+        ASSERT_TRUE(renderer);
+        renderer->Attach(app, everyFrame);
+        Node* canvas = Canvas::Create(*app.CreateScene("Main"))->GetNode();
+        canvas->AddChild("Green")->AddComponent<Image>()->SetColor(Color::Hex(0x00ff00));
+        app.RunFrames(3);
+        EXPECT_EQ(renderer->LastFrameStats().nodes > 0, everyFrame) << everyFrame;
+    }
+    Screen::SetSize(savedW, savedH);
+}
+
 // Both backends are one SDL renderer with the same drawing code: in a window (forced to SDL's software
 // driver, so a desktop's GPU does not change the pixels) the frame is the headless frame, and resizing
 // the window refits the viewport, the Screen and the canvas at the next frame.

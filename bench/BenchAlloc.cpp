@@ -1,0 +1,23 @@
+// Counts every heap allocation of a benchmark program, so that a benchmark can report how many its
+// measured step makes.
+#include <cstdlib>
+#include <new>
+
+#include "bench/BenchStage.h"
+
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+}
+
+uint64_t bench::Allocations() { return gAllocations.load(std::memory_order_relaxed); }
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }

@@ -1,0 +1,113 @@
+// What the benchmarks share: the game's main scene on a headless 540 × 960 renderer with the packaged
+// content, a level of columns × rows cells made up for size, a count of heap allocations, and the
+// unit every frame is measured against (one full-screen copy of an opaque picture).
+#pragma once
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "board/LevelData.h"
+#include "board/SlotGenerator.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/storage/Prefs.h"
+#include "progress/DataManager.h"
+#include "scenes/GameScenes.h"
+
+namespace bench {
+
+// Heap allocations made by this program so far (operator new is counted in BenchAlloc.cpp).
+uint64_t Allocations();
+
+// A level of `columns` × `rows` cells cut into pieces of `pieceCells` cells along the columns.
+inline LevelData BigLevel(int columns, int rows, int pieceCells) {
+    LevelData level;
+    level.scaleRatio = 0.5f;
+    level.pictureSize = {1000, 800};
+    level.posOffset = {static_cast<int>(100 * 0.125 * (3 * columns + 1)), static_cast<int>(rows / 2 * 86)};
+    GroupData group;
+    for (int x = 0; x < columns; ++x)
+        for (int y = 0; y < rows; ++y) {
+            group.polygonDatas.emplace_back(PosID{x, y});
+            if (static_cast<int>(group.polygonDatas.size()) == pieceCells) {
+                group.groupPos = {0, -300};
+                level.groupDatas.push_back(group);
+                group.polygonDatas.clear();
+            }
+        }
+    if (!group.polygonDatas.empty()) level.groupDatas.push_back(group);
+    return level;
+}
+
+inline double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The game's main scene, built as the game builds it, on the packaged content.
+struct GameStage {
+    GameStage() {
+        engine::Log::SetQuiet(true);
+        engine::Prefs::Use(store.get());
+        engine::AudioSystem::UseSilent();
+        engine::Resources::SetRoot(MOSIVO_BENCH_CONTENT);
+        renderer = engine::Renderer::CreateHeadless(540, 960);
+        if (renderer) renderer->Attach(app);
+        scenes::RegisterGameScenes(app);
+        app.CreateScene("Main");
+        scenes::BuildMainScene(*app.Scenes().back());
+        app.RunFor(1);  // the catalogue is read and the home screen shown
+        board = SlotGenerator::instance();
+        data = DataManager::instance();
+    }
+    // Opens a level and lets its opening animations end.
+    void Open(const LevelData& level, std::shared_ptr<engine::Texture> picture) {
+        board->Generate(level, std::move(picture), "Bench", 10, 1);
+        app.RunFor(4);
+    }
+    void OpenShipped(int map, int level) {
+        data->LoadLevel(map, level);
+        app.RunFor(4);
+    }
+    std::unique_ptr<engine::PrefsStore> store = engine::PrefsStore::OpenInMemory();
+    engine::Application app;
+    std::unique_ptr<engine::Renderer> renderer;
+    SlotGenerator* board = nullptr;
+    DataManager* data = nullptr;
+};
+
+// The median time of one full-screen copy of an opaque 540 × 960 picture on `renderer`.
+inline double FullScreenCopySeconds(engine::Renderer& renderer) {
+    SDL_Renderer* sdl = renderer.GetSdlRenderer();
+    SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 540, 960);
+    std::vector<uint32_t> pixels(540 * 960);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    SDL_UpdateTexture(t, nullptr, pixels.data(), 540 * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    std::vector<double> times;
+    for (int i = 0; i < 101; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        SDL_RenderCopy(sdl, t, nullptr, nullptr);
+        SDL_RenderFlush(sdl);
+        times.push_back(Seconds(std::chrono::steady_clock::now() - start));
+    }
+    SDL_DestroyTexture(t);
+    std::nth_element(times.begin(), times.begin() + 50, times.end());
+    return times[50];
+}
+
+inline double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    auto k = static_cast<size_t>(p * static_cast<double>(v.size() - 1));
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
+    return v[k];
+}
+
+}  // namespace bench
