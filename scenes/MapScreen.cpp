@@ -15,6 +15,7 @@
 #include "rewards/CoinUI.h"
 #include "rewards/GemUI.h"
 #include "screens/StarUI.h"
+#include "scenes/DailyPanels.h"
 #include "scenes/RewardScreens.h"
 #include "scenes/Theme.h"
 #include "screens/LevelUI.h"
@@ -113,6 +114,8 @@ MapUI* BuildMapScreen(Node* canvas) {
     Node* title = Theme::MakeTitle(panel, "Mosivo");
     engine::Anchor::Pin(title, {0.5f, 1})->Set({0.5f, 1}, {0.5f, 1}, {-400, -330}, {400, -190});
 
+    BuildDailyPanels(panel, [](float) {});
+
     Node* bar = panel->AddChild("TopBar");
     bar->SetRectSize({1080, 120});
     engine::Anchor::Pin(bar, {0.5f, 1})->Set({0.5f, 1}, {0.5f, 1}, {-540, -150}, {540, -30});
@@ -133,7 +136,7 @@ MapUI* BuildMapScreen(Node* canvas) {
 
     // The scrolling list of cards between the title and the bottom of the screen.
     Node* viewport = panel->AddChild("List");
-    engine::Anchor::Stretch(viewport, 0, 40, 0, 350);
+    engine::Anchor::Stretch(viewport, 0, kDailyDockHeight + 10, 0, 350);
     auto* hitArea = viewport->AddComponent<engine::Image>();
     hitArea->SetColor({1, 1, 1, 0});
     viewport->AddComponent<engine::RectMask>();
