@@ -13,7 +13,11 @@
 #include "engine/ui/Raycaster.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
+#include "rewards/ClaimCoinUI.h"
 #include "rewards/ClaimGemUI.h"
+#include "rewards/OfferShop.h"
+#include "rewards/ShopPanel.h"
+#include "screens/CoinCollect.h"
 #include "scenes/AdOverlay.h"
 #include "scenes/LevelScreen.h"
 #include "screens/DailyChallenge.h"
@@ -45,6 +49,45 @@ std::optional<engine::Vector2> touchPoint(engine::Node* node) {
 
 bool usable(const engine::Ref<engine::Button>& b) {
     return b && b->IsInteractable() && touchPoint(b->GetNode()).has_value();
+}
+
+// A node a finger could press now: shown, on top where it is, and (when it is a button) usable.
+bool pressable(engine::Node* n) {
+    if (!n || !touchPoint(n)) return false;
+    auto* b = n->GetComponent<engine::Button>();
+    return !b || b->IsInteractable();
+}
+
+// An advert that did not pay within this long (none ready, closed early) is given up on.
+constexpr double kAdvertPatience = 1.5;
+
+// A reward panel or an offer on screen: the buttons that ask for an advert, and the one that takes
+// the plain reward or declines.
+struct Offer {
+    std::vector<engine::Node*> adverts;
+    engine::Node* plain = nullptr;
+};
+
+std::vector<Offer> offersOnScreen() {
+    std::vector<Offer> out;
+    for (ClaimPanel* claim : {static_cast<ClaimPanel*>(ClaimCoinUI::instance()),
+                              static_cast<ClaimPanel*>(ClaimGemUI::instance())})
+        if (claim && claim->isOpen()) out.push_back({{claim->x2Btn.get()}, claim->noThanksBtn.get()});
+    if (ShopPanel* shop = ShopPanel::instance(); shop && shop->IsOpen()) {
+        Offer o;
+        for (CoinBar* row : shop->coinBars)
+            if (row->price == 0 && row->buyBtn) o.adverts.push_back(row->buyBtn->GetNode());
+        if (shop->gemBar && shop->gemBar->buyBtn) o.adverts.push_back(shop->gemBar->buyBtn->GetNode());
+        o.plain = shop->panel->Find("Dialog/Close");
+        out.push_back(o);
+    }
+    for (OfferShop* offer : app().FindObjectsOfType<OfferShop>())
+        if (offer->claimBtn) out.push_back({{offer->claimBtn->GetNode()}, offer->GetNode()->Find("Close")});
+    if (auto* board = SlotGenerator::instance())
+        if (auto* collect = board->coinCollect.node() ? board->coinCollect.node()->GetComponent<CoinCollect>() : nullptr;
+            collect && collect->noThanksBtn && shown(collect->noThanksBtn->GetNode()))
+            out.push_back({{collect->x4Btn ? collect->x4Btn->GetNode() : nullptr}, collect->noThanksBtn->GetNode()});
+    return out;
 }
 
 // The centre of a node's rectangle in world units.
@@ -181,6 +224,27 @@ void Autoplay::printCommitted() {
     unprinted_.clear();
 }
 
+std::optional<engine::Node*> Autoplay::offerTap() {
+    std::vector<Offer> offers = offersOnScreen();
+    std::erase_if(advertTried_, [](const auto& entry) { return !shown(entry.first); });
+    if (offers.empty()) return std::nullopt;
+    for (const Offer& offer : offers) {
+        bool waiting = false;
+        for (engine::Node* advert : offer.adverts) {
+            if (!watchAds || !pressable(advert)) continue;
+            auto tried = advertTried_.find(advert);
+            if (tried == advertTried_.end()) {
+                advertTried_[advert] = now();
+                return advert;
+            }
+            waiting = waiting || now() - tried->second < kAdvertPatience;
+        }
+        if (waiting) return nullptr;
+        if (pressable(offer.plain)) return offer.plain;
+    }
+    return nullptr;
+}
+
 engine::Routine Autoplay::play() {
     for (;;) {
         co_await engine::NextFrame{};
@@ -191,6 +255,12 @@ engine::Routine Autoplay::play() {
             if (paid && usable(advert->closeButton)) co_await tap(advert->closeButton->GetNode());
             continue;
         }
+        // A reward panel or an offer: the plain reward, or with --watch-ads the advert first.
+        if (lastWinAt_ < 0)
+            if (auto press = offerTap()) {
+                if (*press) co_await tap(*press);
+                continue;
+            }
         auto* board = SlotGenerator::instance();
         auto* controls = board ? board->GetNode()->GetComponent<scenes::LevelScreenControls>() : nullptr;
 

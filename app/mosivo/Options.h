@@ -16,6 +16,7 @@ struct Options {
     std::optional<double> seconds;
     bool autoplay = false;
     int levels = 0;
+    bool watchAds = false;
     std::string mode = "campaign";  // what autoplay plays from the map: campaign, daily-puzzle, daily-challenge
     std::string settings;  // deployment settings replacing the packaged ones
     std::string screenshot;

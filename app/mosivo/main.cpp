@@ -174,6 +174,7 @@ int main(int argc, char** argv) {
         app.DontDestroyOnLoad(player);
         auto* autoplay = player->AddComponent<Autoplay>();
         autoplay->levelsWanted = options.levels;
+        autoplay->watchAds = options.watchAds;
         autoplay->mode = options.mode == "daily-puzzle"      ? EGameMode::daily_puzzle
                          : options.mode == "daily-challenge" ? EGameMode::daily_challenge
                                                              : EGameMode::campaign;
