@@ -156,8 +156,11 @@ private:
 
 }  // namespace
 
-LocalAdClient::LocalAdClient(AdsSettings settings, uint64_t seed)
-    : settings_(std::move(settings)), random_(seed), worker_([this] { run(); }) {}
+LocalAdClient::LocalAdClient(AdsSettings settings, uint64_t seed) : settings_(std::move(settings)), random_(seed) {
+#ifndef __EMSCRIPTEN__
+    worker_ = std::thread([this] { run(); });
+#endif
+}
 
 LocalAdClient::~LocalAdClient() {
     {
@@ -165,7 +168,7 @@ LocalAdClient::~LocalAdClient() {
         stopping_ = true;
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 void LocalAdClient::SetTestDeviceIds(std::vector<std::string> ids) { testDevices_ = std::move(ids); }
@@ -204,6 +207,13 @@ bool LocalAdClient::DrawFill() {
 }
 
 void LocalAdClient::Pump(double now) {
+    if (!worker_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            now_ = now;
+        }
+        runDue();
+    }
     std::deque<std::function<void()>> actions;
     {
         std::unique_lock lock(mutex_);
@@ -216,6 +226,19 @@ void LocalAdClient::Pump(double now) {
         actions.swap(mainActions_);
     }
     for (auto& action : actions) action();
+}
+
+void LocalAdClient::runDue() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::lock_guard lock(mutex_);
+            if (jobs_.empty() || jobs_.begin()->first.first > now_) return;
+            job = std::move(jobs_.begin()->second);
+            jobs_.erase(jobs_.begin());
+        }
+        job();
+    }
 }
 
 void LocalAdClient::run() {

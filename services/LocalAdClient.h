@@ -3,7 +3,7 @@
 // with the "none" provider); every report comes from the client's own worker thread, as a real
 // network client's would. The worker delivers a report once the frame clock handed to Pump has
 // reached its time, and Pump waits until it has, so a headless run on the virtual clock gets the
-// same reports in the same frames every time.
+// same reports in the same frames every time. A browser build has no threads: Pump delivers them itself.
 #pragma once
 
 #include <condition_variable>
@@ -47,6 +47,7 @@ public:
 
 private:
     void run();
+    void runDue();  // delivers the due reports on the calling thread (no worker)
 
     AdsSettings settings_;
     std::mt19937_64 random_;

@@ -1,5 +1,6 @@
 // PerformHttp over libcurl: only http, https and file addresses, redirects only to http and https,
 // bounded in time and in size, and no signals (it runs on worker threads).
+#ifndef __EMSCRIPTEN__  // the browser's downloads go through its fetch (FetchDownloader.cpp)
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -120,3 +121,4 @@ HttpResponse PerformHttp(const HttpRequest& request, const std::function<bool()>
 }
 
 }  // namespace engine
+#endif

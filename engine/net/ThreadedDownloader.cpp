@@ -1,5 +1,6 @@
 // The desktop downloader: one worker thread performs the exchanges in order; finished ones wait in
 // a list until the main thread's Poll runs their completions.
+#ifndef __EMSCRIPTEN__  // the browser has FetchDownloader.cpp
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -84,3 +85,4 @@ private:
 std::unique_ptr<Downloader> Downloader::Create() { return std::make_unique<ThreadedDownloader>(); }
 
 }  // namespace engine
+#endif
