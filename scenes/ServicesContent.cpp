@@ -6,6 +6,7 @@
 #include "services/AdmobController.h"
 #include "services/AdsManager.h"
 #include "services/BridgeController.h"
+#include "services/CommunityController.h"
 #include "services/DeploymentSettings.h"
 #include "services/FacebookController.h"
 #include "services/ServiceController.h"
@@ -27,6 +28,7 @@ void AddServices(engine::Scene& scene) {
         admob->isLoadToFaild = ads.retryFailedLoads;
         admob->isTestMediation = ads.testMediation;
         root->AddChild("FacebookController")->AddComponent<QuarvelMobileAds::FacebookController>();
+        root->AddChild("CommunityController")->AddComponent<QuarvelMobileAds::CommunityController>();
     }
     if (!Quarvel::Bridge::BridgeController::instance())
         scene.CreateNode(SingletonDisplayName("BridgeController"))->AddComponent<Quarvel::Bridge::BridgeController>();

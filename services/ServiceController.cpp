@@ -6,6 +6,7 @@
 #include "engine/resources/Resources.h"
 #include "services/AdmobController.h"
 #include "services/DeploymentSettings.h"
+#include "services/CommunityController.h"
 #include "services/FacebookController.h"
 
 namespace QuarvelMobileAds {
@@ -36,6 +37,7 @@ ServiceController* ServiceController::instance() { return current().get(); }
 
 AdmobController* ServiceController::Admob() const { return findBelow<AdmobController>(GetNode()); }
 FacebookController* ServiceController::Facebook() const { return findBelow<FacebookController>(GetNode()); }
+CommunityController* ServiceController::Communnity() const { return findBelow<CommunityController>(GetNode()); }
 
 void ServiceController::Awake() {
     if (current() && current().get() != this) {

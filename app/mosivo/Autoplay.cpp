@@ -16,6 +16,7 @@
 #include "rewards/ClaimCoinUI.h"
 #include "rewards/ClaimGemUI.h"
 #include "rewards/OfferShop.h"
+#include "rewards/RateGame.h"
 #include "rewards/ShopPanel.h"
 #include "screens/CoinCollect.h"
 #include "scenes/AdOverlay.h"
@@ -255,6 +256,12 @@ engine::Routine Autoplay::play() {
         if (auto* advert = scenes::AdOverlay::Current(); advert && advert->FullScreenShowing()) {
             bool paid = advert->Format() != QuarvelMobileAds::EAdFormat::rewarded || advert->CountdownOver();
             if (paid && usable(advert->closeButton)) co_await tap(advert->closeButton->GetNode());
+            continue;
+        }
+        // The rating prompt: a player who does not want to rate presses "Later".
+        if (auto* map = MapUI::instance(); map && map->rateGame && map->rateGame->IsShown()) {
+            engine::Node* later = map->rateGame->GetNode()->Find("Dialog/LaterButton");
+            if (pressable(later)) co_await tap(later);
             continue;
         }
         // A reward panel or an offer: the plain reward, or with --watch-ads the advert first.
