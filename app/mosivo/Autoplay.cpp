@@ -23,7 +23,9 @@
 #include "screens/DailyPuzzleRewarding.h"
 #include "screens/DailyPuzzles.h"
 #include "screens/LevelUI.h"
+#include "screens/LevelWarningPopup.h"
 #include "screens/MapUI.h"
+#include "screens/NewMapPopup.h"
 
 namespace {
 
@@ -270,6 +272,13 @@ engine::Routine Autoplay::play() {
             continue;
         }
 
+        // The collection-complete coin panel on the map: take the coins.
+        if (auto* coinPanel = ClaimCoinUI::instance(); coinPanel && coinPanel->isOpen() && coinPanel->noThanksBtn &&
+                                                      touchPoint(coinPanel->noThanksBtn.get())) {
+            co_await tap(coinPanel->noThanksBtn.get());
+            continue;
+        }
+
         // A level on screen: notice a new one, play it, report the win once.
         if (board && board->playing && shown(board->panel.get())) {
             if (board->data != openLevel_) {
@@ -301,7 +310,6 @@ engine::Routine Autoplay::play() {
                 }
             }
             if (controls) {
-                if (mode == EGameMode::campaign && lastWinAt_ >= 0) continue;
                 // A daily run goes home after a win of another mode (the first start's tutorial).
                 auto* gm = GameManager::instance();
                 if (mode != EGameMode::campaign && board->win && gm && gm->lastPlayMode() != mode &&
@@ -310,7 +318,9 @@ engine::Routine Autoplay::play() {
                     co_await tap(controls->homeBtn->GetNode());
                     continue;
                 }
+                // A full bar's coins are taken even on the last wanted win.
                 if (usable(controls->claimCoinsBtn)) { co_await tap(controls->claimCoinsBtn->GetNode()); continue; }
+                if (mode == EGameMode::campaign && lastWinAt_ >= 0) continue;
                 if (usable(controls->reviveBtn)) { co_await tap(controls->reviveBtn->GetNode()); continue; }
                 if (usable(controls->continueBtn)) {
                     // Continue opens the next level (perhaps the same one again); after a daily win
@@ -325,13 +335,18 @@ engine::Routine Autoplay::play() {
 
         // The level list: the current level.
         if (auto* list = LevelUI::instance(); list && shown(list->panel) && list->shown()) {
+            if (list->levelWarningPopup && shown(list->levelWarningPopup->GetNode())) {
+                co_await tap(list->levelWarningPopup->playBtn ? list->levelWarningPopup->playBtn->GetNode() : nullptr);
+                continue;
+            }
             int current = list->shown()->currentLevel();
             for (LevelButton* b : list->Buttons())
-                if (b->levelID == current) co_await tap(b->GetNode());
+                if (b->levelID() == current) co_await tap(b->GetNode());
             continue;
         }
 
-        // The map: the first open collection with levels still to win, or the chosen daily panel.
+        // The map: the chosen daily panel in a daily run; else its popups first, then the first open
+        // collection with levels still to win.
         auto* data = DataManager::instance();
         if (mode != EGameMode::campaign) {
             auto* map = MapUI::instance();
@@ -351,17 +366,25 @@ engine::Routine Autoplay::play() {
             if (target) co_await tap(target);
             continue;
         }
-        if (auto* map = MapUI::instance(); map && data && data->loaded() && shown(map->panel) && !map->curtainUp() &&
-                                           !map->Cards().empty()) {
-            MapButton* pick = nullptr;
-            for (MapButton* card : map->Cards())
-                if (card->data() && card->data()->unlocked() && !card->data()->finished()) { pick = card; break; }
-            if (!pick) {
-                engine::Log::Info("autoplay: no collection left to play");
-                app().Quit();
-                co_return;
-            }
-            co_await tap(pick->GetNode());
+        auto* map = MapUI::instance();
+        if (!map || !data || !data->loaded() || !shown(map->panel) || map->curtainUp() || map->Cards().empty()) continue;
+        if (NewMapPopup* popup = map->newMapPopup; popup && shown(popup->GetNode())) {
+            // A collection the stars have just opened is played at once; a locked one is left.
+            engine::Node* choice = shown(popup->playButton.get()) ? popup->playButton.get()
+                                                                  : (popup->closeBtn ? popup->closeBtn->GetNode() : nullptr);
+            co_await tap(choice);
+            continue;
         }
+        // The queue's other steps show their own panels; the tutorial hand waits for the card.
+        if (map->queueBusy() && !shown(map->handClick)) continue;
+        MapButton* pick = nullptr;
+        for (MapButton* card : map->Cards())
+            if (card->data() && card->data()->unlocked() && !card->data()->finished()) { pick = card; break; }
+        if (!pick) {
+            engine::Log::Info("autoplay: no collection left to play");
+            app().Quit();
+            co_return;
+        }
+        co_await tap(pick->GetNode());
     }
 }
