@@ -192,7 +192,10 @@ TEST_F(ResumeTest, AKeptPlayThatNoLongerFitsIsDroppedWithOneLine) {
         engine::Prefs::SetString(LevelInPlay::kKey, text);
         errors.clear();
         EXPECT_FALSE(board->ResumeKeptPlay());
-        EXPECT_EQ(errors.size(), 1u);
+        // One line about the kept play (the level opened afresh may log its own missing picture).
+        EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                                [](const std::string& e) { return e.find("kept level in play") != std::string::npos; }),
+                  1);
         EXPECT_FALSE(hasKept());
     }
 }
