@@ -71,10 +71,7 @@ protected:
         dm->levelPlayer = board;
         picture = std::make_shared<engine::Texture>(720, 720);
         app.Step();
-        // The catalogue reads the test's content folder (often empty, which it logs once); the
-        // tests look at what their own steps log.
-        for (int i = 0; i < 120 && !dm->loaded(); ++i) app.Step();
-        errors.clear();
+        errors.clear();  // a fixture without content has its catalogue say so; tests count their own lines
     }
 
     void TearDown() override {
