@@ -131,7 +131,7 @@ struct StoreFile {
 int packagedLevels(int map) {
     char name[32];
     std::snprintf(name, sizeof name, "Map %03d", map);
-    const fs::path folder = fs::path(MOSIVO_FIXTURES) / ".." / ".." / "content" / "Maps" / name;
+    const fs::path folder = fs::path(MOSIVO_CONTENT) / "Maps" / name;
     int n = 0;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec))
