@@ -120,8 +120,9 @@ void Renderer::Render(const Application& app) {
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);  // a plain fill, no blending needed
     SDL_RenderFillRect(sdl_, &whole);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-    drawer_->Draw(app, vp.w, vp.h);
+    drawer_->Draw(app, vp.w, vp.h, {byte(backgroundColor_.r), byte(backgroundColor_.g), byte(backgroundColor_.b), 255});
     stats_ = drawer_->Stats();
+    texts_->EndFrame();
     if (++frames_ % kSweepEveryFrames == 0) textures_->Sweep();
 }
 

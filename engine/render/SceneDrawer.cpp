@@ -88,10 +88,10 @@ TextureRef SceneDrawer::ref(SDL_Texture* texture) {
     return r;
 }
 
-void SceneDrawer::Draw(const Application& app, int viewportWidth, int viewportHeight) {
+void SceneDrawer::Draw(const Application& app, int viewportWidth, int viewportHeight, SDL_Color background) {
     viewportWidth_ = viewportWidth;
     viewportHeight_ = viewportHeight;
-    painter_.BeginFrame(viewportWidth, viewportHeight);
+    painter_.BeginFrame(viewportWidth, viewportHeight, background);
     clips_.clear();
     CollectCanvases(app, canvases_);
     const float w = static_cast<float>(viewportWidth), h = static_cast<float>(viewportHeight);
@@ -116,7 +116,7 @@ void SceneDrawer::Draw(const Application& app, int viewportWidth, int viewportHe
         }
         drawNode(*root, worldToScreen, 1);
     }
-    painter_.SetClip(nullptr);
+    painter_.EndFrame();
 }
 
 void SceneDrawer::drawNode(const Node& node, const Affine2& parent, float parentAlpha) {

@@ -24,9 +24,12 @@ class SceneDrawer {
 public:
     SceneDrawer(SDL_Renderer* renderer, TextureCache& textures, TextCache& texts);
 
-    // Draws into the renderer's current viewport of viewportWidth × viewportHeight pixels. World
-    // positions go through the main camera; with none, each canvas fills the viewport.
-    void Draw(const Application& app, int viewportWidth, int viewportHeight);
+    // Draws into the renderer's current viewport of viewportWidth × viewportHeight pixels, which has
+    // been cleared to `background`. World positions go through the main camera; with none, each
+    // canvas fills the viewport.
+    void Draw(const Application& app, int viewportWidth, int viewportHeight, SDL_Color background = {0, 0, 0, 255});
+    // Keeping the unchanged start of frames in a texture (see Painter); on by default.
+    void SetReuse(bool reuse) { painter_.SetReuse(reuse); }
     const DrawStats& Stats() { return painter_.Stats(); }
 
     // The canvas roots of the loaded scenes in drawing order (what Draw walks).
