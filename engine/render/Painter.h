@@ -45,7 +45,7 @@ public:
     explicit Painter(SDL_Renderer* renderer);
 
     // Call before each frame's drawing with the viewport's size in pixels (for culling) and the colour
-    // the viewport was cleared to.
+    // the frame starts from (EndFrame covers the whole viewport with it or with the kept start).
     void BeginFrame(int viewportWidth, int viewportHeight, SDL_Color background = {0, 0, 0, 255});
     // Draws the frame recorded since BeginFrame.
     void EndFrame();

@@ -181,6 +181,14 @@ void Painter::EndFrame() {
         stats_.reused = 0;
         start = same;
     }
+    if (start == 0) {
+        // Nothing copied: the viewport starts as the background colour.
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
+        SDL_RenderFillRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
     run(start, n);
     clipNow(nullptr);
     lastHashes_.swap(hashes_);
