@@ -35,5 +35,6 @@ bool BigLevelDataEditor::ExtractBigLevel(const std::filesystem::path& dataFolder
     if (!ToolFiles::CreateFolder(folder)) return false;
     std::string text = engine::JsonWriter::WriteCompact(bigLevelData->GetJData());
     if (!ToolFiles::WriteText(folder / "level content.txt", text)) return false;
-    return copy.SaveJPG(folder / "picture.jpg", 75);
+    std::vector<uint8_t> jpeg = copy.EncodeToJPG(75);
+    return !jpeg.empty() && ToolFiles::WriteBytes(folder / "picture.jpg", jpeg);
 }

@@ -107,7 +107,8 @@ bool LevelDataEditor::ExtractLevel(const std::filesystem::path& dataFolder) {
     // Pixel by pixel into a new picture of the same size, then JPEG at the encoder's default quality.
     engine::Texture copy(pictureSprite->Width(), pictureSprite->Height());
     copy.SetPixels(pictureSprite->GetPixels());
-    return copy.SaveJPG(ContentPaths::PictureFile(dataFolder, *map, *level), 75);
+    std::vector<uint8_t> jpeg = copy.EncodeToJPG(75);
+    return !jpeg.empty() && ToolFiles::WriteBytes(ContentPaths::PictureFile(dataFolder, *map, *level), jpeg);
 }
 
 bool LevelDataEditor::AddLevel() {

@@ -21,10 +21,17 @@ bool ToolFiles::CreateFolder(const fs::path& folder) {
 
 static bool writeAll(const fs::path& path, const char* data, size_t size) {
     if (path.has_parent_path() && !ToolFiles::CreateFolder(path.parent_path())) return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    // Written beside the target and renamed over it, so a failed write never leaves half a file
+    // where the old one was.
+    fs::path temporary = path;
+    temporary += ".part";
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (out) out.write(data, static_cast<std::streamsize>(size));
     if (out) out.close();
-    if (!out) {
+    std::error_code ec;
+    if (out) fs::rename(temporary, path, ec);
+    if (!out || ec) {
+        fs::remove(temporary, ec);
         engine::Log::Error("cannot write " + path.string());
         return false;
     }

@@ -85,6 +85,7 @@ void PolygonDrag::OnPointerDown(const engine::PointerEventData& e) {
     BoardSounds::Play(touchClip);
     BoardSounds::Vibrate(kTouchVibration);
     stopTweens();
+    group->FadeOutline(PolygonGroup::kHeldOutline);
     if (group->equiped())
         liftFromBoard(dragParent);
     else
@@ -146,6 +147,7 @@ void PolygonDrag::OnPointerUp(const engine::PointerEventData&) {
             engine::KillTween(tweener);
             tweener = engine::tweens::Scale(dragParent, 1, kReturnSeconds).SetEase(engine::Ease::InQuad);
             tweener1 = engine::tweens::LocalMove(dragParent, {0, 0}, kReturnSeconds).SetEase(engine::Ease::InQuad);
+            group->FadeOutline(1);
         }
         return;
     }
@@ -170,6 +172,7 @@ void PolygonDrag::OnPointerUp(const engine::PointerEventData&) {
 
 void PolygonDrag::sendBack(engine::Node* dragParent) {
     engine::KillTween(tweener1);
+    if (PolygonGroup* group = polygonGroup()) group->FadeOutline(1);
     tweener = engine::tweens::Scale(dragParent, 1, kReturnSeconds).SetEase(engine::Ease::InQuad);
     engine::Ref<PolygonDrag> self(this);
     tweener1 = engine::tweens::LocalMove(dragParent, {0, 0}, kReturnSeconds)
@@ -186,6 +189,7 @@ void PolygonDrag::sendBack(engine::Node* dragParent) {
 
 void PolygonDrag::land(engine::Node* dragParent) {
     dragParent->SetLocalScale(kLiftedScale);
+    if (PolygonGroup* group = polygonGroup()) group->FadeOutline(0);
     PolygonSlot* slot = equipSlot.get();
     engine::Vector2 offset = slot ? slot->GetNode()->Position() - GetNode()->Position() : engine::Vector2{};
     engine::Ref<PolygonDrag> self(this);

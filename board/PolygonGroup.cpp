@@ -10,6 +10,7 @@ namespace {
 
 constexpr float kRestartSeconds = 0.3f;
 constexpr float kSignalSeconds = 0.45f;
+constexpr float kOutlineSeconds = 0.2f;
 constexpr float kShakeWidth = 0.12f;  // world units either side
 constexpr float kShakeSwings = 3;
 constexpr float kFlashPeak = 0.3f;    // share of the feedback spent reaching the flash colour
@@ -41,6 +42,8 @@ void PolygonGroup::SetData(const GroupData& groupData, Vector2Int posOffset, flo
     // Animations of the previous level (a return flight, the end-of-level fade) must not reach the new piece.
     engine::KillTween(tweener);
     engine::KillTween(tweener1);
+    engine::KillTween(outline_);
+    if (slotParent) slotParent->SetAlpha(1);
     resetDrag();
     node->SetLocalScale(groupScale);
     for (PolygonSlot* slot : slots) slot->GetNode()->SetActive(false);
@@ -115,7 +118,13 @@ void PolygonGroup::Unequip() {
     for (PolygonDrag* drag : drags) drag->Unequip();
 }
 
+void PolygonGroup::FadeOutline(float alpha) {
+    engine::KillTween(outline_);
+    if (slotParent) outline_ = engine::tweens::Fade(slotParent.get(), alpha, kOutlineSeconds);
+}
+
 void PolygonGroup::Hide(float duration) {
+    engine::KillTween(outline_);
     engine::KillTween(tweener);
     if (!slotParent) return;
     engine::Ref<engine::Node> cells(dragParent.get());
@@ -128,6 +137,7 @@ void PolygonGroup::Hide(float duration) {
 
 void PolygonGroup::Restart() {
     StopSignal();
+    FadeOutline(1);
     Unequip();
     engine::KillTween(tweener);
     engine::KillTween(tweener1);
@@ -138,6 +148,7 @@ void PolygonGroup::Restart() {
 
 void PolygonGroup::Reset() {
     StopSignal();
+    engine::KillTween(outline_);
     engine::KillTween(tweener);  // a fade still running would hide the cells again
     if (slotParent) slotParent->SetAlpha(1);
     if (dragParent) dragParent->SetActive(true);

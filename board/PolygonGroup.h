@@ -64,6 +64,11 @@ public:
     void Restart();
     // Outline opaque, cells shown and off the board.
     void Reset();
+    // The outline in the tray shows where the piece rests: faint while the piece is held, gone while
+    // it lies on the board, back when it returns (0.2 s fades).
+    void FadeOutline(float alpha);
+    static constexpr float kHeldOutline = 0.4f;
+
     // A full board that is not the picture: the piece shakes sideways and its borders flash once
     // (0.45 s), then it rests exactly where it lay. Changes no state.
     void SignalMisplaced();
@@ -77,7 +82,7 @@ public:
 private:
     void setEdgeColor(engine::Color color);
 
-    engine::Tween shake_, flash_;
+    engine::Tween shake_, flash_, outline_;
     engine::Vector2 shakeBase_;
     engine::Color edgeColor_;
 };

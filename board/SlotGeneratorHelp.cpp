@@ -57,6 +57,7 @@ void SlotGenerator::placeHint(PolygonGroup* group) {
         cell->Equip();
     }
     group->GetNode()->SetAsLastSibling();
+    group->FadeOutline(0);
     engine::Node* dragParent = group->dragParent.get();
     if (!dragParent || group->drags.empty()) {
         hintEquiping = false;

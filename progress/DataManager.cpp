@@ -182,8 +182,8 @@ void DataManager::LoadLevel(const LevelData& levelData) {
 
 void DataManager::LoadDailyLevel(bool even) {
     MapData* daily = dailyMapData_.get();
-    if (!daily || (even ? daily->finishedEven() : daily->finishedOdd())) return;
-    int index = even ? daily->currentEven() : daily->currentOdd();
+    if (!daily || daily->dailyFinished(even)) return;
+    int index = daily->dailyIndex(even);
     if (index < 0 || index >= daily->levelCount()) return;
     currentOpenLevelID = index;
     open(daily->levelDatas()[static_cast<size_t>(index)], *daily, daily->categoryText());

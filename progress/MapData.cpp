@@ -89,9 +89,19 @@ int MapData::currentOdd() const {
     return std::max(Prefs::GetInt(k, 1), 1);
 }
 
+int MapData::dailyIndex(bool even) const {
+    const int stored = even ? currentEven() : currentOdd();
+    // After the last level of a sequence the position is one or two past the end.
+    if (stored > levelCount() + 1) return even ? 0 : 1;
+    return stored;
+}
+
 void MapData::setCurrentOdd(int value) { Prefs::SetInt(key("CurrentOddLevel"), value); }
 
 void MapData::FinishLevel(bool even) {
-    if (even) setCurrentEven(currentEven() + 2);
-    else setCurrentOdd(currentOdd() + 2);
+    // From the level just played, so a sequence that started again moves on from its first level.
+    if (even)
+        setCurrentEven(dailyIndex(true) + 2);
+    else
+        setCurrentOdd(dailyIndex(false) + 2);
 }

@@ -44,6 +44,12 @@ public:
     bool finished() const { return currentLevel() == levelCount(); }
     bool finishedEven() const { return currentEven() >= levelCount(); }
     bool finishedOdd() const { return currentOdd() >= levelCount(); }
+    // The level the daily sequence (even: the daily puzzle's, else the challenge's) plays next. A
+    // stored position past the sequence's natural end can only be left by a content update that
+    // removed levels: the sequence then starts again at its first level (0 or 1).
+    int dailyIndex(bool even) const;
+    // No level is left in that sequence: it has been played through, or it is empty.
+    bool dailyFinished(bool even) const { return dailyIndex(even) >= levelCount(); }
 
     // "Maps/Map NNN" and "Maps/Map NNN/Level LLL".
     static std::string Folder(int mapID);

@@ -17,6 +17,7 @@
 #include "scenes/SceneNames.h"
 #include "scenes/SoundContent.h"
 #include "scenes/Theme.h"
+#include "screens/DailyPuzzleRewarding.h"
 #include "screens/LevelUI.h"
 #include "screens/MapUI.h"
 
@@ -110,6 +111,8 @@ void BuildMainScene(engine::Scene& scene) {
         data->levelPlayer = board;
         engine::Ref<LevelUI> levelsRef(levels);
         board->instantCloseLevelList = [levelsRef] { if (levelsRef) levelsRef->InstantClose(); };
+        // The seventh calendar day pays through the level screen's gem claim panel.
+        if (auto* calendar = canvas->GetComponentInChildren<DailyPuzzleRewarding>(true)) calendar->claimGem = board->claimGem;
     }
 }
 

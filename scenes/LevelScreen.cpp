@@ -3,6 +3,7 @@
 #include "board/BoardSounds.h"
 #include "board/GroupGenerator.h"
 #include "board/Hand.h"
+#include "board/PeekButton.h"
 #include "board/SlotGenerator.h"
 #include "board/TrayReach.h"
 #include "engine/core/Application.h"
@@ -44,6 +45,8 @@ namespace {
 
 constexpr float kTopBandY = 75;       // the top bar's centre below the top edge
 constexpr float kShineTilt = 18;      // degrees
+constexpr float kTitleWidth = 480;    // clear of the top bar's counters on both sides
+constexpr float kRowButton = 130;     // 48 dp: the 1080-unit canvas spans a phone of about 400 dp
 
 engine::Button* buttonOf(Node* node) { return node ? node->GetComponent<engine::Button>() : nullptr; }
 
@@ -170,19 +173,39 @@ Node* buildTopBar(Node* controls, SlotGenerator* board, LevelScreenControls* ref
     return coins->Find("Icon");
 }
 
-void buildPlayRow(Node* bottom, SlotGenerator* board, LevelScreenControls* refs) {
+// The faint finished picture the eye button shows over the board and its pieces.
+engine::RawImage* buildPeekOverlay(Node* panel) {
+    Node* node = panel->AddChild("Peek");
+    auto* image = node->AddComponent<engine::RawImage>();
+    image->SetColor(Color::Hex(0xffffff, 0));
+    image->SetRaycastTarget(false);
+    node->SetActive(false);
+    return image;
+}
+
+void buildPlayRow(Node* bottom, SlotGenerator* board, LevelScreenControls* refs, engine::RawImage* peekOverlay) {
     const float height = LevelLayout::kTall.playRowHeight;
     OptionButtonsPanel* row = MakeOptionRow(bottom, "PlayRow", height, 100);
     board->playBtns = row;
     Node* buttons = row->GetNode()->Find("Buttons");
 
-    Node* restart = Theme::MakeIconButton(buttons, EIcon::replay, EButtonStyle::secondary, 130);
+    Node* restart = Theme::MakeIconButton(buttons, EIcon::replay, EButtonStyle::secondary, kRowButton);
     restart->SetName("RestartButton");
-    restart->SetLocalPosition({-360, 0});
+    restart->SetLocalPosition({-390, 0});
     refs->restartBtn = bind(restart, board, [](SlotGenerator& b) { b._Restart(); });
 
+    // A 48 dp target, like the other buttons of the row.
+    Node* eye = Theme::MakeIconButton(buttons, EIcon::eye, EButtonStyle::light, kRowButton);
+    eye->SetName("PeekButton");
+    eye->SetLocalPosition({-215, 0});
+    eye->AddComponent<ButtonClick>();
+    auto* peek = eye->AddComponent<PeekButton>();
+    peek->board = board;
+    peek->overlay = peekOverlay;
+    refs->peekBtn = eye->GetComponent<engine::Button>();
+
     Node* counter = buttons->AddChild("Counter");
-    counter->SetRectSize({380, 100});
+    counter->SetRectSize({260, 100});
     auto* pill = counter->AddComponent<engine::Image>();
     pill->SetSprite(Theme::Sprites().track);
     pill->SetType(engine::Image::Type::sliced);
@@ -198,9 +221,9 @@ void buildPlayRow(Node* bottom, SlotGenerator* board, LevelScreenControls* refs)
     counter->SetActive(false);
     board->ruleText = text;
 
-    Node* hint = Theme::MakeIconButton(buttons, EIcon::hint, EButtonStyle::gold, 130);
+    Node* hint = Theme::MakeIconButton(buttons, EIcon::hint, EButtonStyle::gold, kRowButton);
     hint->SetName("HintButton");
-    hint->SetLocalPosition({360, 0});
+    hint->SetLocalPosition({390, 0});
     refs->hintBtn = bind(hint, board, [](SlotGenerator& b) { b._Hint(); });
     board->hintBtn = refs->hintBtn;
     Node* price = Theme::MakeCounter(hint, EIcon::coin, "25", 150);
@@ -208,7 +231,7 @@ void buildPlayRow(Node* bottom, SlotGenerator* board, LevelScreenControls* refs)
     price->SetLocalPosition({0, -82});
 
     Node* pointer = buttons->AddChild("HintPointer");
-    pointer->SetLocalPosition({360, 150});
+    pointer->SetLocalPosition({390, 150});
     Node* arrow = Theme::MakeIcon(pointer, EIcon::hand, 110, Palette::textLight);
     arrow->SetLocalRotation(180);
     Theme::AddTextShadow(arrow, 5);
@@ -278,11 +301,15 @@ Node* BuildLevelScreen(Node* canvas) {
     Theme::MakeBackground(panel);
     buildBoard(panel, board);
     buildTray(panel, board);
+    engine::RawImage* peekOverlay = buildPeekOverlay(panel);
     board->hand = AddTutorialHand(panel)->GetComponent<Hand>();
 
     Node* titleBand = band(panel, "TitleBand", top - kTopBandY, 150, true);
     Node* title = Theme::MakeTitle(titleBand, "", 56);
-    title->SetRectSize({540, 100});
+    // One line between the counters (the coin counter's icon reaches 258 units from the centre, the
+    // star display's end 280): a long title shrinks rather than wrapping towards the top edge.
+    title->SetRectSize({kTitleWidth, 100});
+    title->GetComponent<engine::Text>()->SetShrinkToFit(true);
     board->contentText = title->GetComponent<engine::Text>();
     board->contentTextOriginPos = {0, 0};
 
@@ -295,7 +322,7 @@ Node* BuildLevelScreen(Node* canvas) {
     CoinCollect* collect = MakeCoinCollect(coinArea, coinIcon);
     board->coinCollect = collect;
     refs->claimCoinsBtn = collect->noThanksBtn;
-    buildPlayRow(bottom, board, refs);
+    buildPlayRow(bottom, board, refs, peekOverlay);
     buildFinishRow(bottom, board, refs);
 
     LostPanelButtons leave;

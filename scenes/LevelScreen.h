@@ -14,7 +14,7 @@ namespace scenes {
 class LevelScreenControls : public engine::Component {
 public:
     engine::Ref<SlotGenerator> board;
-    engine::Ref<engine::Button> backBtn, hintBtn, restartBtn;      // play
+    engine::Ref<engine::Button> backBtn, hintBtn, restartBtn, peekBtn;  // play
     engine::Ref<engine::Button> homeBtn, continueBtn, replayBtn;   // finish row
     engine::Ref<engine::Button> claimCoinsBtn;                     // coin collection, full bar
     engine::Ref<engine::Button> reviveBtn, lostContinueBtn;        // lost panel

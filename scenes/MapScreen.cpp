@@ -15,6 +15,7 @@
 #include "rewards/CoinUI.h"
 #include "rewards/GemUI.h"
 #include "screens/StarUI.h"
+#include "scenes/DailyPanels.h"
 #include "scenes/RewardScreens.h"
 #include "scenes/Theme.h"
 #include "screens/LevelUI.h"
@@ -90,9 +91,17 @@ Node* buildCard(Node* parent) {
 }
 
 // A counter of the top bar following one of the wallet's amounts.
+// The three counters side by side left of the settings button. A counter's icon reaches 22 units
+// past its pill's left end, so each takes kCounterWidth + 22 and they keep kCounterGap between them.
+constexpr float kCounterWidth = 260, kCounterIconOverhang = 22, kCounterGap = 22, kBarLeft = -520;
+constexpr float counterX(int index) {
+    return kBarLeft + kCounterIconOverhang + kCounterWidth / 2 +
+           static_cast<float>(index) * (kCounterWidth + kCounterIconOverhang + kCounterGap);
+}
+
 template <class Counter>
 Node* topBarCounter(Node* bar, EIcon icon, float x) {
-    Node* counter = Theme::MakeCounter(bar, icon, "0", 260);
+    Node* counter = Theme::MakeCounter(bar, icon, "0", kCounterWidth);
     counter->SetLocalPosition({x, 0});
     auto* c = counter->AddComponent<Counter>();
     c->valueText = counter->Find("Value")->GetComponent<engine::Text>();
@@ -113,16 +122,18 @@ MapUI* BuildMapScreen(Node* canvas) {
     Node* title = Theme::MakeTitle(panel, "Mosivo");
     engine::Anchor::Pin(title, {0.5f, 1})->Set({0.5f, 1}, {0.5f, 1}, {-400, -330}, {400, -190});
 
+    BuildDailyPanels(panel, [](float) {});
+
     Node* bar = panel->AddChild("TopBar");
     bar->SetRectSize({1080, 120});
     engine::Anchor::Pin(bar, {0.5f, 1})->Set({0.5f, 1}, {0.5f, 1}, {-540, -150}, {540, -30});
-    topBarCounter<StarUI>(bar, EIcon::star, -360);
-    Node* coins = topBarCounter<CoinUI>(bar, EIcon::coin, -80);
+    topBarCounter<StarUI>(bar, EIcon::star, counterX(0));
+    Node* coins = topBarCounter<CoinUI>(bar, EIcon::coin, counterX(1));
     coins->SetName("Coins");
     coins->GetComponent<CoinUI>()->sfxClip = SoundManager::Clip("coin");
     coins->GetComponent<CoinUI>()->avaiableAdsObj = MakeAdBadge(coins, {80, 50});
     MakeShopDoor(coins);
-    Node* gems = topBarCounter<GemUI>(bar, EIcon::gem, 200);
+    Node* gems = topBarCounter<GemUI>(bar, EIcon::gem, counterX(2));  // its end stays 20 units clear of the settings button
     gems->SetName("Gems");
     gems->GetComponent<GemUI>()->sfxClip = SoundManager::Clip("gem");
     gems->GetComponent<GemUI>()->avaiableAdsObj = MakeAdBadge(gems, {80, 50});
@@ -133,7 +144,7 @@ MapUI* BuildMapScreen(Node* canvas) {
 
     // The scrolling list of cards between the title and the bottom of the screen.
     Node* viewport = panel->AddChild("List");
-    engine::Anchor::Stretch(viewport, 0, 40, 0, 350);
+    engine::Anchor::Stretch(viewport, 0, kDailyDockHeight + 10, 0, 350);
     auto* hitArea = viewport->AddComponent<engine::Image>();
     hitArea->SetColor({1, 1, 1, 0});
     viewport->AddComponent<engine::RectMask>();

@@ -118,6 +118,7 @@ std::string Theme::Glyph(EIcon icon) {
         case EIcon::check: return utf8(0xf00c);
         case EIcon::play: return utf8(0xf04b);
         case EIcon::plus: return utf8(0xf067);
+        case EIcon::eye: return utf8(0xf06e);
         case EIcon::star: case EIcon::starEmpty: case EIcon::coin: case EIcon::gem: return "";
     }
     return "";

@@ -5,8 +5,16 @@
 #include <CLI/CLI.hpp>
 
 std::optional<int> ParseAuthorOptions(int argc, char** argv, AuthorOptions& o) {
-    CLI::App cli{"Mosivo level tool: cut pictures into levels and build the packaged content"};
-    cli.add_option("--data", o.data, "the tool's data folder (files go to DATA/Resources/...)");
+    CLI::App cli{"Mosivo level tool. Without a command it opens the interactive tool: lay the hex grid over a "
+                 "picture, paint the pieces, rest them in the tray and export the level. The commands cut "
+                 "pictures into levels and build and check the packaged content."};
+    cli.add_option("--data", o.data, "the tool's data folder (files go to DATA/Resources/...; default: $XDG_DATA_HOME/mosivo-author)");
+    cli.add_option("--picture", o.picture, "interactive tool: open this JPEG or PNG at start");
+    cli.add_option("--window", o.window, "interactive tool: window size WxH in pixels")->capture_default_str();
+    cli.add_flag("--headless", o.headless, "interactive tool: run without a window on a virtual clock");
+    cli.add_option("--seconds", o.seconds, "interactive tool: stop after this much time")->check(CLI::NonNegativeNumber);
+    cli.add_option("--screenshot", o.screenshot, "interactive tool: write the tool's frame at --at seconds to this PNG");
+    cli.add_option("--at", o.screenshotAt, "time of the screenshot in seconds")->check(CLI::NonNegativeNumber);
 
     auto* cut = cli.add_subcommand("cut", "cut one picture into a level (or, with --big, a big level)");
     cut->add_option("picture", o.picture, "the picture: JPEG or PNG, any size")->required()->check(CLI::ExistingFile);

@@ -12,6 +12,13 @@ struct AuthorOptions {
 
     std::string data;  // the tool's data folder; files go to DATA/Resources/…
 
+    // interactive (picture also: cut)
+    std::string window = "1280x800";
+    bool headless = false;
+    std::optional<double> seconds;
+    std::string screenshot;
+    double screenshotAt = 0;
+
     // cut
     std::string picture;
     int map = -1;

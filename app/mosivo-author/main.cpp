@@ -1,9 +1,10 @@
 // mosivo-author: the level tool. The batch commands cut a picture into a level, build the packaged
-// content from its recipe, check packaged content and draw a level as the level screen shows it; the
-// interactive tool is the default command.
+// content from its recipe, check packaged content and draw a level as the level screen shows it;
+// without a command the interactive tool opens.
 #include <iostream>
 
 #include "app/mosivo-author/AuthorOptions.h"
+#include "app/mosivo-author/ToolMain.h"
 #include "authoring/ContentBuilder.h"
 #include "authoring/ContentChecker.h"
 #include "authoring/ContentRecipe.h"
@@ -98,7 +99,5 @@ int main(int argc, char** argv) {
         case AuthorOptions::Command::preview: return runPreview(options);
         case AuthorOptions::Command::interactive: break;
     }
-    std::cerr << "The interactive level tool is not part of this build yet; use cut, build-content or check "
-                 "(mosivo-author --help).\n";
-    return 2;
+    return RunInteractiveTool(options, argv[0]);
 }

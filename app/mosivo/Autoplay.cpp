@@ -13,7 +13,11 @@
 #include "engine/ui/Raycaster.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
+#include "rewards/ClaimGemUI.h"
 #include "scenes/LevelScreen.h"
+#include "screens/DailyChallenge.h"
+#include "screens/DailyPuzzleRewarding.h"
+#include "screens/DailyPuzzles.h"
 #include "screens/LevelUI.h"
 #include "screens/MapUI.h"
 
@@ -57,6 +61,56 @@ PolygonSlot* targetOf(SlotGenerator* board, const PolygonDrag* cell) {
 }  // namespace
 
 void Autoplay::Start() { StartRoutine(play()); }
+
+bool Autoplay::pickDaily(engine::Node** tapTarget) {
+    *tapTarget = nullptr;
+    if (mode == EGameMode::daily_puzzle) {
+        auto* panel = DailyPuzzles::instance();
+        if (!panel) return true;  // not built yet: wait
+        panel->check();
+        const std::string text = panel->contentText ? panel->contentText->GetText() : "";
+        if (text == DailyPuzzles::kComingSoon) {
+            std::fprintf(stderr, "autoplay: there is no daily puzzle to play (\"Coming soon!\")\n");
+            return false;
+        }
+        if (!panel->tgl1 || !panel->tgl1->isOn()) {
+            std::fprintf(stderr, "autoplay: the free daily puzzle is waiting (%s); it can only be played now by watching an advert\n",
+                         text.c_str());
+            return false;
+        }
+        *tapTarget = panel->tgl1->GetNode();
+        return true;
+    }
+    auto* panel = DailyChallenge::instance();
+    if (!panel) return true;
+    panel->check();
+    if (!panel->canPlay) {
+        const std::string text = panel->contentText ? panel->contentText->GetText() : "";
+        if (text == DailyChallenge::kComingSoon)
+            std::fprintf(stderr, "autoplay: there is no daily challenge to play (\"Coming soon!\")\n");
+        else
+            std::fprintf(stderr, "autoplay: today's daily challenge is done; it opens again at midnight\n");
+        return false;
+    }
+    *tapTarget = panel->playToggle->GetNode();
+    return true;
+}
+
+bool Autoplay::dailyRunSettled() {
+    // The map's queue has handed the win to the daily panel once the stored flag is cleared; the
+    // calendar's fill (and a seventh day's claim panel) then play out before the run ends.
+    auto* gm = GameManager::instance();
+    bool busy = gm && gm->justFinishedDailyPuzzleLevel();
+    if (auto* panel = DailyPuzzles::instance())
+        if (auto* calendar = panel->GetNode()->GetComponent<DailyPuzzleRewarding>())
+            busy = busy || (calendar->tweener.IsActive() && calendar->playToday());
+    if (busy) {
+        settledSince_ = -1;
+        return now() - lastWinAt_ > 60;  // never wait for ever
+    }
+    if (settledSince_ < 0) settledSince_ = now();
+    return now() - settledSince_ > 1.5;
+}
 
 engine::Routine Autoplay::tap(engine::Node* node) {
     auto p = touchPoint(node);
@@ -104,8 +158,8 @@ engine::Routine Autoplay::dragPiece(SlotGenerator* board, PolygonGroup* piece) {
 
 void Autoplay::reportWin(SlotGenerator* board) {
     reported_ = true;
-    ++wins_;
     auto* gm = GameManager::instance();
+    if (gm && gm->lastPlayMode() == mode) ++wins_;
     const char* mode = "campaign";
     if (gm && gm->lastPlayMode() == EGameMode::daily_puzzle) mode = "daily_puzzle";
     if (gm && gm->lastPlayMode() == EGameMode::daily_challenge) mode = "daily_challenge";
@@ -133,6 +187,14 @@ engine::Routine Autoplay::play() {
         auto* board = SlotGenerator::instance();
         auto* controls = board ? board->GetNode()->GetComponent<scenes::LevelScreenControls>() : nullptr;
 
+        // The gem reward panel (a daily win, the calendar's seventh day) is over everything: take the gems.
+        if (auto* gemPanel = dynamic_cast<ClaimGemUI*>(board ? board->claimGem.get() : nullptr);
+            gemPanel && gemPanel->panel && shown(gemPanel->panel->GetNode()) && gemPanel->noThanksBtn &&
+            touchPoint(gemPanel->noThanksBtn.get())) {
+            co_await tap(gemPanel->noThanksBtn.get());
+            continue;
+        }
+
         // A level on screen: notice a new one, play it, report the win once.
         if (board && board->playing && shown(board->panel.get())) {
             if (board->data != openLevel_) {
@@ -142,11 +204,13 @@ engine::Routine Autoplay::play() {
                 reported_ = false;
             }
             if (board->win && !reported_) {
+                const int before = wins_;
                 reportWin(board);
                 // The last wanted win still plays out (the star and coins are credited on the way).
-                if (levelsWanted > 0 && wins_ >= levelsWanted) lastWinAt_ = now();
+                if (levelsWanted > 0 && wins_ >= levelsWanted && wins_ > before) lastWinAt_ = now();
             }
-            if (lastWinAt_ >= 0 && ((controls && usable(controls->continueBtn)) || now() - lastWinAt_ > 20)) {
+            if (mode == EGameMode::campaign && lastWinAt_ >= 0 &&
+                ((controls && usable(controls->continueBtn)) || now() - lastWinAt_ > 20)) {
                 app().Quit();
                 co_return;
             }
@@ -162,11 +226,21 @@ engine::Routine Autoplay::play() {
                 }
             }
             if (controls) {
-                if (lastWinAt_ >= 0) continue;
+                if (mode == EGameMode::campaign && lastWinAt_ >= 0) continue;
+                // A daily run goes home after a win of another mode (the first start's tutorial).
+                auto* gm = GameManager::instance();
+                if (mode != EGameMode::campaign && board->win && gm && gm->lastPlayMode() != mode &&
+                    usable(controls->homeBtn)) {
+                    openLevel_ = nullptr;
+                    co_await tap(controls->homeBtn->GetNode());
+                    continue;
+                }
                 if (usable(controls->claimCoinsBtn)) { co_await tap(controls->claimCoinsBtn->GetNode()); continue; }
                 if (usable(controls->reviveBtn)) { co_await tap(controls->reviveBtn->GetNode()); continue; }
                 if (usable(controls->continueBtn)) {
-                    openLevel_ = nullptr;
+                    // Continue opens the next level (perhaps the same one again); after a daily win
+                    // it opens the gem reward on the level that was won.
+                    if (mode == EGameMode::campaign) openLevel_ = nullptr;
                     co_await tap(controls->continueBtn->GetNode());
                     continue;
                 }
@@ -182,8 +256,26 @@ engine::Routine Autoplay::play() {
             continue;
         }
 
-        // The map: the first open collection with levels still to win.
+        // The map: the first open collection with levels still to win, or the chosen daily panel.
         auto* data = DataManager::instance();
+        if (mode != EGameMode::campaign) {
+            auto* map = MapUI::instance();
+            if (!map || !data || !data->loaded() || !shown(map->panel) || map->curtainUp()) continue;
+            if (lastWinAt_ >= 0) {
+                if (dailyRunSettled()) {
+                    app().Quit();
+                    co_return;
+                }
+                continue;
+            }
+            engine::Node* target = nullptr;
+            if (!pickDaily(&target)) {
+                app().Quit();
+                co_return;
+            }
+            if (target) co_await tap(target);
+            continue;
+        }
         if (auto* map = MapUI::instance(); map && data && data->loaded() && shown(map->panel) && !map->curtainUp() &&
                                            !map->Cards().empty()) {
             MapButton* pick = nullptr;

@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector2.h"
+#include "progress/GameModes.h"
 
 class PolygonGroup;
 class SlotGenerator;
@@ -16,6 +17,10 @@ class SlotGenerator;
 class Autoplay : public engine::Component {
 public:
     int levelsWanted = 0;  // 0: until the game runs out of levels (or time)
+    // What it plays from the map. Only wins of this mode count toward levelsWanted (a first start
+    // still plays the tutorial level, as a person must); a daily run ends once the map is back and
+    // has run what the win left for it (the calendar's fill, the seventh day's gems).
+    EGameMode mode = EGameMode::campaign;
     int wins() const { return wins_; }
 
     void Start() override;
@@ -28,6 +33,10 @@ private:
     bool tryLevel(SlotGenerator* board);
     void reportWin(SlotGenerator* board);
     void printCommitted();
+    // The map's daily panel of `mode`: tapped when it can be played; false (said on stderr) when not.
+    bool pickDaily(engine::Node** tapTarget);
+    // A daily run's wanted wins are in and the map has settled after them.
+    bool dailyRunSettled();
 
     std::vector<std::string> unprinted_;  // win lines waiting for their commit
     int wins_ = 0;
@@ -36,4 +45,5 @@ private:
     const void* openLevel_ = nullptr;  // the level being played, to notice a new one
     bool reported_ = false;
     double lastWinAt_ = -1;  // when the last wanted win came; the run ends once it has played out
+    double settledSince_ = -1;
 };

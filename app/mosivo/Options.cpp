@@ -35,6 +35,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--seconds", o.seconds, "stop after this much game time")->check(kSeconds);
     cli.add_flag("--autoplay", o.autoplay, "play the levels through pointer events, as a person would");
     cli.add_option("--levels", o.levels, "with --autoplay: stop after this many wins")->check(CLI::NonNegativeNumber);
+    cli.add_option("--mode", o.mode, "with --autoplay: what to play from the map (campaign, daily-puzzle, daily-challenge)")
+        ->check(CLI::IsMember({"campaign", "daily-puzzle", "daily-challenge"}))
+        ->capture_default_str();
     cli.add_option("--screenshot", o.screenshot, "write the frame shown at --at seconds to this PNG");
     cli.add_option("--at", o.screenshotAt, "game time of the screenshot in seconds")->check(kSeconds);
 

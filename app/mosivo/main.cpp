@@ -169,7 +169,11 @@ int main(int argc, char** argv) {
     if (options.autoplay) {
         engine::Node* player = app.ActiveScene()->CreateNode("Autoplay");
         app.DontDestroyOnLoad(player);
-        player->AddComponent<Autoplay>()->levelsWanted = options.levels;
+        auto* autoplay = player->AddComponent<Autoplay>();
+        autoplay->levelsWanted = options.levels;
+        autoplay->mode = options.mode == "daily-puzzle"      ? EGameMode::daily_puzzle
+                         : options.mode == "daily-challenge" ? EGameMode::daily_challenge
+                                                             : EGameMode::campaign;
     }
     engine::Log::Info("Mosivo started (data: " + dataDir.string() + ")");
 

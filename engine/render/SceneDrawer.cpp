@@ -268,7 +268,7 @@ void SceneDrawer::drawText(const Component& c, const Affine2& m, SDL_Color color
     const int q = quantisedPixelSize(px);
     const float texelsPerUnit = static_cast<float>(q) / text.FontSize();
     const Rect r = c.GetNode()->LocalRect();
-    const int wrap = text.Wrap() && r.width > 0 ? std::max(1, static_cast<int>(std::lround(r.width * texelsPerUnit))) : 0;
+    const int wrap = text.Wrap() && !text.ShrinkToFit() && r.width > 0 ? std::max(1, static_cast<int>(std::lround(r.width * texelsPerUnit))) : 0;
 
     const int align = static_cast<int>(text.Align());
     const int column = align % 3, row = align / 3;  // the enum runs upper, middle, lower; left, centre, right
@@ -276,7 +276,11 @@ void SceneDrawer::drawText(const Component& c, const Affine2& m, SDL_Color color
     const TextBlock& block = texts_.Get(text.Font(), q, text.GetText(), wrap, h, text.LineSpacing());
     if (!block.texture) return;
 
-    const float bw = block.width / texelsPerUnit, bh = block.height / texelsPerUnit;
+    float bw = block.width / texelsPerUnit, bh = block.height / texelsPerUnit;
+    if (text.ShrinkToFit() && r.width > 0 && bw > r.width) {
+        bh *= r.width / bw;
+        bw = r.width;
+    }
     float x = column == 0 ? r.x : (column == 1 ? r.x + (r.width - bw) * 0.5f : r.x + r.width - bw);
     float y = row == 0 ? r.y + r.height - bh : (row == 1 ? r.y + (r.height - bh) * 0.5f : r.y);
     painter_.Picture(m, {x, y, bw, bh}, {block.texture, block.width, block.height}, {0, 0, 1, 1}, color);

@@ -30,6 +30,10 @@ public:
     void SetWrap(bool wrap) { wrap_ = wrap; }
     float LineSpacing() const { return lineSpacing_; }
     void SetLineSpacing(float factor) { lineSpacing_ = factor; }
+    // One line that shrinks, as a whole, until it fits the rectangle's width (wrapping is then off);
+    // a line that fits keeps its font size.
+    bool ShrinkToFit() const { return shrinkToFit_; }
+    void SetShrinkToFit(bool on) { shrinkToFit_ = on; }
 
 private:
     std::string text_;
@@ -38,6 +42,7 @@ private:
     TextAlign align_ = TextAlign::middleCenter;
     bool wrap_ = true;
     float lineSpacing_ = 1.0f;
+    bool shrinkToFit_ = false;
 };
 
 }  // namespace engine

@@ -285,6 +285,45 @@ TEST_P(RenderTest, LabelDrawsInsideItsRectOnly) {
     }
 }
 
+TEST_P(RenderTest, AShrinkToFitLabelIsOneLineInsideItsWidthAndShortTextKeepsItsSize) {
+    Node* n = canvas->AddChild("Title");
+    n->SetRectSize({600, 100});
+    auto* label = n->AddComponent<Text>();
+    label->SetColor(Color::Hex(0xffffff));
+    label->SetFontSize(80);
+    // The ink's box in canvas units (x from, x to, y from, y to) and the ink outside the rectangle.
+    struct Ink {
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        int outside = 0;
+    };
+    auto ink = [&] {
+        auto f = frame();
+        Ink box;
+        for (int y = 0; y < f->Height(); ++y)
+            for (int x = 0; x < f->Width(); ++x) {
+                if (f->GetPixel(x, y).r < 40) continue;
+                float cx = (x + 0.5f) / f->Width() * 1080 - 540, cy = (y + 0.5f) / f->Height() * 2160 - 1080;
+                box.x0 = std::min(box.x0, cx), box.x1 = std::max(box.x1, cx);
+                box.y0 = std::min(box.y0, cy), box.y1 = std::max(box.y1, cy);
+                box.outside += std::abs(cx) > 300 + 6 || std::abs(cy) > 50 + 6;
+            }
+        return box;
+    };
+    label->SetText("Dreamscapes of the faraway hills 10/10");
+    label->SetShrinkToFit(true);
+    Ink shrunk = ink();
+    EXPECT_EQ(shrunk.outside, 0);
+    EXPECT_GT(shrunk.x1 - shrunk.x0, 500) << "it fills the width rather than wrapping";
+    EXPECT_LT(shrunk.y1 - shrunk.y0, 60) << "one line";
+
+    label->SetText("Art 1/10");
+    Ink fits = ink();
+    label->SetShrinkToFit(false);
+    Ink plain = ink();
+    EXPECT_NEAR(fits.x1 - fits.x0, plain.x1 - plain.x0, 1);
+    EXPECT_NEAR(fits.y1 - fits.y0, plain.y1 - plain.y0, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutCamera, RenderTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "camera" : "noCamera"; });
 

@@ -1,0 +1,82 @@
+#include "screens/DailyChallenge.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "progress/DataManager.h"
+#include "progress/GameManager.h"
+#include "screens/DailyClock.h"
+#include "services/AdsManager.h"
+
+namespace {
+
+constexpr const char* kKey = "LastPlayedChallenge";
+
+float gameTime() {
+    auto* app = engine::Application::Current();
+    return app ? static_cast<float>(app->GetTime().time()) : 0.0f;
+}
+
+}  // namespace
+
+int64_t DailyChallenge::lastPlayedDay() const { return GameManager::readStamp(kKey); }
+void DailyChallenge::setLastPlayedDay(int64_t day) { GameManager::writeStamp(kKey, day); }
+
+void DailyChallenge::OnEnable() { nextCheck = gameTime(); }
+
+void DailyChallenge::Update() {
+    const float now = gameTime();
+    if (now <= nextCheck) return;
+    checkOffset = now - nextCheck;
+    nextCheck = now + 1 - checkOffset;
+    check();
+}
+
+void DailyChallenge::setText(const std::string& text) {
+    if (contentText && contentText->GetText() != text) contentText->SetText(text);
+}
+
+void DailyChallenge::check() {
+    auto toggles = [this](bool on) {
+        if (playToggle) playToggle->SetIsOn(on);
+        if (iconTgl) iconTgl->SetIsOn(on);
+    };
+    auto* dm = DataManager::instance();
+    MapData* daily = dm ? dm->dailyMapData() : nullptr;
+    if (!daily || daily->dailyFinished(false)) {
+        setText(kComingSoon);
+        toggles(false);
+        canPlay = false;
+        return;
+    }
+    today = DailyClock::Today();
+    canPlay = lastPlayedDay() < today;
+    if (canPlay) {
+        setText(kLetsPlay);
+    } else {
+        currentSeconds = DailyClock::NowSeconds();
+        nextDaySeconds = (today + 1) * 86400;
+        waitTime = nextDaySeconds - currentSeconds;
+        setText(std::string(kAvailableIn) + DailyClock::Countdown(waitTime, &h, &m, &s));
+    }
+    toggles(canPlay);
+}
+
+void DailyChallenge::_play() {
+    check();
+    if (!canPlay) return;
+    auto start = [] {
+        if (auto* gm = GameManager::instance()) gm->SetPlayMode(EGameMode::daily_challenge);
+        if (auto* dm = DataManager::instance()) dm->LoadDailyLevel(false);
+    };
+    if (auto* ads = AdsManager::instance())
+        ads->ShowInterAds(start, true);
+    else
+        start();
+}
+
+void DailyChallenge::Pass() {
+    engine::Log::Info("Daily challenge pass");
+    if (today == 0) check();  // the panel has not looked at the clock yet
+    setLastPlayedDay(today);
+    check();
+}

@@ -1,0 +1,139 @@
+#include "screens/DailyPuzzleRewarding.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/storage/Prefs.h"
+#include "progress/GameManager.h"
+#include "progress/GameModes.h"
+#include "screens/DailyClock.h"
+#include "screens/DailyPuzzles.h"
+
+using engine::Prefs;
+
+namespace {
+
+constexpr const char* kLastCheck = "lastCheckDailyPuzzle";
+constexpr const char* kPlayedDays = "playedDayDailyPuzzle";
+constexpr const char* kPlayToday = "DailyPuzzlePlayToday";
+
+}  // namespace
+
+int64_t DailyPuzzleRewarding::lastCheck() const {
+    if (Prefs::GetString(kLastCheck).empty()) return DailyClock::Today();
+    return GameManager::readStamp(kLastCheck);
+}
+void DailyPuzzleRewarding::setLastCheck(int64_t day) { GameManager::writeStamp(kLastCheck, day); }
+
+int DailyPuzzleRewarding::playedDays() const { return std::clamp(Prefs::GetInt(kPlayedDays, 0), 0, kDays); }
+void DailyPuzzleRewarding::setPlayedDays(int days) { Prefs::SetInt(kPlayedDays, std::max(days, 0)); }
+
+bool DailyPuzzleRewarding::playToday() const { return Prefs::GetInt(kPlayToday, 0) == kStoredTrue; }
+void DailyPuzzleRewarding::setPlayToday(bool value) { Prefs::SetInt(kPlayToday, value ? kStoredTrue : 0); }
+
+void DailyPuzzleRewarding::OnEnable() { check(); }
+
+void DailyPuzzleRewarding::OnDisable() { engine::KillTween(tweener); }
+
+void DailyPuzzleRewarding::check() {
+    const int64_t today = DailyClock::Today();
+    int64_t d = today - lastCheck();
+    d = std::min<int64_t>(d, std::numeric_limits<int32_t>::max());
+    if (d >= 2) {
+        // Each missed day takes one filled day away.
+        setPlayedDays(static_cast<int>(std::max<int64_t>(playedDays() - d + 1, 0)));
+        setPlayToday(false);
+    } else if (d == 1) {
+        if (playedDays() == kDays) setPlayedDays(0);  // a completed week starts again
+        setPlayToday(false);
+    }
+    setLastCheck(today);
+    view();
+}
+
+void DailyPuzzleRewarding::view() {
+    const int played = playedDays();
+    for (size_t i = 0; i < dayImgs.size(); ++i) {
+        if (!dayImgs[i]) continue;
+        dayImgs[i]->GetNode()->SetActive(static_cast<int>(i) < played);
+        dayImgs[i]->SetColor({1, 1, 1, 1});
+    }
+    if (playToday()) {
+        engine::KillTween(tweener);
+        return;
+    }
+    if (played < static_cast<int>(dayImgs.size()) && dayImgs[static_cast<size_t>(played)]) {
+        dayImgs[static_cast<size_t>(played)]->GetNode()->SetActive(true);
+        blink();
+    }
+}
+
+void DailyPuzzleRewarding::blink() {
+    engine::KillTween(tweener);
+    const int day = playedDays();
+    if (day >= static_cast<int>(dayImgs.size()) || !dayImgs[static_cast<size_t>(day)]) return;
+    engine::Image* img = dayImgs[static_cast<size_t>(day)].get();
+    engine::Ref<DailyPuzzleRewarding> self(this);
+    tweener = engine::tweens::Fade(img, 0.8f, 0.9f).OnComplete([self, img] {
+        if (!self) return;
+        self->tweener = engine::tweens::Fade(img, 0.3f, 0.9f).OnComplete([self] {
+            if (self) self->blink();
+        });
+    });
+}
+
+void DailyPuzzleRewarding::playFill() {
+    const int day = playedDays() - 1;
+    if (day < 0 || day >= static_cast<int>(dayImgs.size()) || !dayImgs[static_cast<size_t>(day)]) {
+        release(0.45f);
+        return;
+    }
+    engine::Node* target = dayImgs[static_cast<size_t>(day)]->GetNode();
+    engine::Node* glowNode = target->ChildCount() > 0 ? target->Child(0) : nullptr;
+    engine::Image* img = glowNode ? glowNode->GetComponent<engine::Image>() : nullptr;
+    if (glowNode) glowNode->SetActive(true);
+    engine::KillTween(tweener);
+    engine::Ref<engine::Node> targetRef(target);
+    engine::Ref<engine::Image> imgRef(img);
+    auto brighten = [targetRef, imgRef] {
+        if (targetRef && imgRef) imgRef->SetColor({1, 1, 1, targetRef->LocalScale().x - 1});
+    };
+    engine::Ref<DailyPuzzleRewarding> self(this);
+    tweener = engine::tweens::Scale(target, 2.0f, 0.125f).SetEase(engine::Ease::OutExpo).OnUpdate(brighten).OnComplete(
+        [self, targetRef, brighten] {
+            if (!self || !targetRef) return;
+            self->tweener =
+                engine::tweens::Scale(targetRef.get(), 1.0f, 0.6f).SetEase(engine::Ease::OutQuart).OnUpdate(brighten).OnComplete([self] {
+                    if (!self) return;
+                    if (self->playedDays() != kDays) {
+                        self->release(0.45f);
+                        return;
+                    }
+                    auto done = [self] {
+                        if (self) self->release(0.45f);
+                    };
+                    if (self->claimGem)
+                        self->claimGem->View(kWeekGems, self->gemIcon, kWeekTitle, done, true, "");
+                    else
+                        done();
+                });
+        });
+}
+
+void DailyPuzzleRewarding::Pass() {
+    engine::Log::Info("Daily Puzzle pass");
+    if (playToday()) {
+        release(0);
+        return;
+    }
+    if (auto* panel = DailyPuzzles::instance()) panel->Pass();
+    if (playedDays() <= kDays - 1) {
+        setPlayToday(true);
+        setPlayedDays(playedDays() + 1);
+        check();
+        playFill();
+    } else {
+        release(0);
+    }
+}

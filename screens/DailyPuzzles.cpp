@@ -1,0 +1,135 @@
+#include "screens/DailyPuzzles.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "progress/DataManager.h"
+#include "progress/GameManager.h"
+#include "screens/DailyClock.h"
+#include "services/AdsManager.h"
+#include "services/BridgeController.h"
+
+namespace {
+
+constexpr const char* kKey = "LastDailyPuzzle";
+
+float gameTime() {
+    auto* app = engine::Application::Current();
+    return app ? static_cast<float>(app->GetTime().time()) : 0.0f;
+}
+
+// The daily collection's even sequence has no level left (or there is no daily collection).
+bool finished() {
+    auto* dm = DataManager::instance();
+    MapData* daily = dm ? dm->dailyMapData() : nullptr;
+    return !daily || daily->dailyFinished(true);
+}
+
+}  // namespace
+
+void DailyPuzzles::Awake() { nextPlayTime = GameManager::readStamp(kKey); }
+
+void DailyPuzzles::OnEnable() { checkTime = gameTime(); }
+
+void DailyPuzzles::Update() {
+    const float now = gameTime();
+    if (now < checkTime) return;
+    offset = now - checkTime;
+    checkTime = now + 1 - offset;
+    check();
+}
+
+void DailyPuzzles::setText(const std::string& text) {
+    // The panel refreshes every second; a label is only touched when what it shows changes.
+    if (contentText && contentText->GetText() != text) contentText->SetText(text);
+}
+
+void DailyPuzzles::check() {
+    auto toggles = [this](bool on) {
+        if (tgl1) tgl1->SetIsOn(on);
+        if (tgl2) tgl2->SetIsOn(on);
+    };
+    if (finished()) {
+        setText(kComingSoon);
+        if (adsObj) adsObj->SetActive(false);
+        toggles(false);
+        return;
+    }
+    totalsecond = DailyClock::NowSeconds();
+    if (totalsecond < nextPlayTime) {
+        waitTime = nextPlayTime - totalsecond;
+        setText(DailyClock::Countdown(waitTime, &h, &m, &s) + "  .");
+        toggles(false);
+        if (adsObj) adsObj->SetActive(true);
+    } else {
+        setText(kPlayNow);
+        toggles(true);
+        if (adsObj) adsObj->SetActive(false);
+    }
+}
+
+void DailyPuzzles::play() {
+    if (auto* gm = GameManager::instance()) gm->SetPlayMode(EGameMode::daily_puzzle);
+    if (auto* dm = DataManager::instance()) dm->LoadDailyLevel(true);
+}
+
+void DailyPuzzles::_Play() {
+    auto* dm = DataManager::instance();
+    if (!dm || !dm->dailyMapData()) return;  // no daily collection in this content: nothing to play
+    if (finished()) {
+        engine::Log::Info("daily puzzle was finish");
+        setText(kComingSoon);
+        return;
+    }
+    engine::Ref<DailyPuzzles> self(this);
+    if (tgl1 && tgl1->isOn()) {
+        auto start = [self] {
+            if (self) self->play();
+        };
+        if (auto* ads = AdsManager::instance())
+            ads->ShowInterAds(start, true);
+        else
+            start();
+        if (onTutorial) {
+            onTutorial = false;
+            auto actions = std::move(followTutorialAct);
+            followTutorialAct.clear();
+            for (auto& act : actions)
+                if (act) act();
+        }
+        return;
+    }
+    auto* bridge = Quarvel::Bridge::BridgeController::instance();
+    if (!bridge) return;
+    bridge->ShowRewardedAd(
+        [self] {
+            if (!self) return;
+            self->nextPlayTime = DailyClock::NowSeconds() + kWaitAfterAdvert;
+            self->store();
+            self->check();
+            self->play();
+        },
+        {});
+}
+
+void DailyPuzzles::store() { GameManager::writeStamp(kKey, nextPlayTime); }
+
+void DailyPuzzles::Pass() {
+    nextPlayTime = DailyClock::NowSeconds() + kWaitAfterWin;
+    store();
+    check();
+}
+
+void DailyPuzzles::OnTutorial(engine::Node* tutorialTrfm) {
+    if (!tutorialTrfm) return;
+    onTutorial = true;
+    if (mapPanel) tutorialTrfm->SetParent(mapPanel, true);
+    if (tgl2) tutorialTrfm->SetPosition(tgl2->GetNode()->Position());
+    tutorialTrfm->SetLocalScale(1);
+    tutorialTrfm->SetActive(true);
+    engine::Ref<engine::Node> hand(tutorialTrfm);
+    engine::Ref<DailyPuzzles> self(this);
+    followTutorialAct.push_back([hand, self] {
+        if (hand) hand->SetActive(false);
+        if (self && self->popNext) self->popNext(0);
+    });
+}
