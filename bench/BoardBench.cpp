@@ -12,6 +12,7 @@
 #include "board/GroupGenerator.h"
 #include "board/PolygonGroup.h"
 #include "board/SlotGenerator.h"
+#include "board/TrayReach.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -148,5 +149,29 @@ void BM_DragMove400Cells(benchmark::State& state) {
     s.app.RunFor(1);
 }
 BENCHMARK(BM_DragMove400Cells)->Unit(benchmark::kMicrosecond);
+
+// The wider grip of the tray on a touch that misses every cell: the nearest of 40 resting pieces
+// (400 cells) within reach, as a pointer-down runs it. Counts heap allocations a touch.
+void BM_TrayGrip40Pieces(benchmark::State& state) {
+    static const LevelData level = bigLevel(20, 20, 10);
+    Stage& s = stage();
+    s.board->Generate(level, s.picture, "Bench", 10, 1);
+    s.app.RunFor(4);
+    auto* reach = s.board->GetNode()->GetComponentInChildren<TrayReach>();
+    if (!reach) {
+        state.SkipWithError("no tray reach");
+        return;
+    }
+    PolygonDrag* cell = s.board->groupGenerator->groups.at(17)->drags.front();
+    const engine::Vector2 beside = cell->maskImage->Position() + engine::Vector2{0.45f, 0};
+    const uint64_t before = bench::Allocations();
+    int64_t touches = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(reach->PieceAt(beside));
+        ++touches;
+    }
+    state.counters["allocs"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(std::max<int64_t>(1, touches));
+}
+BENCHMARK(BM_TrayGrip40Pieces)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include "board/SlotGenerator.h"
 #include "engine/ui/EventSystem.h"
 #include "screens/LevelUI.h"
+#include "screens/LevelWarningPopup.h"
+#include "screens/MapUI.h"
+#include "screens/NewMapPopup.h"
 
 namespace scenes {
 
@@ -25,7 +28,16 @@ void BackKey::Back() {
         board->_Back();
         return;
     }
-    if (levelList && levelList->panel && levelList->panel->ActiveInHierarchy()) levelList->_Close();
+    if (levelList && levelList->panel && levelList->panel->ActiveInHierarchy()) {
+        LevelWarningPopup* warning = levelList->levelWarningPopup;
+        if (warning && warning->GetNode()->ActiveInHierarchy()) {
+            if (warning->closeBtn) warning->closeBtn->onClick.Invoke();
+            return;
+        }
+        levelList->_Close();
+        return;
+    }
+    if (map && map->newMapPopup && map->newMapPopup->GetNode()->ActiveInHierarchy()) map->newMapPopup->_close();
 }
 
 }  // namespace scenes

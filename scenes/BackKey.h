@@ -1,5 +1,6 @@
 // The phone's back button (Escape on a desktop): closes what is on top — the settings dialog, the
-// level being played, or the level list — and does nothing on the home screen.
+// level being played, the locked-level popup, the level list, the unlock popup — and does nothing
+// on the bare home screen.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 class SlotGenerator;
 class LevelUI;
+class MapUI;
 
 namespace scenes {
 
@@ -16,6 +18,7 @@ public:
     engine::Ref<engine::Node> settingsPanel;
     engine::Ref<SlotGenerator> board;
     engine::Ref<LevelUI> levelList;
+    engine::Ref<MapUI> map;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -103,6 +103,7 @@ void BuildMainScene(engine::Scene& scene) {
     auto* back = canvas->AddComponent<BackKey>();
     back->settingsPanel = settings;
     back->levelList = levels;
+    back->map = map;
     back->board = levelScreen ? levelScreen->GetComponent<SlotGenerator>() : nullptr;
 
     data->mapScreen = map;

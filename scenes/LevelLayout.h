@@ -50,6 +50,11 @@ public:
     static constexpr float kMinScreenRatio = 1.6f;  // the renderer letterboxes anything wider
     static constexpr float kTallRatio = 1.7f;       // tall means strictly above
     static constexpr float kTitleBand = 130;        // title and back button at the top
+    // The back button, in the same place on the level screen and on the level list: its centre
+    // below the screen's top edge and from the canvas centre, and its size.
+    static constexpr float kBackButtonBelowTop = 75;
+    static constexpr float kBackButtonX = -465;
+    static constexpr float kBackButtonSize = 130;
     static constexpr float kGroupScale = 0.5f;      // pieces rest at half their board size
     static constexpr float kMaxPictureWidth = 1000; // board pictures leave 40 units on each side
 

@@ -145,9 +145,9 @@ void buildTray(Node* panel, SlotGenerator* board) {
 // as the back button fades out at the end).
 Node* buildTopBar(Node* controls, SlotGenerator* board, LevelScreenControls* refs, float top) {
     Node* bar = band(controls, "TopBar", top - kTopBandY, 150, true);
-    Node* back = Theme::MakeIconButton(bar, EIcon::back, EButtonStyle::light, 110);
+    Node* back = Theme::MakeIconButton(bar, EIcon::back, EButtonStyle::light, LevelLayout::kBackButtonSize);
     back->SetName("BackButton");
-    back->SetLocalPosition({-465, 0});
+    back->SetLocalPosition({LevelLayout::kBackButtonX, kTopBandY - LevelLayout::kBackButtonBelowTop});
     refs->backBtn = bind(back, board, [](SlotGenerator& b) { b._Back(); });
     board->backBtn = refs->backBtn;
     board->backBtnGroup = back->AddComponent<engine::CanvasGroup>();

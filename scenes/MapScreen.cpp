@@ -1,5 +1,7 @@
 #include "scenes/MapScreen.h"
 
+#include "engine/resources/TextureShapes.h"
+#include "engine/tween/NodeTweens.h"
 #include "engine/ui/Anchor.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -16,10 +18,13 @@
 #include "rewards/GemUI.h"
 #include "screens/StarUI.h"
 #include "scenes/DailyPanels.h"
+#include "screens/DailyChallenge.h"
+#include "screens/DailyPuzzleRewarding.h"
+#include "screens/DailyPuzzles.h"
 #include "scenes/RewardScreens.h"
 #include "scenes/Theme.h"
-#include "screens/LevelUI.h"
 #include "screens/MapUI.h"
+#include "screens/NewMapPopup.h"
 
 namespace scenes {
 
@@ -29,15 +34,38 @@ using engine::Vector2;
 namespace {
 
 constexpr Vector2 kCardSize{940, 240};
-constexpr float kIconSize = 196;
+constexpr float kIconSize = 192;
+constexpr float kListButton = 130;
+constexpr float kListTop = 350, kListBottom = kDailyDockHeight + 10;  // the card list's margins
+constexpr float kPopupStarGapX = 250;              // where the message's gap for the star lies
 
 engine::Text* label(Node* parent, const std::string& text, float size, engine::Color color, Vector2 rect,
                     const char* font = Fonts::regular, engine::TextAlign align = engine::TextAlign::middleLeft) {
     return Theme::MakeLabel(parent, text, size, color, rect, font, align)->GetComponent<engine::Text>();
 }
 
-// One collection card: icon at the left, the name, a progress bar with "done/all", and while locked a
-// veil with a lock and the stars it asks for.
+// The icons and thumbnails of the look: corners rounded like the tiles they sit on.
+std::shared_ptr<engine::Texture> roundedIcon(const std::shared_ptr<engine::Texture>& icon) {
+    if (!icon) return icon;
+    const float radius = static_cast<float>(Radii::small) * static_cast<float>(icon->Width()) / kIconSize;
+    return engine::RoundedCorners(*icon, radius);
+}
+
+// A rounded tile of the look behind or around a picture.
+Node* tile(Node* parent, const char* name, Vector2 size, engine::Color color) {
+    Node* n = parent->AddChild(name);
+    n->SetRectSize(size);
+    auto* img = n->AddComponent<engine::Image>();
+    img->SetSprite(Theme::Sprites().small);
+    img->SetType(engine::Image::Type::sliced);
+    img->SetColor(color);
+    img->SetRaycastTarget(false);
+    return n;
+}
+
+// One collection card: the icon at the left (a stack of pictures behind it once a level is done,
+// a gold frame on the collection played last), the name, a progress bar with "done/all", the list
+// button at the right, and while locked a veil with a lock and the stars it asks for.
 Node* buildCard(Node* parent) {
     Node* card = Theme::MakePanel(parent, kCardSize);
     card->SetName("MapButton");
@@ -46,30 +74,60 @@ Node* buildCard(Node* parent) {
     if (face) button->SetTargetGraphic(face);
     card->AddComponent<ButtonClick>();
     auto* mb = card->AddComponent<MapButton>();
-    mb->button = button;
+    engine::Ref<MapButton> self(mb);
+    button->onClick.Add([self] { if (self) self->_click(); });
+    mb->iconStyle = roundedIcon;
 
-    Node* iconFrame = Theme::MakePanel(card, {kIconSize + 12, kIconSize + 12}, Palette::panelInset);
-    iconFrame->SetLocalPosition({-kCardSize.x / 2 + 30 + kIconSize / 2, 0});
-    Node* icon = iconFrame->AddChild("Icon");
+    const Vector2 iconAt{-kCardSize.x / 2 + 34 + kIconSize / 2, 0};
+    Node* stack = card->AddChild("ImageStack");
+    stack->SetLocalPosition(iconAt);
+    for (float tilt : {-7.0f, 5.0f}) {
+        Node* sheet = tile(stack, "Sheet", {kIconSize - 8, kIconSize - 8}, Palette::trackOff);
+        sheet->SetLocalRotation(tilt);
+        sheet->SetLocalPosition({tilt * 1.4f, 4});
+    }
+    mb->imageStackIcon = stack;
+    Node* last = tile(card, "LastPlayed", {kIconSize + 16, kIconSize + 16}, Palette::gold);
+    last->SetLocalPosition(iconAt);
+    mb->lastObj = last;
+    Node* icon = card->AddChild("Icon");
     icon->SetRectSize({kIconSize, kIconSize});
+    icon->SetLocalPosition(iconAt);
     mb->mapIcon = icon->AddComponent<engine::RawImage>();
+    mb->mapIcon->SetRaycastTarget(false);
+    // "Play": a small badge on the icon's corner while the collection is open and not finished.
+    Node* badge = card->AddChild("PlayBadge");
+    badge->SetRectSize({64, 64});
+    badge->SetLocalPosition(iconAt + Vector2{kIconSize / 2 - 14, -kIconSize / 2 + 14});
+    auto* disc = badge->AddComponent<engine::Image>();
+    disc->SetSprite(Theme::Sprites().disc);
+    disc->SetColor(Palette::success);
+    disc->SetRaycastTarget(false);
+    Theme::MakeIcon(badge, EIcon::play, 28)->SetLocalPosition({3, 0});
+    mb->rewardObj = badge;
 
-    float textLeft = -kCardSize.x / 2 + 60 + kIconSize;
-    float textWidth = kCardSize.x - kIconSize - 100;
-    mb->categoryText = label(card, "", FontSizes::heading * 0.85f, Palette::textDark, {textWidth, 80}, Fonts::bold);
-    mb->categoryText->GetNode()->SetLocalPosition({textLeft + textWidth / 2, 46});
+    const float textLeft = iconAt.x + kIconSize / 2 + 36;
+    const float listX = kCardSize.x / 2 - 40 - kListButton / 2;
+    const float textRight = listX - kListButton / 2 - 24;
+    const float textWidth = textRight - textLeft;
+    mb->categoryText = label(card, "", FontSizes::heading * 0.8f, Palette::textDark, {textWidth, 80}, Fonts::bold);
+    mb->categoryText->GetNode()->SetLocalPosition({textLeft + textWidth / 2, 44});
 
-    Node* bar = Theme::MakeProgressBar(card, {textWidth - 170, 34});
-    bar->SetLocalPosition({textLeft + (textWidth - 170) / 2, -44});
+    const float barWidth = textWidth - 130;
+    Node* bar = Theme::MakeProgressBar(card, {barWidth, 32});
+    bar->SetLocalPosition({textLeft + barWidth / 2, -44});
     engine::Ref<Node> barRef(bar);
-    mb->showProgress = [barRef](float f) { if (barRef) Theme::SetProgress(barRef.get(), f); };
-    mb->progressText = label(card, "", FontSizes::body, Palette::textMuted, {150, 60}, Fonts::bold,
+    mb->progessSlider = [barRef](float f) { if (barRef) Theme::SetProgress(barRef.get(), f); };
+    mb->progressText = label(card, "", FontSizes::body * 0.9f, Palette::textMuted, {120, 60}, Fonts::bold,
                              engine::TextAlign::middleRight);
-    mb->progressText->GetNode()->SetLocalPosition({kCardSize.x / 2 - 30 - 75, -44});
+    mb->progressText->GetNode()->SetLocalPosition({textRight - 60, -44});
 
-    Node* reward = Theme::MakeIcon(card, EIcon::play, 56, Palette::success);
-    reward->SetLocalPosition({kCardSize.x / 2 - 56, 56});
-    mb->rewardObj = reward;
+    Node* list = Theme::MakeIconButton(card, EIcon::grid, EButtonStyle::secondary, kListButton);
+    list->SetName("LevelListButton");
+    list->SetLocalPosition({listX, 0});
+    list->AddComponent<ButtonClick>();
+    if (auto* b = list->GetComponent<engine::Button>()) b->onClick.Add([self] { if (self) self->_openLevelList(); });
+    mb->levelListBtn = list;
 
     Node* lock = card->AddChild("Lock");
     lock->SetRectSize(kCardSize);
@@ -78,16 +136,92 @@ Node* buildCard(Node* parent) {
     veil->SetType(engine::Image::Type::sliced);
     veil->SetColor(engine::Color::Hex(0x2a1f63, 0.35f));
     veil->SetRaycastTarget(false);
-    // The lock and the stars it asks for sit where an open card shows its progress.
-    Node* lockIcon = Theme::MakeIcon(lock, EIcon::lock, 64);
-    lockIcon->SetLocalPosition({kCardSize.x / 2 - 60, 50});
+    // The lock where the list button is, the stars it asks for where the progress is.
+    Node* lockIcon = Theme::MakeIcon(lock, EIcon::lock, 72);
+    lockIcon->SetLocalPosition({listX, 0});
+    Theme::AddTextShadow(lockIcon, 4);
     Node* starIcon = Theme::MakeIcon(lock, EIcon::star, 60);
-    starIcon->SetLocalPosition({kCardSize.x / 2 - 190, -44});
-    mb->starText = label(lock, "", FontSizes::heading * 0.85f, Palette::textLight, {120, 70}, Fonts::bold);
-    mb->starText->GetNode()->SetLocalPosition({kCardSize.x / 2 - 90, -44});
+    starIcon->SetLocalPosition({textRight - 92, -44});
+    mb->starText = label(lock, "", FontSizes::heading * 0.8f, Palette::textLight, {110, 70}, Fonts::bold);
+    mb->starText->GetNode()->SetLocalPosition({textRight + 1, -44});
     Theme::AddTextShadow(mb->starText->GetNode());
     mb->lockObj = lock;
     return card;
+}
+
+// The unlock popup of a card: the collection's icon and name, and either "play" or the stars it
+// asks for with a gem price.
+NewMapPopup* buildNewMapPopup(Node* parent) {
+    Node* root = parent->AddChild("NewMapPopup");
+    root->SetRectSize(parent->RectSize());
+    engine::Anchor::Stretch(root);
+    Theme::MakeDimmer(root);
+    Node* dialog = Theme::MakeDialog(root, "", {860, 980});
+    auto* popup = root->AddComponent<NewMapPopup>();
+    popup->appearClip = SoundManager::Clip("popup");
+    if (Node* ribbon = dialog->Find("Title")) {  // a ribbon made without a label: its text is ours
+        Node* l = Theme::MakeLabel(ribbon, "", FontSizes::heading * 0.9f, Palette::textLight,
+                                   {ribbon->RectSize().x - 40, 100}, Fonts::bold);
+        l->SetLocalPosition({0, 8});
+        Theme::AddTextShadow(l, 4);
+        popup->categoryText = l->GetComponent<engine::Text>();
+    }
+
+    Node* frame = tile(dialog, "IconFrame", {356, 356}, Palette::panelInset);
+    frame->SetLocalPosition({0, 190});
+    Node* icon = frame->AddChild("Icon");
+    icon->SetRectSize({330, 330});
+    popup->rawImage = icon->AddComponent<engine::RawImage>();
+    popup->rawImage->SetRaycastTarget(false);
+
+    popup->contentText = label(dialog, "", FontSizes::body, Palette::textDark, {760, 150}, Fonts::bold,
+                               engine::TextAlign::middleCenter);
+    popup->contentText->GetNode()->SetLocalPosition({0, -72});
+    // The star and the stars asked for, in the gap the message leaves at the end of its first line.
+    Node* stars = dialog->AddChild("StarsNeeded");
+    stars->SetLocalPosition({kPopupStarGapX, -72 + 30});
+    Theme::MakeIcon(stars, EIcon::star, 54)->SetLocalPosition({-38, 0});
+    popup->starText = label(stars, "", FontSizes::body, Palette::primary, {90, 60}, Fonts::bold);
+    popup->starText->GetNode()->SetLocalPosition({28, 0});
+    popup->starGroup = stars;
+
+    Node* buy = Theme::MakeButton(dialog, "", EButtonStyle::gold, {420, 136});
+    buy->SetName("BuyButton");
+    buy->SetLocalPosition({0, -330});
+    Node* gem = Theme::MakeIcon(buy, EIcon::gem, 66);
+    gem->SetLocalPosition({-70, 6});
+    popup->priceText = label(buy, "", FontSizes::button, Palette::textDark, {150, 80}, Fonts::bold);
+    popup->priceText->GetNode()->SetLocalPosition({40, 6});
+    popup->buyBtn = buy->GetComponent<engine::Button>();
+    Node* play = Theme::MakeButton(dialog, "Play", EButtonStyle::success, {420, 136});
+    play->SetName("PlayButton");
+    play->SetLocalPosition({0, -330});
+    popup->playButton = play;
+    engine::Ref<NewMapPopup> self(popup);
+    auto bindTo = [self](Node* n, void (NewMapPopup::*fn)()) {
+        n->AddComponent<ButtonClick>();
+        if (auto* b = n->GetComponent<engine::Button>()) b->onClick.Add([self, fn] { if (self) (self.get()->*fn)(); });
+    };
+    bindTo(buy, &NewMapPopup::_unlock);
+    bindTo(play, &NewMapPopup::_playNow);
+    if (Node* close = dialog->Find("Close")) {
+        bindTo(close, &NewMapPopup::_close);
+        popup->closeBtn = close->GetComponent<engine::Button>();
+    }
+    engine::Ref<Node> rootRef(root);
+    popup->closeEvt.Add([rootRef] { if (rootRef) rootRef->SetActive(false); });
+    root->SetActive(false);
+    return popup;
+}
+
+// The tutorial hand: a finger pointing up that bobs; the map moves it under the card it points at.
+Node* buildTutorialHand(Node* parent) {
+    Node* hand = parent->AddChild("HandClick");
+    Node* finger = Theme::MakeIcon(hand, EIcon::hand, 130, Palette::textLight);
+    Theme::AddTextShadow(finger, 5);
+    engine::tweens::LocalMoveY(finger, 24, 0.45f).SetEase(engine::Ease::InOutQuad).SetLoops(-1, engine::LoopType::yoyo);
+    hand->SetActive(false);
+    return hand;
 }
 
 // A counter of the top bar following one of the wallet's amounts.
@@ -122,7 +256,17 @@ MapUI* BuildMapScreen(Node* canvas) {
     Node* title = Theme::MakeTitle(panel, "Mosivo");
     engine::Anchor::Pin(title, {0.5f, 1})->Set({0.5f, 1}, {0.5f, 1}, {-400, -330}, {400, -190});
 
-    BuildDailyPanels(panel, [](float) {});
+    engine::Ref<MapUI> mapRef(ui);
+    DailyPanels daily = BuildDailyPanels(panel, [mapRef](float wait) { if (mapRef) mapRef->PopNext(wait); });
+    engine::Ref<DailyPuzzleRewarding> calendar(daily.calendar);
+    engine::Ref<DailyChallenge> challenge(daily.challenge);
+    engine::Ref<DailyPuzzles> puzzles(daily.puzzles);
+    if (daily.calendar) ui->daily.dailyPuzzlePass = [calendar] { if (calendar) calendar->Pass(); };
+    if (daily.challenge) ui->daily.dailyChallengePass = [challenge] { if (challenge) challenge->Pass(); };
+    if (daily.puzzles) {
+        ui->daily.dailyPuzzleFree2Play = [puzzles] { return puzzles && puzzles->free2Play(); };
+        ui->daily.dailyPuzzleOnTutorial = [puzzles](Node* hand) { if (puzzles) puzzles->OnTutorial(hand); };
+    }
 
     Node* bar = panel->AddChild("TopBar");
     bar->SetRectSize({1080, 120});
@@ -142,9 +286,10 @@ MapUI* BuildMapScreen(Node* canvas) {
     settings->SetLocalPosition({445, 0});
     settings->AddComponent<ButtonClick>();
 
-    // The scrolling list of cards between the title and the bottom of the screen.
+    // The scrolling list of cards between the title and the bottom of the screen: the collections
+    // still to finish, then under a header the finished ones.
     Node* viewport = panel->AddChild("List");
-    engine::Anchor::Stretch(viewport, 0, kDailyDockHeight + 10, 0, 350);
+    engine::Anchor::Stretch(viewport, 0, kListBottom, 0, kListTop);
     auto* hitArea = viewport->AddComponent<engine::Image>();
     hitArea->SetColor({1, 1, 1, 0});
     viewport->AddComponent<engine::RectMask>();
@@ -153,18 +298,21 @@ MapUI* BuildMapScreen(Node* canvas) {
     content->SetPivot({0.5f, 1});  // placed by the scroller, not anchored: it moves under the finger
     scroll->SetContent(content);
     ui->scroll = scroll;
-    ui->unfinishedMapContent = content;
-    ui->finishedMapContent = content;
+    ui->scrollContent = content;
+    ui->unfinishedMapContent = content->AddChild("Unfinished");
+    ui->finishedMapContent = content->AddChild("Finished");
     Node* header = Theme::MakeLabel(content, "Completed", FontSizes::heading, Palette::textLight, {900, 90}, Fonts::bold);
     Theme::AddTextShadow(header);
     ui->finishedHeader = header;
-    ui->mapButtonPrefab = engine::Prefab("MapButton", [](Node* parent) { return buildCard(parent); });
+    ui->originMapButton = engine::Prefab("MapButton", [](Node* parent) { return buildCard(parent); });
+    // Cards are full size around the middle of the list and shrink a little towards its ends.
+    ui->centerY = 0.01f * (kListBottom - kListTop) / 2;
+    ui->EffectRange = 9;
+    ui->scaleAC = std::make_shared<const engine::AnimationCurve>(
+        std::vector<engine::Keyframe>{{0, 1, 0, 0}, {0.45f, 1, 0, 0}, {1, 0.9f, -0.3f, 0}});
+    ui->handClick = buildTutorialHand(panel);
 
-    engine::Text* message = label(panel, "", FontSizes::body, Palette::textLight, {1000, 80}, Fonts::bold,
-                                  engine::TextAlign::middleCenter);
-    engine::Anchor::Pin(message->GetNode(), {0.5f, 0})->Set({0.5f, 0}, {0.5f, 0}, {-500, 60}, {500, 140});
-    Theme::AddTextShadow(message->GetNode());
-    ui->messageText = message;
+    ui->newMapPopup = buildNewMapPopup(screen);
 
     // The opening curtain: the background and the name over everything until the cards are ready.
     Node* curtain = screen->AddChild("Curtain");
@@ -182,68 +330,6 @@ MapUI* BuildMapScreen(Node* canvas) {
     curtain->SetActive(false);
 
     BuildSettingsDialog(canvas, settings);
-    return ui;
-}
-
-namespace {
-
-Node* buildLevelButton(Node* parent) {
-    Node* n = Theme::MakePanel(parent, {200, 200});
-    n->SetName("LevelButton");
-    auto* lb = n->AddComponent<LevelButton>();
-    auto* button = n->AddComponent<engine::Button>();
-    if (auto* face = n->GetComponent<engine::Image>()) button->SetTargetGraphic(face);
-    n->AddComponent<ButtonClick>();
-    lb->button = button;
-    lb->numberText = label(n, "", FontSizes::heading, Palette::textDark, {180, 100}, Fonts::bold,
-                           engine::TextAlign::middleCenter);
-    lb->numberText->GetNode()->SetLocalPosition({0, 14});
-    Node* passed = Theme::MakeIcon(n, EIcon::star, 54);
-    passed->SetLocalPosition({0, -58});
-    lb->passedObj = passed;
-    Node* current = Theme::MakeIcon(n, EIcon::play, 46, Palette::success);
-    current->SetLocalPosition({0, -58});
-    lb->currentObj = current;
-    Node* lock = Theme::MakeIcon(n, EIcon::lock, 50, Palette::textMuted);
-    lock->SetLocalPosition({0, -58});
-    lb->lockObj = lock;
-    return n;
-}
-
-}  // namespace
-
-LevelUI* BuildLevelList(Node* canvas) {
-    Node* screen = canvas->AddChild("LevelList");
-    engine::Anchor::Stretch(screen);
-    auto* ui = screen->AddComponent<LevelUI>();
-    Node* panel = screen->AddChild("Panel");
-    engine::Anchor::Stretch(panel);
-    Theme::MakeBackground(panel);
-    ui->panel = panel;
-    panel->SetActive(false);
-
-    engine::Text* title = label(panel, "", FontSizes::heading * 1.2f, Palette::textLight, {800, 120}, Fonts::bold,
-                                engine::TextAlign::middleCenter);
-    engine::Anchor::Pin(title->GetNode(), {0.5f, 1})->Set({0.5f, 1}, {0.5f, 1}, {-400, -200}, {400, -80});
-    Theme::AddTextShadow(title->GetNode());
-    ui->titleText = title;
-
-    Node* back = Theme::MakeIconButton(panel, EIcon::back, EButtonStyle::light, 120);
-    engine::Anchor::Pin(back, {0, 1})->Set({0, 1}, {0, 1}, {40, -200}, {160, -80});
-    back->AddComponent<ButtonClick>();
-    engine::Ref<LevelUI> self(ui);
-    if (auto* b = back->GetComponent<engine::Button>()) b->onClick.Add([self] { if (self) self->_Close(); });
-
-    Node* content = panel->AddChild("Levels");
-    content->SetRectSize({920, 1200});
-    engine::Anchor::Pin(content, {0.5f, 1})->Set({0.5f, 1}, {0.5f, 1}, {-460, -1440}, {460, -240});
-    ui->content = content;
-    ui->levelButtonPrefab = engine::Prefab("LevelButton", [](Node* parent) { return buildLevelButton(parent); });
-
-    engine::Text* message = label(panel, "", FontSizes::body, Palette::textLight, {1000, 80}, Fonts::bold,
-                                  engine::TextAlign::middleCenter);
-    engine::Anchor::Pin(message->GetNode(), {0.5f, 0})->Set({0.5f, 0}, {0.5f, 0}, {-500, 80}, {500, 160});
-    ui->messageText = message;
     return ui;
 }
 

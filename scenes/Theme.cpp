@@ -119,6 +119,7 @@ std::string Theme::Glyph(EIcon icon) {
         case EIcon::play: return utf8(0xf04b);
         case EIcon::plus: return utf8(0xf067);
         case EIcon::eye: return utf8(0xf06e);
+        case EIcon::grid: return utf8(0xf009);
         case EIcon::star: case EIcon::starEmpty: case EIcon::coin: case EIcon::gem: return "";
     }
     return "";
@@ -308,6 +309,7 @@ void Theme::SetProgress(Node* bar, float fraction) {
     // Never shorter than its height, so the rounded ends keep their shape at the start.
     float w = h + (inner - h) * fraction;
     f->SetRectSize({w, h});
+    f->SetActive(fraction > 0);  // an empty bar shows no dot of fill at its start
     if (Node* shine = f->Find("Gloss")) shine->SetRectSize({std::max(0.0f, w - 12), shine->RectSize().y});
 }
 

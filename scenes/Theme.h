@@ -74,7 +74,7 @@ struct Metrics {
     static constexpr float buttonLip = 12;
 };
 
-enum class EIcon { star, starEmpty, coin, gem, lock, hint, hand, settings, sound, soundOff, music, vibration, home, replay, back, close, check, play, plus, eye };
+enum class EIcon { star, starEmpty, coin, gem, lock, hint, hand, settings, sound, soundOff, music, vibration, home, replay, back, close, check, play, plus, eye, grid };
 enum class EButtonStyle { primary, secondary, success, danger, gold, light };
 
 // The sprites of the look, made once.

@@ -1,61 +1,74 @@
 #include "screens/LevelUI.h"
 
-#include "progress/DataManager.h"
-#include "progress/GameManager.h"
+#include <cmath>
+
 #include "progress/MapData.h"
+#include "screens/ChangeSceneEffect.h"
 #include "screens/MapUI.h"
 
-void LevelUI::ViewLevels(MapData& map) {
-    map_ = &map;
+namespace {
+constexpr float kCloseDelay = 0.25f;
+}
+
+void LevelUI::Awake() {
+    if (!panel && GetNode()->ChildCount() > 0) panel = GetNode()->Child(0);
+}
+
+void LevelUI::ViewLevels(MapData& mapData) {
+    map_ = &mapData;
+    const int done = mapData.currentLevel();
+    const int all = mapData.levelCount();
     if (panel) panel->SetActive(true);
-    if (titleText) titleText->SetText(map.categoryText());
-    if (messageText) messageText->SetText("");
-    for (LevelButton* b : buttonsPool) b->GetNode()->SetActive(false);
-    int current = map.currentLevel();
-    engine::Ref<LevelUI> self(this);
-    for (int i = 0; i < map.levelCount(); ++i) {
-        LevelButton* b = engine::TakeFromPool(buttonsPool, [&]() -> LevelButton* {
-            LevelButton* made = levelButtonPrefab.Instantiate<LevelButton>(content);
-            if (made && made->button)
-                made->button->onClick.Add([self, made] { if (self) self->onLevel(made->levelID); });
-            return made;
-        });
+    if (categoryText) categoryText->SetText(mapData.categoryText());
+    if (progressText) progressText->SetText(std::to_string(done) + "/" + std::to_string(all));
+    if (progessSlider) progessSlider(all > 0 ? static_cast<float>(done) / static_cast<float>(all) : 0);
+
+    for (LevelButton* b : levelButtons) b->GetNode()->SetActive(false);
+    levelButtons.clear();
+    for (int i = 0; i < all; ++i) {
+        LevelButton* b = GetLevelButton();
         if (!b) break;
-        b->GetNode()->SetActive(true);
-        b->GetNode()->SetAsLastSibling();
-        b->levelID = i;
-        float top = content ? content->RectSize().y / 2 : 0;
-        float left = -cellSize * static_cast<float>(columns - 1) / 2;
-        b->GetNode()->SetLocalPosition({left + cellSize * static_cast<float>(i % columns),
-                                        top - cellSize * (0.5f + static_cast<float>(i / columns))});
-        if (b->numberText) b->numberText->SetText(std::to_string(i + 1));
-        if (b->passedObj) b->passedObj->SetActive(i < current);
-        if (b->currentObj) b->currentObj->SetActive(i == current);
-        if (b->lockObj) b->lockObj->SetActive(i > current);
+        b->SetData(mapData.levelDatas()[static_cast<size_t>(i)], i < done, i == done);
+        const int col = i % columns, row = i / columns;
+        b->GetNode()->SetLocalPosition({cellSize * (static_cast<float>(col) - static_cast<float>(columns - 1) / 2),
+                                        -(topMargin + cellSize * (0.5f + static_cast<float>(row)))});
+        levelButtons.push_back(b);
+    }
+    if (buttonParent) {
+        const int rows = (all + columns - 1) / columns;
+        buttonParent->SetRectSize({1080, topMargin * 2 + cellSize * static_cast<float>(rows)});
+    }
+    if (scroll) {
+        scroll->StopMovement();
+        scroll->SetVerticalNormalizedPosition(1);
     }
 }
 
-std::vector<LevelButton*> LevelUI::Buttons() const {
-    std::vector<LevelButton*> shownButtons;
+LevelButton* LevelUI::GetLevelButton() {
     for (LevelButton* b : buttonsPool)
-        if (b->GetNode()->ActiveSelf()) shownButtons.push_back(b);
-    return shownButtons;
+        if (!b->GetNode()->ActiveSelf()) return b;
+    if (!originLB || !buttonParent) return nullptr;
+    LevelButton* made = originLB.Instantiate<LevelButton>(buttonParent);
+    if (made) buttonsPool.push_back(made);
+    return made;
 }
 
-void LevelUI::onLevel(int levelID) {
-    auto* dm = DataManager::instance();
-    if (!map_ || !dm) return;
-    if (levelID > map_->currentLevel()) {
-        if (messageText) messageText->SetText("Pass level " + std::to_string(levelID) + " first");
-        return;
-    }
-    if (auto* gm = GameManager::instance()) gm->SetPlayMode(EGameMode::campaign);
-    dm->LoadLevel(map_->mapID(), levelID);
+void LevelUI::_Close() {
+    engine::Ref<LevelUI> self(this);
+    auto close = [self] { if (self) self->InstantClose(); };
+    if (ChangeSceneEffect* cover = ChangeSceneEffect::instance()) cover->Change("", kCloseDelay, close, true);
+    else close();
 }
 
 void LevelUI::InstantClose() {
     if (panel) panel->SetActive(false);
-    if (auto* map = MapUI::instance()) map->_Open();
+    if (MapUI* map = MapUI::instance()) map->_Open();
 }
 
-void LevelUI::_Close() { InstantClose(); }
+void LevelUI::LateUpdate() {
+    if (!scaleAC || EffectRange <= 0 || !panel || !panel->ActiveInHierarchy()) return;
+    for (LevelButton* b : levelButtons) {
+        engine::Node* n = b->GetNode();
+        n->SetLocalScale(scaleAC->Evaluate(std::fabs(n->Position().y - centerY) / EffectRange));
+    }
+}

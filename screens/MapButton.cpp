@@ -1,33 +1,123 @@
 #include "screens/MapButton.h"
 
-#include <algorithm>
-
+#include "progress/DataManager.h"
+#include "progress/GameManager.h"
 #include "progress/MapData.h"
+#include "screens/ChangeSceneEffect.h"
+#include "screens/MapUI.h"
+#include "screens/NewMapPopup.h"
 
-void MapButton::Awake() {
-    if (button) {
-        engine::Ref<MapButton> self(this);
-        button->onClick.Add([self] { if (self) self->clicked.Invoke(self.get()); });
-    }
+namespace {
+
+constexpr float kChangeDelay = 0.5f;
+constexpr engine::Vector2 kHandOffset{0, -180};
+
+// The covered screen change, or the action at once where the scene has no cover (tests of one screen).
+void underCover(float delay, std::function<void()> action) {
+    if (ChangeSceneEffect* cover = ChangeSceneEffect::instance()) cover->Change("", delay, std::move(action), true);
+    else action();
 }
+
+}  // namespace
 
 void MapButton::SetData(MapData* data) {
     data_ = data;
+    if (!data_) return;
+    if (categoryText) categoryText->SetText(data_->categoryText());
+    if (starText) starText->SetText(std::to_string(data_->starRequirement()));
+    if (mapIcon) mapIcon->SetTexture(iconStyle && data_->texture() ? iconStyle(data_->texture()) : data_->texture());
     Refresh();
+    if (data_->finished()) IsLast(true);
+    GetNode()->SetActive(true);
 }
 
 void MapButton::Refresh() {
     if (!data_) return;
-    bool unlocked = data_->unlocked();
-    int done = std::min(data_->currentLevel(), data_->levelCount());
-    if (mapIcon) mapIcon->SetTexture(data_->texture());
-    if (categoryText) categoryText->SetText(data_->categoryText());
-    if (progressText) progressText->SetText(std::to_string(done) + "/" + std::to_string(data_->levelCount()));
-    if (starText) starText->SetText(std::to_string(data_->starRequirement()));
-    if (showProgress)
-        showProgress(data_->levelCount() > 0 ? static_cast<float>(done) / static_cast<float>(data_->levelCount()) : 0);
+    const bool unlocked = data_->unlocked();
+    const int done = data_->currentLevel();
+    const int all = data_->levelCount();
+    if (progessSlider) progessSlider(all > 0 ? static_cast<float>(done) / static_cast<float>(all) : 0);
+    if (progressText) {
+        progressText->SetText(std::to_string(done) + "/" + std::to_string(all));
+        progressText->GetNode()->SetActive(unlocked);
+    }
     if (lockObj) lockObj->SetActive(!unlocked);
-    if (rewardObj) rewardObj->SetActive(unlocked && !data_->finished());
     if (starText) starText->GetNode()->SetActive(!unlocked);
-    if (progressText) progressText->GetNode()->SetActive(unlocked);
+    if (rewardObj) rewardObj->SetActive(unlocked && !data_->finished());
+    if (imageStackIcon) imageStackIcon->SetActive(done > 0);
+    if (levelListBtn) levelListBtn->SetActive(unlocked);
+}
+
+void MapButton::IsLast(bool last) {
+    if (lastObj) lastObj->SetActive(last);
+}
+
+void MapButton::_click() {
+    if (!data_) return;
+    MapUI* map = MapUI::instance();
+    if (locked()) {
+        if (map && map->newMapPopup) map->newMapPopup->SetData(this);
+        return;
+    }
+    if (onTutorial) {
+        onTutorial = false;
+        engine::Event<> follow = followTutorialAct;
+        followTutorialAct.Clear();
+        follow.Invoke();
+    }
+    if (GameManager* gm = GameManager::instance()) gm->SetPlayMode(EGameMode::campaign);
+    engine::Ref<MapButton> self(this);
+    underCover(kChangeDelay, [self] {
+        DataManager* dm = DataManager::instance();
+        MapUI* screen = MapUI::instance();
+        if (!self || !dm || !self->data_) return;
+        MapData* map = self->data_;
+        if (map->finished()) {
+            dm->LoadMapLevels(map->mapID());
+        } else {
+            dm->LoadLevel(map->mapID(), map->currentLevel());
+            if (screen) screen->MapOpen(self.get());
+        }
+        if (screen) screen->Close();
+    });
+}
+
+void MapButton::_openLevelList() {
+    if (!data_) return;
+    if (data_->currentLevel() <= 0) {
+        _click();
+        return;
+    }
+    const int mapID = data_->mapID();
+    underCover(kChangeDelay, [mapID] {
+        if (DataManager* dm = DataManager::instance()) dm->LoadMapLevels(mapID);
+    });
+}
+
+void MapButton::OnTutorial(engine::Node* tutorialTrfm) {
+    if (!tutorialTrfm) return;
+    onTutorial = true;
+    // The hand lives on the map's panel between pointings.
+    MapUI* map = MapUI::instance();
+    engine::Node* home = map && map->panel ? map->panel : tutorialTrfm->Parent();
+    tutorialTrfm->SetParent(GetNode());
+    GetNode()->SetAsLastSibling();  // the hand reaches over the next card: draw this card after it
+    tutorialTrfm->SetLocalPosition(kHandOffset);
+    tutorialTrfm->SetLocalScale(1);
+    tutorialTrfm->SetActive(true);
+    engine::Ref<engine::Node> hand(tutorialTrfm), back(home);
+    // The hand goes back where it lived, so that it survives the card and can point elsewhere.
+    followTutorialAct.Add([hand, back] {
+        if (hand) {
+            if (back) hand->SetParent(back.get());
+            hand->SetActive(false);
+        }
+        if (MapUI* map = MapUI::instance()) map->PopNext(0);
+    });
+}
+
+void MapButton::Unlock() {
+    if (!data_) return;
+    data_->Unlock();
+    Refresh();
 }

@@ -1,11 +1,14 @@
 // One card of the collection map: the collection's icon, name and progress, or while it is locked
-// the stars it asks for. Tapping it plays the collection's next level or opens its level list.
+// the number of stars it asks for. Tapping it plays the collection's next level (or lists the levels
+// of a finished one); its list button opens the level list; a locked card opens the unlock popup.
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/resources/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
@@ -14,25 +17,34 @@ class MapData;
 
 class MapButton : public engine::Component {
 public:
-    // Scene references, set by the builder.
-    engine::RawImage* mapIcon = nullptr;
-    engine::Text* categoryText = nullptr;
-    engine::Text* progressText = nullptr;
-    engine::Text* starText = nullptr;
-    std::function<void(float)> showProgress;  // fills the progress bar (0..1)
-    engine::Node* lockObj = nullptr;
-    engine::Node* rewardObj = nullptr;
-    engine::Button* button = nullptr;
+    // ---- scene content, set by the builder
+    engine::Ref<engine::RawImage> mapIcon;
+    engine::Ref<engine::Node> lastObj;         // marks the collection played last (and a finished one)
+    engine::Ref<engine::Node> imageStackIcon;  // shown once a level of the collection is done
+    engine::Ref<engine::Text> categoryText, progressText, starText;
+    std::function<void(float)> progessSlider;  // fills the progress bar, 0..1 of the collection
+    engine::Ref<engine::Node> lockObj;
+    engine::Ref<engine::Node> rewardObj;       // on open collections still to finish
+    engine::Ref<engine::Node> levelListBtn;    // the card's list button (hidden while locked)
+    // How the card shows an icon (the look rounds its corners); empty shows it as it is.
+    std::function<std::shared_ptr<engine::Texture>(const std::shared_ptr<engine::Texture>&)> iconStyle;
 
     MapData* data() const { return data_; }
+    bool onTutorial = false;
+    // What runs when the card the tutorial hand points at is played; emptied once it has run.
+    engine::Event<> followTutorialAct;
+
     void SetData(MapData* data);
-    // Shows the collection's current state.
     void Refresh();
-
-    // Raised when the card is tapped; the map screen decides what happens.
-    engine::Event<MapButton*> clicked;
-
-    void Awake() override;
+    void IsLast(bool last);
+    // The card's play action: a locked card opens the unlock popup; an open one plays its next level,
+    // or lists the levels once it is finished.
+    void _click();
+    void _openLevelList();
+    // Makes the hand a child of this card, pointing at it, until the card is played.
+    void OnTutorial(engine::Node* tutorialTrfm);
+    void Unlock();
+    bool locked() const { return lockObj && lockObj->ActiveSelf(); }
 
 private:
     MapData* data_ = nullptr;

@@ -1,28 +1,47 @@
 #include "screens/MapUI.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/math/Random.h"
 #include "engine/storage/Prefs.h"
 #include "engine/tween/NodeTweens.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
+#include "rewards/ClaimCoinUI.h"
+#include "screens/NewMapPopup.h"
 
 namespace {
+
 constexpr const char* kDailyCategory = "Daily Puzzle";
-}
+constexpr float kQueueStartWait = 0.25f;
+constexpr float kCurtainDelayMin = 4, kCurtainDelayMax = 5, kCurtainFade = 0.6f;
+constexpr float kRewardReleaseWait = 0.45f;
+constexpr int kMinCollectionReward = 5;
+constexpr float kFarFromView = 5;  // world units: a last card further out than this is scrolled to
+constexpr float kLastCardY = 1;    // ... and comes to rest here
+
+}  // namespace
+
+int MapUI::lastUnfinishedMapID() const { return engine::Prefs::GetInt("lastUnfinishedMapID", 0); }
+void MapUI::setLastUnfinishedMapID(int mapID) { engine::Prefs::SetInt("lastUnfinishedMapID", mapID); }
 
 void MapUI::Load(const std::vector<MapData*>& maps, std::function<void()> finishCallback) {
-    if (!unfinishedMapContent || !mapButtonPrefab) return;
-    engine::Ref<MapUI> self(this);
-    for (MapData* map : maps) {
-        if (map->category() == kDailyCategory) continue;
-        MapButton* card = mapButtonPrefab.Instantiate<MapButton>(unfinishedMapContent);
-        if (!card) continue;
-        card->SetData(map);
-        card->clicked.Add([self](MapButton* c) { if (self) self->onCard(c); });
-        unfinishesMapButtons.push_back(card);
-    }
-    sortCards();
-    if (scroll) scroll->SetVerticalNormalizedPosition(1);
     _Open();
+    if (originMapButton && unfinishedMapContent) {
+        for (MapData* map : maps) {
+            if (!map || map->category() == kDailyCategory) continue;
+            const bool done = map->finished();
+            engine::Node* list = done && finishedMapContent ? finishedMapContent : unfinishedMapContent;
+            MapButton* card = originMapButton.Instantiate<MapButton>(list);
+            if (!card) continue;
+            card->SetData(map);
+            (done ? finishesMapButtons : unfinishesMapButtons).push_back(card);
+        }
+    }
+    layout();
+    if (scroll) scroll->SetVerticalNormalizedPosition(1);
     StartRoutine(curtain(std::move(finishCallback)));
 }
 
@@ -32,35 +51,178 @@ engine::Routine MapUI::curtain(std::function<void()> finishCallback) {
         loadingCG->GetNode()->SetActive(true);
         loadingCG->SetAlpha(1);
         loadingCG->SetBlocksRaycasts(true);
-    }
-    co_await engine::WaitSeconds{curtainSeconds};
-    if (loadingCG) {
-        bool faded = false;
-        engine::tweens::Fade(loadingCG, 0, 0.5f).OnComplete([&faded] { faded = true; });
-        co_await engine::WaitUntil{[&faded] { return faded; }};
+        auto faded = std::make_shared<bool>(false);
+        engine::tweens::Fade(loadingCG, 0, kCurtainFade)
+            .SetDelay(engine::Random::Range(kCurtainDelayMin, kCurtainDelayMax))
+            .OnComplete([faded] { *faded = true; });
+        // A named awaiter: GCC 12 destroys a temporary one with a non-trivial capture twice.
+        engine::WaitUntil fadedOut{[faded] { return *faded; }};
+        co_await fadedOut;
         loadingCG->SetBlocksRaycasts(false);
         loadingCG->GetNode()->SetActive(false);
     }
     curtainUp_ = false;
+    goToLasMap();
     if (finishCallback) finishCallback();
+    openAdsEvt.Invoke();
 }
 
 void MapUI::_Open() {
+    if (handClick) handClick->SetActive(false);
+    queue.clear();
+    if (GameManager* gm = GameManager::instance(); gm && gm->justFinishedDailyPuzzleLevel()) {
+        engine::Ref<MapUI> self(this);
+        if (gm->lastPlayMode() == EGameMode::daily_puzzle)
+            queue.push_back([self] { if (self) self->passDailyPuzzle(); });
+        else if (gm->lastPlayMode() == EGameMode::daily_challenge)
+            queue.push_back([self] { if (self) self->passDailyChallenge(); });
+    }
+    engine::Ref<MapUI> self(this);
+    queue.push_back([self] { if (self) self->checkCollectionReward(); });
+    queue.push_back([self] { if (self) self->checkStarToUnlock(); });
+    queue.push_back([self] { if (self) self->checkTutorialSelectCollection(); });
+    StopRoutine(queueHandle_);
+    queueHandle_ = StartRoutine(popQueue());
     if (panel) panel->SetActive(true);
-    checkStarToUnlock();
-    for (MapButton* card : Cards()) card->Refresh();
-    sortCards();
+    goToLasMap();
+}
+
+engine::Routine MapUI::popQueue() {
+    queueRunning_ = true;
+    co_await engine::WaitSeconds{kQueueStartWait};
+    while (!queue.empty()) {
+        next = false;
+        std::function<void()> step = std::move(queue.front());
+        queue.pop_front();
+        step();
+        co_await engine::WaitUntil{[this] { return next; }};
+        co_await engine::WaitSeconds{waitTime};
+    }
+    queueRunning_ = false;
+}
+
+void MapUI::PopNext(float wait) {
+    waitTime = wait;
+    next = true;
 }
 
 void MapUI::Close() {
     if (panel) panel->SetActive(false);
 }
 
-void MapUI::MapOpen(MapButton* card) {
-    if (card && card->data()) engine::Prefs::SetInt("lastUnfinishedMapID", card->data()->mapID());
+void MapUI::MapOpen(MapButton* mapButton) {
+    if (mapButton && mapButton->data()) setLastUnfinishedMapID(mapButton->data()->mapID());
 }
 
-int MapUI::lastUnfinishedMapID() const { return engine::Prefs::GetInt("lastUnfinishedMapID", 0); }
+void MapUI::RefreshMap(int mapID) {
+    auto it = std::find_if(unfinishesMapButtons.begin(), unfinishesMapButtons.end(),
+                           [mapID](MapButton* c) { return c->data() && c->data()->mapID() == mapID; });
+    if (it == unfinishesMapButtons.end()) return;
+    MapButton* card = *it;
+    card->Refresh();
+    if (!card->data()->finished()) return;
+    finishesMapButtons.push_back(card);
+    if (finishedMapContent) card->GetNode()->SetParent(finishedMapContent);
+    card->GetNode()->SetLocalScale(1);  // finished cards keep their full size
+    unfinishesMapButtons.erase(it);
+    layout();
+}
+
+void MapUI::goToLasMap() {
+    const int last = lastUnfinishedMapID();
+    for (MapButton* card : unfinishesMapButtons) {
+        if (!card->data() || card->data()->mapID() != last) {
+            card->IsLast(false);
+            continue;
+        }
+        card->IsLast(true);
+        const float y = card->GetNode()->Position().y;
+        engine::Node* moved = scrollContent ? scrollContent : unfinishedMapContent;
+        if (std::fabs(y) > kFarFromView && moved) {
+            moved->SetPosition(moved->Position() + engine::Vector2{0, kLastCardY - y});
+            if (scroll) scroll->StopMovement();
+        }
+    }
+}
+
+// ---- the queue's steps
+
+void MapUI::passDailyPuzzle() {
+    if (daily.dailyPuzzlePass) daily.dailyPuzzlePass();
+    else PopNext(0);
+    if (GameManager* gm = GameManager::instance()) gm->setJustFinishedDailyPuzzleLevel(false);
+}
+
+void MapUI::passDailyChallenge() {
+    if (daily.dailyChallengePass) daily.dailyChallengePass();
+    if (GameManager* gm = GameManager::instance()) gm->setJustFinishedDailyPuzzleLevel(false);
+    PopNext(0);
+}
+
+void MapUI::checkCollectionReward() {
+    GameManager* gm = GameManager::instance();
+    const int levels = gm ? gm->justFinishedACollection() : 0;
+    if (levels <= 0) {
+        PopNext(0);
+        return;
+    }
+    const int coins = std::max(levels, kMinCollectionReward);
+    engine::Ref<MapUI> self(this);
+    auto done = [self] { if (self) self->PopNext(kRewardReleaseWait); };
+    if (claimCoins) {
+        claimCoins(coins, kCollectionRewardTitle, done);
+    } else if (ClaimCoinUI* claim = ClaimCoinUI::instance()) {
+        claim->View(coins, kCollectionRewardTitle, done);
+    } else {
+        // No claim panel in this scene: the reward still reaches the wallet.
+        if (DataManager* dm = DataManager::instance()) dm->AddCoin(coins);
+        done();
+    }
+    gm->FinishCollection(0);
+}
+
+void MapUI::checkStarToUnlock() {
+    DataManager* dm = DataManager::instance();
+    const int stars = dm ? dm->star() : 0;
+    for (MapButton* card : unfinishesMapButtons) {
+        MapData* map = card->data();
+        if (!map || map->unlocked() || map->starRequirement() > stars) continue;
+        card->Unlock();
+        if (newMapPopup) newMapPopup->SetData(card);
+        else PopNext(0);
+        engine::Log::Info("Unlocked collection " + map->categoryText());
+        return;
+    }
+    PopNext(0);
+}
+
+void MapUI::checkTutorialSelectCollection() {
+    DataManager* dm = DataManager::instance();
+    const int stars = dm ? dm->star() : 0;
+    if (stars >= 1 && stars <= 3 && !unfinishesMapButtons.empty() && handClick) {
+        unfinishesMapButtons.front()->OnTutorial(handClick);
+        return;
+    }
+    MapData* dailyMap = dm ? dm->dailyMapData() : nullptr;
+    if (stars >= 1 && dailyMap && dailyMap->currentEven() == 0 && daily.dailyPuzzleFree2Play &&
+        daily.dailyPuzzleOnTutorial && daily.dailyPuzzleFree2Play()) {
+        daily.dailyPuzzleOnTutorial(handClick);
+        return;
+    }
+    if (handClick) handClick->SetActive(false);
+    PopNext(0);
+}
+
+// ---- the list
+
+void MapUI::LateUpdate() {
+    if (!scaleAC || EffectRange <= 0) return;
+    for (MapButton* card : unfinishesMapButtons) {
+        engine::Node* n = card->GetNode();
+        const float s = scaleAC->Evaluate(std::fabs(n->Position().y - centerY) / EffectRange);
+        n->SetLocalScale(s);
+    }
+}
 
 std::vector<MapButton*> MapUI::Cards() const {
     std::vector<MapButton*> all = unfinishesMapButtons;
@@ -68,83 +230,27 @@ std::vector<MapButton*> MapUI::Cards() const {
     return all;
 }
 
-void MapUI::RefreshMap(int mapID) {
-    for (MapButton* card : Cards())
-        if (card->data() && card->data()->mapID() == mapID) card->Refresh();
-    sortCards();
-}
-
-void MapUI::checkStarToUnlock() {
-    auto* dm = DataManager::instance();
-    if (!dm) return;
-    for (MapButton* card : Cards()) {
-        MapData* map = card->data();
-        if (map && !map->unlocked() && dm->star() >= map->starRequirement()) {
-            map->Unlock();
-            card->Refresh();
-        }
-    }
-}
-
-void MapUI::sortCards() {
-    // A finished collection moves to the finished list, keeping catalogue order in both lists.
-    std::vector<MapButton*> all = Cards();
-    std::sort(all.begin(), all.end(),
-              [](MapButton* a, MapButton* b) { return a->data()->mapID() < b->data()->mapID(); });
-    unfinishesMapButtons.clear();
-    finishesMapButtons.clear();
-    for (MapButton* card : all) {
-        bool done = card->data()->finished();
-        (done ? finishesMapButtons : unfinishesMapButtons).push_back(card);
-        engine::Node* list = done && finishedMapContent ? finishedMapContent : unfinishedMapContent;
-        if (card->GetNode()->Parent() != list) card->GetNode()->SetParent(list);
-        card->GetNode()->SetAsLastSibling();
-    }
-    if (finishedHeader) finishedHeader->SetActive(!finishesMapButtons.empty());
-    layout();
-}
-
 void MapUI::layout() {
     // Top to bottom from the content's top edge: the unfinished cards, the header, the finished ones.
     float y = 20;
-    auto place = [&](engine::Node* n, float height) {
-        n->SetLocalPosition({0, -(y + height / 2)});
-        y += height;
-    };
-    for (MapButton* card : unfinishesMapButtons) place(card->GetNode(), cardSpacing);
-    if (finishedHeader && !finishesMapButtons.empty()) place(finishedHeader, headerHeight);
-    for (MapButton* card : finishesMapButtons) place(card->GetNode(), cardSpacing);
-    if (unfinishedMapContent) unfinishedMapContent->SetRectSize({1080, y + 40});
-}
-
-void MapUI::say(const std::string& text) {
-    if (!messageText) return;
-    messageText->SetText(text);
-    messageText->GetNode()->SetActive(true);
-    engine::KillTween(messageTween_);
-    messageText->SetAlpha(1);
-    messageTween_ = engine::tweens::Fade(messageText, 0, 0.6f).SetDelay(2.0f);
-}
-
-void MapUI::onCard(MapButton* card) {
-    MapData* map = card->data();
-    auto* dm = DataManager::instance();
-    if (!map || !dm || curtainUp_) return;
-    if (!map->unlocked()) {
-        if (dm->star() >= map->starRequirement()) {
-            map->Unlock();
-            card->Refresh();
-        } else {
-            say("Collect " + std::to_string(map->starRequirement()) + " stars to open " + map->categoryText());
+    auto placeList = [&](engine::Node* list, const std::vector<MapButton*>& cards) {
+        if (list) list->SetLocalPosition({0, -y});
+        float inList = 0;
+        for (MapButton* card : cards) {
+            card->GetNode()->SetLocalPosition({0, -(inList + cardSpacing / 2)});
+            inList += cardSpacing;
         }
-        return;
+        y += inList;
+    };
+    placeList(unfinishedMapContent, unfinishesMapButtons);
+    const bool anyFinished = !finishesMapButtons.empty();
+    if (finishedHeader) {
+        finishedHeader->SetActive(anyFinished);
+        if (anyFinished) {
+            finishedHeader->SetLocalPosition({0, -(y + headerHeight / 2)});
+            y += headerHeight;
+        }
     }
-    if (auto* gm = GameManager::instance()) gm->SetPlayMode(EGameMode::campaign);
-    MapOpen(card);
-    if (map->finished() || map->levelCount() == 0) {
-        dm->LoadMapLevels(map->mapID());
-    } else {
-        dm->LoadLevel(map->mapID(), map->currentLevel());
-    }
-    Close();
+    if (finishedMapContent != unfinishedMapContent) placeList(finishedMapContent, finishesMapButtons);
+    if (scrollContent) scrollContent->SetRectSize({1080, y + 40});
 }

@@ -1,56 +1,109 @@
 // The home screen: one card per collection in two lists (collections still to finish, and finished
-// ones), under an opening curtain at start. Tapping an open card plays its next level (or lists its
-// levels once it is finished); a locked card opens once the player's stars reach its requirement.
-// Each time the screen opens it checks which collections the stars have opened since.
+// ones), built under an opening curtain at start. Each time it opens it runs the popup queue, one
+// step at a time: the daily result, the collection-complete reward, the unlocking of a collection
+// the stars have reached, and the tutorial hand. A step holds the queue until it calls PopNext.
 #pragma once
 
+#include <deque>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Prefab.h"
+#include "engine/curve/AnimationCurve.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"
-#include "engine/ui/Text.h"
 #include "progress/GameHooks.h"
 #include "progress/Singleton.h"
 #include "screens/MapButton.h"
 
+class NewMapPopup;
+
+// What the daily panels give the queue. Each is optional: an empty one is a step with nothing to
+// show, which releases the queue at once.
+struct MapDailyHooks {
+    // Moves the daily puzzle calendar on by the day just won; it releases the queue itself
+    // (PopNext(0.45) when its fill ends, PopNext(0) when it fills nothing).
+    std::function<void()> dailyPuzzlePass;
+    // Records the daily challenge just won; the queue goes on at once.
+    std::function<void()> dailyChallengePass;
+    // Whether the daily puzzle can be played for free now.
+    std::function<bool()> dailyPuzzleFree2Play;
+    // Points the hand at the daily puzzle's play control; the panel releases the queue once it is
+    // followed.
+    std::function<void(engine::Node* hand)> dailyPuzzleOnTutorial;
+};
+
+// Where the collection-complete reward goes instead of the coin claim panel (tests); empty uses
+// the claim panel. `finishCallback` runs once it has closed.
+using ClaimCoinsHook = std::function<void(int coinAmount, const std::string& content, std::function<void()> finishCallback)>;
+
 class MapUI : public Singleton<MapUI>, public IMapScreen {
 public:
-    // Scene references, set by the builder.
-    engine::CanvasGroup* loadingCG = nullptr;
-    engine::Prefab mapButtonPrefab;  // builds one card under a list
+    // ---- scene content, set by the builder
+    float centerY = 0;       // world y where cards have their full size
+    float EffectRange = 10;  // world units over which the size effect runs its curve
+    std::shared_ptr<const engine::AnimationCurve> scaleAC;
+    engine::CanvasGroup* loadingCG = nullptr;  // the opening curtain
+    engine::Prefab originMapButton;            // builds one card under a list
     engine::Node* unfinishedMapContent = nullptr;
     engine::Node* finishedMapContent = nullptr;
     engine::Node* finishedHeader = nullptr;  // the title over the finished list; hidden while it is empty
+    engine::Node* scrollContent = nullptr;   // what the list's scroller moves (holds both lists)
+    engine::ScrollRect* scroll = nullptr;
+    NewMapPopup* newMapPopup = nullptr;
     engine::Node* panel = nullptr;
-    engine::ScrollRect* scroll = nullptr;  // the list's scroller; starts at the top
-    engine::Text* messageText = nullptr;  // a short line for the player (what a locked card asks for)
-    float curtainSeconds = 4.5f;          // how long the opening curtain stays before it fades
-    float cardSpacing = 270;              // canvas units from one card to the next
+    engine::Node* handClick = nullptr;
+    engine::Event<> openAdsEvt;
+    MapDailyHooks daily;
+    ClaimCoinsHook claimCoins;
+    float cardSpacing = 270;  // canvas units from one card to the next
     float headerHeight = 130;
 
+    // ---- state
     std::vector<MapButton*> unfinishesMapButtons;
     std::vector<MapButton*> finishesMapButtons;
+    std::deque<std::function<void()>> queue;
+    bool next = false;
+    float waitTime = 0;
+
+    static constexpr const char* kCollectionRewardTitle = "Collection complete reward!";
+
+    int lastUnfinishedMapID() const;
+    void setLastUnfinishedMapID(int mapID);
 
     void Load(const std::vector<MapData*>& maps, std::function<void()> finishCallback) override;
-    void RefreshMap(int mapID) override;
     void _Open();
     void Close();
-    void MapOpen(MapButton* card);
-    int lastUnfinishedMapID() const;
+    void MapOpen(MapButton* mapButton);
+    void RefreshMap(int mapID) override;
+    // Releases the popup queue: the next step starts `wait` seconds later.
+    void PopNext(float wait);
+    void goToLasMap();
+
+    // The queue's steps.
+    void passDailyPuzzle();
+    void passDailyChallenge();
+    void checkCollectionReward();
+    void checkStarToUnlock();
+    void checkTutorialSelectCollection();
+
+    void LateUpdate() override;
+
     // Every card, unfinished first (autoplay and tests find collections here).
     std::vector<MapButton*> Cards() const;
     bool curtainUp() const { return curtainUp_; }
+    // True while a step of the queue waits to be released.
+    bool queueBusy() const { return queueRunning_; }
 
 private:
-    void onCard(MapButton* card);
-    void checkStarToUnlock();
-    void sortCards();
-    void layout();
-    void say(const std::string& text);
+    engine::Routine popQueue();
     engine::Routine curtain(std::function<void()> finishCallback);
+    void layout();
 
     bool curtainUp_ = false;
-    engine::Tween messageTween_;
+    bool queueRunning_ = false;
+    engine::RoutineHandle queueHandle_;
 };

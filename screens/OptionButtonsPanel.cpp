@@ -11,6 +11,7 @@ void OptionButtonsPanel::Open(int height) {
     fade_ = engine::tweens::Fade(canvasGroup.get(), 1, kFadeSeconds).OnComplete([self] {
         if (!self || !self->canvasGroup) return;
         self->canvasGroup->SetBlocksRaycasts(true);
+        if (self->rateCheck) self->rateCheck();
         self->adsOpenEvt.Invoke();
     });
 }

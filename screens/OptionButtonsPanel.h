@@ -16,11 +16,14 @@ class OptionButtonsPanel : public engine::Component, public IOptionRow {
 public:
     engine::Ref<engine::CanvasGroup> canvasGroup;
     engine::Event<> adsOpenEvt, adsCloseEvt;
+    // The map screen's rating prompt check, run each time the row has opened (wired by the scene
+    // once the prompt exists; may be empty).
+    std::function<void()> rateCheck;
 
     static constexpr float kFadeSeconds = 0.5f;
 
-    // Sets the row's height (canvas units, width unchanged) and fades it in; it takes the pointer
-    // once the fade has ended.
+    // Sets the row's height (canvas units, width unchanged) and fades it in; once the fade has ended
+    // it takes the pointer, the rating prompt runs its check and adsOpenEvt is raised.
     void Open(int height) override;
     // Stops taking the pointer at once and fades out; then `endAct` runs (may be empty).
     void Close(std::function<void()> endAct) override;

@@ -36,7 +36,8 @@ void UIAppear::OnEnable() {
             self->canvasGroup->SetAlpha(self->canvasGroup->Alpha() + gain);
         })
         .OnComplete([self] {
-            if (self && self->canvasGroup) self->canvasGroup->SetAlpha(1);
+            // An element that does not fade keeps whatever opacity it has.
+            if (self && self->fading && self->canvasGroup) self->canvasGroup->SetAlpha(1);
         });
 }
 

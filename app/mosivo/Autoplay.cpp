@@ -13,13 +13,19 @@
 #include "engine/ui/Raycaster.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
+#include "rewards/ClaimCoinUI.h"
 #include "rewards/ClaimGemUI.h"
+#include "rewards/OfferShop.h"
+#include "rewards/ShopPanel.h"
+#include "screens/CoinCollect.h"
 #include "scenes/LevelScreen.h"
 #include "screens/DailyChallenge.h"
 #include "screens/DailyPuzzleRewarding.h"
 #include "screens/DailyPuzzles.h"
 #include "screens/LevelUI.h"
+#include "screens/LevelWarningPopup.h"
 #include "screens/MapUI.h"
+#include "screens/NewMapPopup.h"
 
 namespace {
 
@@ -44,6 +50,45 @@ std::optional<engine::Vector2> touchPoint(engine::Node* node) {
 
 bool usable(const engine::Ref<engine::Button>& b) {
     return b && b->IsInteractable() && touchPoint(b->GetNode()).has_value();
+}
+
+// A node a finger could press now: shown, on top where it is, and (when it is a button) usable.
+bool pressable(engine::Node* n) {
+    if (!n || !touchPoint(n)) return false;
+    auto* b = n->GetComponent<engine::Button>();
+    return !b || b->IsInteractable();
+}
+
+// An advert that did not pay within this long (none ready, closed early) is given up on.
+constexpr double kAdvertPatience = 1.5;
+
+// A reward panel or an offer on screen: the buttons that ask for an advert, and the one that takes
+// the plain reward or declines.
+struct Offer {
+    std::vector<engine::Node*> adverts;
+    engine::Node* plain = nullptr;
+};
+
+std::vector<Offer> offersOnScreen() {
+    std::vector<Offer> out;
+    for (ClaimPanel* claim : {static_cast<ClaimPanel*>(ClaimCoinUI::instance()),
+                              static_cast<ClaimPanel*>(ClaimGemUI::instance())})
+        if (claim && claim->isOpen()) out.push_back({{claim->x2Btn.get()}, claim->noThanksBtn.get()});
+    if (ShopPanel* shop = ShopPanel::instance(); shop && shop->IsOpen()) {
+        Offer o;
+        for (CoinBar* row : shop->coinBars)
+            if (row->price == 0 && row->buyBtn) o.adverts.push_back(row->buyBtn->GetNode());
+        if (shop->gemBar && shop->gemBar->buyBtn) o.adverts.push_back(shop->gemBar->buyBtn->GetNode());
+        o.plain = shop->panel->Find("Dialog/Close");
+        out.push_back(o);
+    }
+    for (OfferShop* offer : app().FindObjectsOfType<OfferShop>())
+        if (offer->claimBtn) out.push_back({{offer->claimBtn->GetNode()}, offer->GetNode()->Find("Close")});
+    if (auto* board = SlotGenerator::instance())
+        if (auto* collect = board->coinCollect.node() ? board->coinCollect.node()->GetComponent<CoinCollect>() : nullptr;
+            collect && collect->noThanksBtn && shown(collect->noThanksBtn->GetNode()))
+            out.push_back({{collect->x4Btn ? collect->x4Btn->GetNode() : nullptr}, collect->noThanksBtn->GetNode()});
+    return out;
 }
 
 // The centre of a node's rectangle in world units.
@@ -180,10 +225,37 @@ void Autoplay::printCommitted() {
     unprinted_.clear();
 }
 
+std::optional<engine::Node*> Autoplay::offerTap() {
+    std::vector<Offer> offers = offersOnScreen();
+    std::erase_if(advertTried_, [](const auto& entry) { return !shown(entry.first); });
+    if (offers.empty()) return std::nullopt;
+    for (const Offer& offer : offers) {
+        bool waiting = false;
+        for (engine::Node* advert : offer.adverts) {
+            if (!watchAds || !pressable(advert)) continue;
+            auto tried = advertTried_.find(advert);
+            if (tried == advertTried_.end()) {
+                advertTried_[advert] = now();
+                return advert;
+            }
+            waiting = waiting || now() - tried->second < kAdvertPatience;
+        }
+        if (waiting) return nullptr;
+        if (pressable(offer.plain)) return offer.plain;
+    }
+    return nullptr;
+}
+
 engine::Routine Autoplay::play() {
     for (;;) {
         co_await engine::NextFrame{};
         printCommitted();
+        // A reward panel or an offer: the plain reward, or with --watch-ads the advert first.
+        if (lastWinAt_ < 0)
+            if (auto press = offerTap()) {
+                if (*press) co_await tap(*press);
+                continue;
+            }
         auto* board = SlotGenerator::instance();
         auto* controls = board ? board->GetNode()->GetComponent<scenes::LevelScreenControls>() : nullptr;
 
@@ -192,6 +264,13 @@ engine::Routine Autoplay::play() {
             gemPanel && gemPanel->panel && shown(gemPanel->panel->GetNode()) && gemPanel->noThanksBtn &&
             touchPoint(gemPanel->noThanksBtn.get())) {
             co_await tap(gemPanel->noThanksBtn.get());
+            continue;
+        }
+
+        // The collection-complete coin panel on the map: take the coins.
+        if (auto* coinPanel = ClaimCoinUI::instance(); coinPanel && coinPanel->isOpen() && coinPanel->noThanksBtn &&
+                                                      touchPoint(coinPanel->noThanksBtn.get())) {
+            co_await tap(coinPanel->noThanksBtn.get());
             continue;
         }
 
@@ -226,7 +305,6 @@ engine::Routine Autoplay::play() {
                 }
             }
             if (controls) {
-                if (mode == EGameMode::campaign && lastWinAt_ >= 0) continue;
                 // A daily run goes home after a win of another mode (the first start's tutorial).
                 auto* gm = GameManager::instance();
                 if (mode != EGameMode::campaign && board->win && gm && gm->lastPlayMode() != mode &&
@@ -235,7 +313,9 @@ engine::Routine Autoplay::play() {
                     co_await tap(controls->homeBtn->GetNode());
                     continue;
                 }
+                // A full bar's coins are taken even on the last wanted win.
                 if (usable(controls->claimCoinsBtn)) { co_await tap(controls->claimCoinsBtn->GetNode()); continue; }
+                if (mode == EGameMode::campaign && lastWinAt_ >= 0) continue;
                 if (usable(controls->reviveBtn)) { co_await tap(controls->reviveBtn->GetNode()); continue; }
                 if (usable(controls->continueBtn)) {
                     // Continue opens the next level (perhaps the same one again); after a daily win
@@ -250,13 +330,18 @@ engine::Routine Autoplay::play() {
 
         // The level list: the current level.
         if (auto* list = LevelUI::instance(); list && shown(list->panel) && list->shown()) {
+            if (list->levelWarningPopup && shown(list->levelWarningPopup->GetNode())) {
+                co_await tap(list->levelWarningPopup->playBtn ? list->levelWarningPopup->playBtn->GetNode() : nullptr);
+                continue;
+            }
             int current = list->shown()->currentLevel();
             for (LevelButton* b : list->Buttons())
-                if (b->levelID == current) co_await tap(b->GetNode());
+                if (b->levelID() == current) co_await tap(b->GetNode());
             continue;
         }
 
-        // The map: the first open collection with levels still to win, or the chosen daily panel.
+        // The map: the chosen daily panel in a daily run; else its popups first, then the first open
+        // collection with levels still to win.
         auto* data = DataManager::instance();
         if (mode != EGameMode::campaign) {
             auto* map = MapUI::instance();
@@ -276,17 +361,25 @@ engine::Routine Autoplay::play() {
             if (target) co_await tap(target);
             continue;
         }
-        if (auto* map = MapUI::instance(); map && data && data->loaded() && shown(map->panel) && !map->curtainUp() &&
-                                           !map->Cards().empty()) {
-            MapButton* pick = nullptr;
-            for (MapButton* card : map->Cards())
-                if (card->data() && card->data()->unlocked() && !card->data()->finished()) { pick = card; break; }
-            if (!pick) {
-                engine::Log::Info("autoplay: no collection left to play");
-                app().Quit();
-                co_return;
-            }
-            co_await tap(pick->GetNode());
+        auto* map = MapUI::instance();
+        if (!map || !data || !data->loaded() || !shown(map->panel) || map->curtainUp() || map->Cards().empty()) continue;
+        if (NewMapPopup* popup = map->newMapPopup; popup && shown(popup->GetNode())) {
+            // A collection the stars have just opened is played at once; a locked one is left.
+            engine::Node* choice = shown(popup->playButton.get()) ? popup->playButton.get()
+                                                                  : (popup->closeBtn ? popup->closeBtn->GetNode() : nullptr);
+            co_await tap(choice);
+            continue;
         }
+        // The queue's other steps show their own panels; the tutorial hand waits for the card.
+        if (map->queueBusy() && !shown(map->handClick)) continue;
+        MapButton* pick = nullptr;
+        for (MapButton* card : map->Cards())
+            if (card->data() && card->data()->unlocked() && !card->data()->finished()) { pick = card; break; }
+        if (!pick) {
+            engine::Log::Info("autoplay: no collection left to play");
+            app().Quit();
+            co_return;
+        }
+        co_await tap(pick->GetNode());
     }
 }

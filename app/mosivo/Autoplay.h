@@ -4,6 +4,8 @@
 // line per won level goes to standard output.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@ class SlotGenerator;
 class Autoplay : public engine::Component {
 public:
     int levelsWanted = 0;  // 0: until the game runs out of levels (or time)
+    // Takes every advert offer and watches it to the end; otherwise takes the plain reward and
+    // declines the adverts ("No thanks" and its kin).
+    bool watchAds = false;
     // What it plays from the map. Only wins of this mode count toward levelsWanted (a first start
     // still plays the tutorial level, as a person must); a daily run ends once the map is back and
     // has run what the win left for it (the calendar's fill, the seventh day's gems).
@@ -33,12 +38,16 @@ private:
     bool tryLevel(SlotGenerator* board);
     void reportWin(SlotGenerator* board);
     void printCommitted();
+    // What to press on a reward panel or an offer on screen: nothing when there is none, a null
+    // node when one is up and the thing to do is wait (an advert playing, icons flying).
+    std::optional<engine::Node*> offerTap();
     // The map's daily panel of `mode`: tapped when it can be played; false (said on stderr) when not.
     bool pickDaily(engine::Node** tapTarget);
     // A daily run's wanted wins are in and the map has settled after them.
     bool dailyRunSettled();
 
     std::vector<std::string> unprinted_;  // win lines waiting for their commit
+    std::map<const engine::Node*, double> advertTried_;  // advert buttons pressed, and when
     int wins_ = 0;
     int moves_ = 0;
     double openedAt_ = 0;

@@ -35,6 +35,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--seconds", o.seconds, "stop after this much game time")->check(kSeconds);
     cli.add_flag("--autoplay", o.autoplay, "play the levels through pointer events, as a person would");
     cli.add_option("--levels", o.levels, "with --autoplay: stop after this many wins")->check(CLI::NonNegativeNumber);
+    cli.add_flag("--watch-ads", o.watchAds,
+                 "with --autoplay: take every advert offer and watch it to the end (else decline them)");
     cli.add_option("--mode", o.mode, "with --autoplay: what to play from the map (campaign, daily-puzzle, daily-challenge)")
         ->check(CLI::IsMember({"campaign", "daily-puzzle", "daily-challenge"}))
         ->capture_default_str();

@@ -16,6 +16,7 @@ struct Options {
     std::optional<double> seconds;
     bool autoplay = false;
     int levels = 0;
+    bool watchAds = false;
     std::string mode = "campaign";  // what autoplay plays from the map: campaign, daily-puzzle, daily-challenge
     std::string screenshot;
     double screenshotAt = 0;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -18,6 +20,9 @@
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "engine/platform/DataPaths.h"
+#include "engine/platform/FrameLoop.h"
+#include "engine/platform/PageAddress.h"
+#include "engine/platform/WebStorage.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
 #include "engine/time/FramePacer.h"
@@ -31,7 +36,7 @@ namespace {
 volatile std::sig_atomic_t gInterrupted = 0;
 void onSignal(int) { gInterrupted = 1; }
 
-constexpr const char* kStoreFile = "prefs.sqlite";
+constexpr const char* kStoreFile = engine::PrefsStore::kFileName;
 
 // SDL's renderers take no larger target, and far larger ones overflow inside them.
 constexpr int kMaxWindowSide = 16384;
@@ -95,8 +100,12 @@ int dumpPrefs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // In a browser the options come from the page's address.
+    std::vector<std::string> words = engine::PageAddress::CommandLine(argc, argv);
+    std::vector<char*> wordPointers;
+    for (auto& word : words) wordPointers.push_back(word.data());
     Options options;
-    if (auto code = ParseOptions(argc, argv, options)) return *code;
+    if (auto code = ParseOptions(static_cast<int>(wordPointers.size()), wordPointers.data(), options)) return *code;
 
     if (!options.dataDir.empty()) engine::DataPaths::SetPersistentDataPath(options.dataDir);
     if (options.prefsDump) return dumpPrefs();
@@ -124,7 +133,9 @@ int main(int argc, char** argv) {
     if (SDL_Init(SDL_INIT_EVENTS) != 0) engine::Log::Error(std::string("SDL_Init: ") + SDL_GetError());
 
     std::unique_ptr<engine::Clock> clock;
-    if (options.headless) clock = std::make_unique<engine::VirtualClock>();
+    // Autoplay in a browser keeps the virtual clock too, so that its runs are the desktop's frame for frame.
+    if (options.headless || (options.autoplay && engine::FrameLoop::DrivenByBrowser()))
+        clock = std::make_unique<engine::VirtualClock>();
     else clock = std::make_unique<engine::RealClock>();
     auto appOwner = std::make_unique<engine::Application>(std::move(clock));
     engine::Application& app = *appOwner;
@@ -171,6 +182,7 @@ int main(int argc, char** argv) {
         app.DontDestroyOnLoad(player);
         auto* autoplay = player->AddComponent<Autoplay>();
         autoplay->levelsWanted = options.levels;
+        autoplay->watchAds = options.watchAds;
         autoplay->mode = options.mode == "daily-puzzle"      ? EGameMode::daily_puzzle
                          : options.mode == "daily-challenge" ? EGameMode::daily_challenge
                                                              : EGameMode::campaign;
@@ -178,22 +190,46 @@ int main(int argc, char** argv) {
     engine::Log::Info("Mosivo started (data: " + dataDir.string() + ")");
 
     double limit = options.seconds ? *options.seconds : -1;
-    // A window without vsync is held to the game's frame rate; headless runs go as fast as they can.
-    const bool paced = !options.headless && renderer && !renderer->IsHeadless() && !renderer->PacedByDisplay();
+    auto over = [&] {
+        return app.QuitRequested() || gInterrupted || (limit >= 0 && app.GetTime().unscaledTime() + 1e-6 >= limit);
+    };
+    // Autoplay in a browser steps a few frames per animation frame and shows the last, as a headless
+    // run skips drawing, so that it does not wait on the page's drawing for every frame.
+    const int framesPerShown = options.autoplay && engine::FrameLoop::DrivenByBrowser() ? 4 : 1;
+    // A window without vsync is held to the game's frame rate; headless runs go as fast as they can,
+    // and in a browser the page's animation frames set the pace.
+    const bool paced = !options.headless && renderer && !renderer->IsHeadless() && !renderer->PacedByDisplay() &&
+                       !engine::FrameLoop::DrivenByBrowser();
     engine::FramePacer pacer;
-    while (!app.QuitRequested() && !gInterrupted) {
-        if (limit >= 0 && app.GetTime().unscaledTime() + 1e-6 >= limit) break;
-        app.Step();
-        if (paced) pacer.EndFrame(app.TargetFrameRate());
-    }
-
-    engine::Prefs::Commit();
-    engine::Prefs::Use(nullptr);
-    int64_t frames = app.GetTime().frameCount();
-    engine::Log::Info("Mosivo stopped after " + std::to_string(frames) + " frames");
-    // Scenes go before the sound system and the renderer they use.
-    appOwner.reset();
-    renderer.reset();
-    engine::AudioSystem::Shutdown();
+    auto frame = [&] {
+        for (int i = 0; i < framesPerShown; ++i) {
+            if (over()) {
+                if (renderer && i > 0) renderer->Draw(app);  // the moment the run ends on stays on show
+                return false;
+            }
+            if (renderer) renderer->SetDrawing(i == framesPerShown - 1);
+            app.Step();
+            if (paced) pacer.EndFrame(app.TargetFrameRate());
+        }
+        return !over();
+    };
+    auto finish = [&] {
+        engine::Prefs::Commit();
+        int64_t frames = app.GetTime().frameCount();
+        // In a browser the page stays with its last frame on show: nothing is torn down, and the run
+        // is over once the store has reached the browser's storage.
+        if (engine::FrameLoop::DrivenByBrowser()) {
+            engine::WebStorage::RequestSync(
+                [frames] { engine::Log::Info("Mosivo stopped after " + std::to_string(frames) + " frames"); });
+            return;
+        }
+        engine::Prefs::Use(nullptr);
+        engine::Log::Info("Mosivo stopped after " + std::to_string(frames) + " frames");
+        // Scenes go before the sound system and the renderer they use.
+        appOwner.reset();
+        renderer.reset();
+        engine::AudioSystem::Shutdown();
+    };
+    engine::FrameLoop::Run(frame, finish);
     return 0;
 }

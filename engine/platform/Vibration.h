@@ -1,5 +1,6 @@
 // The phone's vibration motor and the one device fact the game asks about it. A desktop has no
-// motor: Vibrate does nothing there (and logs nothing, since a piece calls it on every touch).
+// motor: Vibrate does nothing there (and logs nothing, since a piece calls it on every touch); in a
+// browser it goes to navigator.vibrate.
 // Tests and tools can watch the calls through a listener.
 #pragma once
 

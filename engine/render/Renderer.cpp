@@ -103,7 +103,9 @@ void Renderer::Attach(Application& app, bool drawEveryFrame) {
     app.AddHook(Application::Phase::input, [this, target] {
         if (UpdateViewport()) relayout(*target);
     });
-    if (!IsHeadless() || drawEveryFrame) app.AddHook(Application::Phase::render, [this, target] { Draw(*target); });
+    if (!IsHeadless() || drawEveryFrame) app.AddHook(Application::Phase::render, [this, target] {
+        if (drawing_) Draw(*target);
+    });
 }
 
 void Renderer::Render(const Application& app) {

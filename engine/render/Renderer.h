@@ -72,6 +72,9 @@ public:
     // Shows the back buffer in the window; nothing for a surface.
     virtual void Present() {}
     void Draw(const Application& app) { Render(app); Present(); }
+    // Whether a window draws at the render phase of the coming frames (on by default). A run that
+    // steps several frames per shown one (autoplay in a browser) draws only the last of them.
+    void SetDrawing(bool on) { drawing_ = on; }
 
     // ---- pixels. The whole output (bars included), bottom row first like every engine::Texture.
     // Meaningful after Render and before Present (a window's back buffer is undefined after it).
@@ -115,6 +118,7 @@ private:
     Color backgroundColor_ = Color::Hex(0x000000);
     DrawStats stats_;
     uint64_t frames_ = 0;
+    bool drawing_ = true;
 };
 
 }  // namespace engine

@@ -10,7 +10,9 @@
 #include <system_error>
 #include <utility>
 
+#ifndef __EMSCRIPTEN__  // the browser keeps the store in a journal file instead (PrefsStoreWeb.cpp)
 #include <sqlite3.h>
+#endif
 
 #include "engine/core/Log.h"
 
@@ -18,6 +20,7 @@ namespace engine {
 namespace fs = std::filesystem;
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // Codes of the `type` column. They are on players' disks: never renumber them.
 constexpr int kTypeInt = 1;
 constexpr int kTypeFloat = 2;
@@ -39,6 +42,7 @@ bool isFileFault(int rc) {
     const int code = rc & 0xff;
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
+#endif
 
 template <typename T, typename Map>
 const T* lookUp(const Map& values, std::string_view key) {
@@ -55,6 +59,7 @@ bool sameValue(const std::variant<int, float, std::string>& a,
     return a == b;
 }
 
+#ifndef __EMSCRIPTEN__
 std::string timeStamp() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -100,6 +105,7 @@ std::optional<fs::path> moveAside(const fs::path& file, std::string& reason) {
     reason = "no free name to move it to";
     return std::nullopt;
 }
+#endif
 
 // Shortest decimal text that reads back as the same float, so 0.1f shows as 0.1 and not as the
 // double nearest to it. Not finite values go to JSON as null.
@@ -123,11 +129,13 @@ std::string asUtf8(const std::string& text) {
     }
 }
 
+#ifndef __EMSCRIPTEN__
 std::string columnText(sqlite3_stmt* stmt, int column) {
     auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     if (text == nullptr) return {};
     return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
 }
+#endif
 
 }  // namespace
 
@@ -147,6 +155,7 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() {
     return std::unique_ptr<PrefsStore>(new PrefsStore(nullptr, {}));
 }
 
+#ifndef __EMSCRIPTEN__
 std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& dbFile) {
     try {
         const std::string where = dbFile.string();
@@ -381,6 +390,7 @@ void PrefsStore::closeDb() {
     if (db != nullptr) sqlite3_close_v2(db);
     db = nullptr;
 }
+#endif
 
 int PrefsStore::GetInt(std::string_view key, int def) const {
     const int* value = lookUp<int>(values, key);
@@ -413,20 +423,20 @@ void PrefsStore::write(std::string_view key, Value value) {
         if (sameValue(it->second, value)) return;
         it->second = value;
     }
-    if (db != nullptr) pending.insert_or_assign(std::string(key), std::optional<Value>(std::move(value)));
+    if (!path.empty()) pending.insert_or_assign(std::string(key), std::optional<Value>(std::move(value)));
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
     auto it = values.find(key);
     if (it == values.end()) return;
     values.erase(it);
-    if (db != nullptr) pending.insert_or_assign(std::string(key), std::nullopt);
+    if (!path.empty()) pending.insert_or_assign(std::string(key), std::nullopt);
 }
 
 void PrefsStore::DeleteAll() {
     values.clear();
     pending.clear();
-    if (db != nullptr) pendingWipe = true;
+    if (!path.empty()) pendingWipe = true;
 }
 
 bool PrefsStore::HasPendingWrites() const { return pendingWipe || !pending.empty(); }
@@ -436,9 +446,7 @@ std::size_t PrefsStore::pendingCount() const { return pending.size() + (pendingW
 bool PrefsStore::Commit() {
     if (!HasPendingWrites()) return true;
     std::string reason;
-    if (writePending(reason) != SQLITE_OK) {
-        // Some failures end the transaction themselves; the others leave it open.
-        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (writePending(reason) != 0) {
         ++failedCommits;
         if (!commitFailing)
             Log::Error("prefs: cannot save to " + path.string() + " (" + reason + "); keeping " +
@@ -456,7 +464,15 @@ bool PrefsStore::Commit() {
     return true;
 }
 
+#ifndef __EMSCRIPTEN__
 int PrefsStore::writePending(std::string& reason) {
+    int rc = writeTransaction(reason);
+    // Some failures end the transaction themselves; the others leave it open.
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+int PrefsStore::writeTransaction(std::string& reason) {
     auto run = [&](sqlite3_stmt* stmt) {
         int rc = sqlite3_step(stmt);
         if (rc != SQLITE_DONE) reason = sqlite3_errmsg(db);
@@ -495,6 +511,7 @@ int PrefsStore::writePending(std::string& reason) {
     if (rc == SQLITE_OK) rc = run(commitStmt);
     return rc;
 }
+#endif
 
 nlohmann::ordered_json PrefsStore::Dump() const {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();

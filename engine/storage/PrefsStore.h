@@ -1,6 +1,7 @@
-// The player's saved settings and progress: one typed key-value store kept in a SQLite file.
-// Reads come from memory; the frame's writes reach the disk together, in one transaction, at Commit().
-// A damaged file is moved aside (never deleted) and a fresh store takes its place.
+// The player's saved settings and progress: one typed key-value store kept in a SQLite file (in a
+// browser, where SQLite is not built, in a journal file: PrefsJournal). Reads come from memory; the
+// frame's writes reach the disk together, in one transaction, at Commit(). A damaged file is moved
+// aside (never deleted) and a fresh store takes its place.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,13 @@ namespace engine {
 
 class PrefsStore {
 public:
+    // The store's file name in the persistent data folder.
+#ifdef __EMSCRIPTEN__
+    static constexpr const char* kFileName = "prefs.journal";
+#else
+    static constexpr const char* kFileName = "prefs.sqlite";
+#endif
+
     // Opens `dbFile`, creating it and its parent folders when missing. A file SQLite reports as
     // damaged or not a database is renamed to "<name>.corrupt-YYYYMMDD-HHMMSS[-N]" and a fresh store
     // is created; that is logged as one error. Any other failure (no permission, locked, a folder in
@@ -83,7 +91,9 @@ private:
     int checkIntegrity(std::string& reason);
     int prepareStatements(std::string& reason);
     int loadRows(std::string& reason);
+    // The pending changes to the file: 0, or the failing code with `reason` (the file is unchanged).
     int writePending(std::string& reason);
+    int writeTransaction(std::string& reason);
     void write(std::string_view key, Value value);
     std::size_t pendingCount() const;
     void closeDb();

@@ -124,9 +124,37 @@ TEST_F(ProgramTest, PrefsDumpReportsADamagedStoreOrAnUnreadableFolderAndMovesNot
     fs::remove(stderrFile);
 }
 
+// The coins in a dump, -1 when there are none.
+int coinsIn(const std::string& dump) {
+    size_t at = dump.find("\"coin\":");
+    return at == std::string::npos ? -1 : std::stoi(dump.substr(at + 7));
+}
+
+TEST_F(ProgramTest, AutoplayDeclinesAdvertsOrWithWatchAdsAsksForEveryOneAndBothPlayOn) {
+    int plainCoins = 0;
+    for (bool watch : {false, true}) {
+        SCOPED_TRACE(watch);
+        fs::remove_all(dir);
+        ProgramRun r = run(std::string("--headless --autoplay --levels 6 --seconds 300 --seed 4 ") +
+                           (watch ? "--watch-ads " : "") + dataArg());
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 6) << r.output;
+        std::ifstream log(dir / "log.txt");
+        std::stringstream text;
+        text << log.rdbuf();
+        const bool asked = text.str().find("=====Rewarded Show success!=====") != std::string::npos;
+        EXPECT_EQ(asked, watch) << "adverts are asked for only with --watch-ads";
+        const int coins = coinsIn(run("prefs dump " + dataArg()).output);
+        EXPECT_GE(coins, 125 + 5) << "the first-run gift and a full bar of five wins";
+        if (!watch) plainCoins = coins;
+        else EXPECT_GE(coins, plainCoins);
+    }
+}
+
 TEST_F(ProgramTest, CommandLineErrorsAndHelp) {
     EXPECT_EQ(run("--help").exitCode, 0);
     EXPECT_NE(run("--help").output.find("--headless"), std::string::npos);
+    EXPECT_NE(run("--help").output.find("--watch-ads"), std::string::npos);
     EXPECT_NE(run("--help").output.find("--draw-every-frame"), std::string::npos);
     EXPECT_NE(run("--draw-every-frame --seconds 1 " + dataArg()).exitCode, 0) << "only with --headless";
     EXPECT_EQ(run("--headless --draw-every-frame --seconds 0.5 " + dataArg()).exitCode, 0);

@@ -1,7 +1,10 @@
 // The home screen and the level list as the main scene builds them: the cards follow the stored
-// progress, a locked card asks for stars, a finished one opens its level list, and the list opens
-// the levels the player may play.
+// progress, the popup queue runs its steps one at a time (collection reward, unlocking by stars,
+// tutorial hand), the unlock popup sells a collection for gems, and the level list shows, pools and
+// opens its levels.
 #include "tests/progress/CatalogueFixture.h"
+
+#include <cmath>
 
 #include "board/SlotGenerator.h"
 #include "engine/audio/AudioSystem.h"
@@ -11,9 +14,13 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Raycaster.h"
 #include "progress/DataManager.h"
+#include "progress/GameManager.h"
 #include "scenes/GameScenes.h"
+#include "screens/LevelThumbnails.h"
 #include "screens/LevelUI.h"
+#include "screens/LevelWarningPopup.h"
 #include "screens/MapUI.h"
+#include "screens/NewMapPopup.h"
 
 using engine::Prefs;
 
@@ -26,22 +33,31 @@ protected:
         engine::DataPaths::SetPersistentDataPath(root / "data");
         engine::Screen::SetSize(540, 960);
         engine::AudioSystem::UseSilent();
+        LevelThumbnails::Clear();
         addMap(0, "Nature", 0, 3);
         addMap(1, "Art", 2, 2);
-        addMap(2, "Daily Puzzle", 0, 2);
+        addMap(2, "Sky", 2, 2);
+        addMap(3, "Daily Puzzle", 0, 2);
     }
     void TearDown() override {
+        LevelThumbnails::Clear();
         engine::DataPaths::SetPersistentDataPath({});
         CatalogueFixture::TearDown();
     }
-    // The main scene, past its opening curtain.
+    // The main scene, past its opening curtain and the queue of its first opening.
     void open() {
         app.RegisterScene("main", scenes::BuildMainScene);
         app.LoadScene("main");
         app.RunFor(6);
         map = MapUI::instance();
+        dm = DataManager::instance();
         ASSERT_NE(map, nullptr);
         ASSERT_FALSE(map->curtainUp());
+    }
+    // Reopens the map as a screen closing over it would, and lets the queue reach its popups.
+    void reopen() {
+        map->_Open();
+        app.RunFor(0.5);
     }
     MapButton* card(int mapID) {
         for (MapButton* c : map->Cards())
@@ -49,14 +65,18 @@ protected:
         return nullptr;
     }
     void tap(engine::Node* node) {
+        ASSERT_NE(node, nullptr);
         auto p = engine::Raycaster::RectPointToScreen(node);
         ASSERT_TRUE(p);
         engine::EventSystem::Current()->InjectTap(0, *p);
         app.RunFor(0.1);
     }
+    bool popupShown() const { return map->newMapPopup->GetNode()->ActiveInHierarchy(); }
+    bool handOn(MapButton* c) const { return map->handClick->ActiveInHierarchy() && map->handClick->IsChildOf(c->GetNode()); }
 
     engine::Application app;
     MapUI* map = nullptr;
+    DataManager* dm = nullptr;
 };
 
 TEST_F(MapScreenTest, FirstStartOpensTheTutorialAndTheCardsShowTheCatalogue) {
@@ -65,71 +85,231 @@ TEST_F(MapScreenTest, FirstStartOpensTheTutorialAndTheCardsShowTheCatalogue) {
     ASSERT_NE(board, nullptr);
     EXPECT_TRUE(board->playing) << "the very first start opens collection 0, level 0";
     EXPECT_TRUE(board->isTutorial);
-    ASSERT_EQ(map->Cards().size(), 2u) << "the daily collection has no card";
+    ASSERT_EQ(map->Cards().size(), 3u) << "the daily collection has no card";
     EXPECT_EQ(card(0)->categoryText->GetText(), "Nature");
     EXPECT_EQ(card(0)->progressText->GetText(), "0/3");
+    EXPECT_FALSE(card(0)->imageStackIcon->ActiveSelf());
     EXPECT_TRUE(card(1)->lockObj->ActiveSelf());
+    EXPECT_TRUE(card(1)->starText->GetNode()->ActiveSelf());
+    EXPECT_FALSE(card(1)->progressText->GetNode()->ActiveSelf());
     EXPECT_EQ(card(1)->starText->GetText(), "2");
+    EXPECT_FALSE(popupShown()) << "a collection asking for no stars opens without a popup";
 }
 
-TEST_F(MapScreenTest, LockedCardAsksForStarsAndOpensOnceTheyAreThere) {
-    Prefs::SetInt("Tutorial", 2020);  // not the first start
+TEST_F(MapScreenTest, StarsExactlyAtTheRequirementUnlockOneCollectionPerOpening) {
+    Prefs::SetInt("Tutorial", 2020);
+    Prefs::SetInt("star", 1);
+    open();
+    EXPECT_FALSE(card(1)->data()->unlocked()) << "one star fewer than asked";
+    EXPECT_FALSE(popupShown());
+
+    dm->setStar(2);
+    reopen();
+    EXPECT_TRUE(card(1)->data()->unlocked());
+    EXPECT_FALSE(card(2)->data()->unlocked()) << "the second reachable collection waits for the next opening";
+    ASSERT_TRUE(popupShown());
+    EXPECT_EQ(map->newMapPopup->contentText->GetText(), "You just unlock a new content.");
+    EXPECT_EQ(map->newMapPopup->categoryText->GetText(), "Art");
+    EXPECT_TRUE(map->newMapPopup->playButton->ActiveSelf());
+    EXPECT_FALSE(map->newMapPopup->buyBtn->GetNode()->ActiveSelf());
+    EXPECT_FALSE(map->handClick->ActiveInHierarchy()) << "the queue is held by the popup";
+
+    tap(map->newMapPopup->closeBtn->GetNode());
+    EXPECT_FALSE(popupShown());
+    app.RunFor(0.6);  // the popup's release waits 0.45 s, then the tutorial step shows the hand
+    EXPECT_TRUE(handOn(card(0)));
+
+    reopen();
+    EXPECT_TRUE(card(2)->data()->unlocked());
+    EXPECT_TRUE(popupShown());
+    EXPECT_EQ(map->newMapPopup->categoryText->GetText(), "Sky");
+}
+
+TEST_F(MapScreenTest, LockedCardOpensThePopupThatSellsItForGems) {
+    Prefs::SetInt("Tutorial", 2020);
+    Prefs::SetInt("gem", 99);
     open();
     tap(card(1)->GetNode());
+    ASSERT_TRUE(popupShown());
+    NewMapPopup* popup = map->newMapPopup;
+    EXPECT_EQ(popup->contentText->GetText(), "You need to collect            \nto unlock this content.");
+    EXPECT_EQ(popup->starText->GetText(), "2");
+    EXPECT_EQ(popup->priceText->GetText(), "100");
+    EXPECT_FALSE(popup->playButton->ActiveSelf());
+    EXPECT_FALSE(popup->buyBtn->IsInteractable()) << "99 gems do not buy a collection of 100";
+    popup->_unlock();
+    EXPECT_EQ(dm->gem(), 99);
     EXPECT_FALSE(card(1)->data()->unlocked());
-    EXPECT_EQ(map->messageText->GetText(), "Collect 2 stars to open Art");
-    EXPECT_FALSE(SlotGenerator::instance()->playing);
 
-    DataManager::instance()->AddStar(2);
-    map->_Open();  // the screen checks the stars each time it opens
+    tap(popup->GetNode()->Find("Dialog/Close"));
+    dm->setGem(100);
+    tap(card(1)->GetNode());
+    ASSERT_TRUE(popup->buyBtn->IsInteractable());
+    tap(popup->buyBtn->GetNode());
+    EXPECT_EQ(dm->gem(), 0);
     EXPECT_TRUE(card(1)->data()->unlocked());
     EXPECT_FALSE(card(1)->lockObj->ActiveSelf());
-    tap(card(1)->GetNode());
-    EXPECT_TRUE(SlotGenerator::instance()->playing) << "an open card plays its next level";
+    EXPECT_EQ(popup->contentText->GetText(), "You just unlock a new content.");
+    ASSERT_TRUE(popup->playButton->ActiveSelf());
+    tap(popup->playButton.get());
+    app.RunFor(0.8);  // under the cover
+    EXPECT_FALSE(popupShown());
+    ASSERT_TRUE(SlotGenerator::instance()->playing) << "play opens the collection's first level";
     EXPECT_EQ(SlotGenerator::instance()->data->mapID, 1);
     EXPECT_EQ(Prefs::GetInt("lastUnfinishedMapID"), 1);
+    EXPECT_FALSE(map->panel->ActiveSelf());
 }
 
-TEST_F(MapScreenTest, FinishedCollectionListsItsLevelsAndTheListOpensPassedOnes) {
+TEST_F(MapScreenTest, CollectionRewardIsAtLeastFiveCoinsAndGivenOnce) {
     Prefs::SetInt("Tutorial", 2020);
-    Prefs::SetInt("Map0CurrentLevel", 3);
     open();
-    ASSERT_EQ(map->finishesMapButtons.size(), 1u);
-    EXPECT_TRUE(map->finishedHeader->ActiveSelf());
-    tap(card(0)->GetNode());
-    auto* list = LevelUI::instance();
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(list->panel->ActiveInHierarchy());
-    ASSERT_EQ(list->Buttons().size(), 3u);
-    for (LevelButton* b : list->Buttons()) EXPECT_TRUE(b->passedObj->ActiveSelf()) << b->levelID;
-    tap(list->Buttons()[1]->GetNode());
-    EXPECT_EQ(SlotGenerator::instance()->data->levelID, 1) << "a passed level plays again";
-
-    SlotGenerator::instance()->_Close();
-    app.RunFor(1.5);
-    EXPECT_FALSE(list->panel->ActiveInHierarchy());
-    EXPECT_TRUE(map->panel->ActiveInHierarchy()) << "closing a level returns to the map";
+    std::vector<std::pair<int, std::string>> offered;
+    std::function<void()> finish;
+    map->claimCoins = [&](int coins, const std::string& title, std::function<void()> done) {
+        offered.emplace_back(coins, title);
+        finish = std::move(done);
+    };
+    struct Case {
+        int levels, coins;
+    } cases[] = {{3, 5}, {5, 5}, {20, 20}};
+    for (const Case& c : cases) {
+        GameManager::instance()->FinishCollection(c.levels);
+        reopen();
+        ASSERT_EQ(offered.size(), 1u) << c.levels;
+        EXPECT_EQ(offered[0].first, c.coins) << c.levels;
+        EXPECT_EQ(offered[0].second, "Collection complete reward!");
+        EXPECT_EQ(Prefs::GetInt("justFinishedACollection"), 0) << "stored 0 as soon as it is offered";
+        EXPECT_TRUE(map->queueBusy()) << "held until the claim panel finishes";
+        finish();
+        app.RunFor(0.6);
+        EXPECT_FALSE(map->queueBusy());
+        offered.clear();
+        reopen();
+        EXPECT_TRUE(offered.empty()) << "no second reward";
+    }
 }
 
-}  // namespace
+TEST_F(MapScreenTest, TutorialHandPointsAtTheFirstCardWithOneToThreeStars) {
+    Prefs::SetInt("Tutorial", 2020);
+    Prefs::SetInt("Map1Unlocked", 2020);  // nothing for the stars to unlock on the way
+    Prefs::SetInt("Map2Unlocked", 2020);
+    open();
+    for (int stars : {0, 1, 3, 4}) {
+        dm->setStar(stars);
+        reopen();
+        EXPECT_EQ(handOn(map->unfinishesMapButtons.front()), stars >= 1 && stars <= 3) << stars;
+        // From 4 stars the hand points at the daily puzzle instead, while none has been won yet.
+        EXPECT_EQ(map->handClick->ActiveInHierarchy(), stars >= 1) << stars;
+        EXPECT_EQ(map->queueBusy(), stars >= 1) << "the hand holds the queue: " << stars;
+    }
+    dm->setStar(2);
+    reopen();
+    ASSERT_TRUE(handOn(card(0)));
+    tap(card(0)->GetNode());
+    EXPECT_FALSE(map->handClick->ActiveInHierarchy()) << "following the hand hides it";
+    EXPECT_FALSE(map->handClick->IsChildOf(card(0)->GetNode()));
+    app.RunFor(0.2);
+    EXPECT_FALSE(map->queueBusy()) << "and releases the queue";
+}
 
-namespace {
+TEST_F(MapScreenTest, AFinishedCollectionMovesToTheFinishedList) {
+    Prefs::SetInt("Tutorial", 2020);
+    Prefs::SetInt("Map0CurrentLevel", 2);
+    open();
+    EXPECT_TRUE(card(0)->imageStackIcon->ActiveSelf());
+    ASSERT_EQ(map->finishesMapButtons.size(), 0u);
+    map->RefreshMap(0);
+    EXPECT_EQ(map->finishesMapButtons.size(), 0u) << "not finished yet";
+    Prefs::SetInt("Map0CurrentLevel", 3);
+    map->RefreshMap(0);
+    ASSERT_EQ(map->finishesMapButtons.size(), 1u);
+    EXPECT_EQ(map->finishesMapButtons[0], card(0));
+    EXPECT_TRUE(card(0)->GetNode()->IsChildOf(map->finishedMapContent));
+    EXPECT_TRUE(map->finishedHeader->ActiveSelf());
+    EXPECT_FALSE(card(0)->rewardObj->ActiveSelf());
+    map->RefreshMap(0);  // no unfinished card with that id: nothing happens
+    EXPECT_EQ(map->finishesMapButtons.size(), 1u);
+}
 
-TEST_F(MapScreenTest, BackKeyLeavesTheLevelThenTheListAndStopsAtHome) {
+TEST_F(MapScreenTest, StoredLevelAboveTheCountReadsAsFinishedWithoutRewritingIt) {
+    Prefs::SetInt("Tutorial", 2020);
+    Prefs::SetInt("Map0CurrentLevel", 7);  // a content update left 3 levels
+    open();
+    EXPECT_TRUE(card(0)->data()->finished());
+    EXPECT_EQ(card(0)->progressText->GetText(), "3/3");
+    ASSERT_EQ(map->finishesMapButtons.size(), 1u);
+    tap(card(0)->GetNode());
+    app.RunFor(0.8);
+    LevelUI* list = LevelUI::instance();
+    ASSERT_TRUE(list->panel->ActiveInHierarchy()) << "a finished collection opens its list, not a level";
+    EXPECT_EQ(list->progressText->GetText(), "3/3");
+    for (LevelButton* b : list->Buttons()) {
+        EXPECT_FALSE(b->locked()) << b->levelID();
+        EXPECT_FALSE(b->currentLevelObj->ActiveSelf()) << b->levelID();
+    }
+    EXPECT_EQ(Prefs::GetInt("Map0CurrentLevel"), 7);
+}
+
+TEST_F(MapScreenTest, TheCollectionOpenedLastIsScrolledIntoView) {
+    for (int m = 4; m < 14; ++m) addMap(m, "More " + std::to_string(m), 0, 2);
+    Prefs::SetInt("Tutorial", 2020);
+    Prefs::SetInt("lastUnfinishedMapID", 9);
+    open();
+    MapButton* last = card(9);
+    EXPECT_NEAR(last->GetNode()->Position().y, 1, 0.05) << "a card far below comes to world y = 1";
+    EXPECT_TRUE(last->lastObj->ActiveSelf());
+    EXPECT_FALSE(card(0)->lastObj->ActiveSelf());
+
+    Prefs::SetInt("lastUnfinishedMapID", 1);
+    map->scroll->SetVerticalNormalizedPosition(1);  // back at the top, where the second card is in view
+    const float before = card(1)->GetNode()->Position().y;
+    map->goToLasMap();
+    EXPECT_FLOAT_EQ(card(1)->GetNode()->Position().y, before) << "a card within 5 units of the middle stays";
+    EXPECT_TRUE(card(1)->lastObj->ActiveSelf());
+    EXPECT_FALSE(last->lastObj->ActiveSelf());
+}
+
+TEST_F(MapScreenTest, CardsShrinkAwayFromTheMiddleOfTheList) {
+    for (int m = 4; m < 10; ++m) addMap(m, "More " + std::to_string(m), 0, 2);
+    Prefs::SetInt("Tutorial", 2020);
+    open();
+    app.RunFrames(1);
+    for (MapButton* c : map->unfinishesMapButtons) {
+        const float d = std::fabs(c->GetNode()->Position().y - map->centerY) / map->EffectRange;
+        EXPECT_FLOAT_EQ(c->GetNode()->LocalScale().x, map->scaleAC->Evaluate(d)) << c->data()->mapID();
+    }
+    const float nearest = card(4)->GetNode()->LocalScale().x;
+    const float farthest = map->unfinishesMapButtons.back()->GetNode()->LocalScale().x;
+    EXPECT_LT(farthest, nearest) << "the list's far end is smaller";
+}
+
+TEST_F(MapScreenTest, BackKeyClosesPopupsFirstThenLeavesTheLevelAndTheList) {
     Prefs::SetInt("Tutorial", 2020);
     Prefs::SetInt("Map0CurrentLevel", 1);
     open();
+    tap(card(1)->GetNode());
+    ASSERT_TRUE(popupShown());
+    engine::EventSystem::Current()->InjectBack();
+    app.RunFor(0.2);
+    EXPECT_FALSE(popupShown());
+
     tap(card(0)->GetNode());
+    app.RunFor(3);  // the cover, then the controls fade in
     auto* board = SlotGenerator::instance();
     ASSERT_TRUE(board->playing);
-    app.RunFor(2.5);  // the controls have faded in
     engine::EventSystem::Current()->InjectBack();
     app.RunFor(1.5);
     EXPECT_FALSE(board->playing);
     auto* list = LevelUI::instance();
-    EXPECT_TRUE(list->panel->ActiveInHierarchy()) << "back from a campaign level shows its collection's list";
+    ASSERT_TRUE(list->panel->ActiveInHierarchy()) << "back from a campaign level shows its collection's list";
+    tap(list->Buttons()[2]->GetNode());
+    ASSERT_TRUE(list->levelWarningPopup->GetNode()->ActiveInHierarchy());
     engine::EventSystem::Current()->InjectBack();
-    app.RunFor(0.5);
+    app.RunFor(0.2);
+    EXPECT_FALSE(list->levelWarningPopup->GetNode()->ActiveInHierarchy());
+    EXPECT_TRUE(list->panel->ActiveInHierarchy()) << "the popup closes before the list";
+    engine::EventSystem::Current()->InjectBack();
+    app.RunFor(0.8);
     EXPECT_FALSE(list->panel->ActiveInHierarchy());
     EXPECT_TRUE(map->panel->ActiveInHierarchy());
     engine::EventSystem::Current()->InjectBack();

@@ -7,6 +7,7 @@
 
 #include "../board/LevelScreenFixture.h"
 #include "screens/ChangeSceneEffect.h"
+#include "screens/ClosePanel.h"
 #include "screens/OptionButtonsPanel.h"
 #include "screens/UIAppear.h"
 #include "services/AdsManager.h"
@@ -17,6 +18,10 @@ class ScreenPlumbingTest : public LevelScreenFixture {};
 TEST_F(ScreenPlumbingTest, AnOptionRowTakesThePointerOnlyOnceItHasFadedIn) {
     auto* row = board->finishBtns.node()->GetComponent<OptionButtonsPanel>();
     board->panel->SetActive(true);
+    int checks = 0, opened = 0, closing = 0;
+    row->rateCheck = [&] { ++checks; };
+    row->adsOpenEvt.Add([&] { opened += checks; });  // after the rating check
+    row->adsCloseEvt.Add([&] { ++closing; });
     row->Open(470);
     EXPECT_FLOAT_EQ(row->GetNode()->RectSize().y, 470);
     EXPECT_FLOAT_EQ(row->GetNode()->RectSize().x, 1080);
@@ -25,9 +30,12 @@ TEST_F(ScreenPlumbingTest, AnOptionRowTakesThePointerOnlyOnceItHasFadedIn) {
     app.RunFor(0.1);
     EXPECT_TRUE(row->IsOpen());
     EXPECT_FLOAT_EQ(row->canvasGroup->Alpha(), 1);
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(opened, 1);
 
     int ended = 0;
     row->Close([&] { ++ended; });
+    EXPECT_EQ(closing, 1);
     EXPECT_FALSE(row->IsOpen());  // at once
     app.RunFor(0.45);
     EXPECT_EQ(ended, 0);
@@ -99,4 +107,87 @@ TEST_F(ScreenPlumbingTest, TheFacadeWritesAnalyticsAndAttributionLines) {
     AdsManager::instance()->ShowInterAds([&] { ++closed; }, true);  // none ready: at once as well
     AdsManager::instance()->ShowInterAds(nullptr, true);
     EXPECT_EQ(closed, 2);
+}
+
+// The appear animation's two fades: a scale element is opaque halfway through its animation, a move
+// element after 0.25 s whatever its length; without fading only the scale or position moves. The
+// animation runs on unscaled time and replays when its object is hidden and shown within a frame.
+TEST_F(ScreenPlumbingTest, TheAppearAnimationFadesAtItsOwnRateAndReplaysOnEveryShow) {
+    struct Case {
+        UIAppear::AppearAnim anim;
+        float duration;
+        bool fading;
+        double opaqueAfter;  // seconds of animation
+    } cases[] = {
+        {UIAppear::AppearAnim::scale, 0.25f, true, 0.125},
+        {UIAppear::AppearAnim::scale, 1.0f, true, 0.5},
+        {UIAppear::AppearAnim::move, 1.0f, true, 0.25},
+        {UIAppear::AppearAnim::move, 0.5f, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.anim)) + " " + std::to_string(c.duration));
+        engine::Node* n = canvas->AddChild("Appearing");
+        n->SetActive(false);
+        n->SetLocalPosition({0, 100});
+        auto* group = n->AddComponent<engine::CanvasGroup>();
+        group->SetAlpha(0.6f);
+        auto* appear = n->AddComponent<UIAppear>();
+        appear->anim = c.anim;
+        appear->duration = c.duration;
+        appear->fading = c.fading;
+        if (c.anim == UIAppear::AppearAnim::move) appear->startValue = {0, -200};
+        int started = 0;
+        appear->appearEvt.Add([&] { ++started; });
+        n->SetActive(true);
+        for (int replay = 0; replay < 2; ++replay) {
+            if (replay) {  // hidden and shown within one frame
+                n->SetActive(false);
+                n->SetActive(true);
+            }
+            app.GetTime().SetTimeScale(0.5f);  // fades follow the frame time; the motion does not
+            app.Step();
+            EXPECT_EQ(started, replay + 1);
+            if (c.fading) {
+                app.RunFor(c.opaqueAfter * 2 * 0.85);
+                EXPECT_LT(group->Alpha(), 1);
+                app.RunFor(c.opaqueAfter * 2 * 0.3);
+                EXPECT_FLOAT_EQ(group->Alpha(), 1);
+            } else {
+                EXPECT_FLOAT_EQ(group->Alpha(), 0.6f) << "no fade: the alpha stays as it was";
+            }
+            app.RunFor(c.duration + 0.1);
+            EXPECT_FLOAT_EQ(n->LocalScale().x, 1);
+            EXPECT_FLOAT_EQ(n->LocalPosition().y, 100);
+            if (!c.fading) {
+                EXPECT_FLOAT_EQ(group->Alpha(), 0.6f);
+            }
+            app.GetTime().SetTimeScale(1);
+        }
+        engine::Application::Destroy(n);
+        app.Step();
+    }
+}
+
+TEST_F(ScreenPlumbingTest, AClosingPanelFadesItsGroupsTogetherThenHides) {
+    engine::Node* panel = canvas->AddChild("Closing");
+    auto* a = panel->AddComponent<engine::CanvasGroup>();
+    auto* b = panel->AddChild("Inner")->AddComponent<engine::CanvasGroup>();
+    auto* close = panel->AddComponent<ClosePanel>();
+    close->canvasGroups = {a, b};
+    for (float start : {1.0f, 0.0f}) {
+        SCOPED_TRACE(start);
+        panel->SetActive(true);
+        a->SetAlpha(start);
+        b->SetAlpha(1);
+        close->_close();
+        app.RunFor(0.1);
+        EXPECT_TRUE(panel->ActiveSelf());
+        EXPECT_FLOAT_EQ(a->Alpha(), b->Alpha()) << "faded together from the first group's alpha";
+        if (start > 0) {
+            EXPECT_GT(a->Alpha(), 0);
+        }
+        app.RunFor(0.15);
+        EXPECT_FALSE(panel->ActiveSelf());
+        EXPECT_FLOAT_EQ(a->Alpha(), 0);
+    }
 }

@@ -1,0 +1,20 @@
+// Who calls the game's frames. On a desktop the program's own loop runs them back to back; in a
+// browser the page's animation frames do (a loop there would freeze the tab), so nothing after the
+// loop can wait in main() for it to end.
+#pragma once
+
+#include <functional>
+
+namespace engine {
+
+class FrameLoop {
+public:
+    // Calls `frame` until it returns false, then `finish` once. On a desktop both run before Run
+    // returns. In a browser `frame` runs once per animation frame and Run never returns to its
+    // caller; the caller's locals stay alive for the calls. Main thread; once per program.
+    static void Run(std::function<bool()> frame, std::function<void()> finish);
+    // Whether frames come from the browser (Run does not return).
+    static bool DrivenByBrowser();
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#include "screens/LevelButton.h"
+
+#include "progress/DataManager.h"
+#include "progress/GameManager.h"
+#include "screens/LevelThumbnails.h"
+#include "screens/LevelUI.h"
+#include "screens/LevelWarningPopup.h"
+#include "services/AdsManager.h"
+
+void LevelButton::SetData(const LevelData& data, bool passed, bool isCurrent) {
+    levelData = &data;
+    if (levelImage) {
+        // Only a passed level shows its picture; the markers cover the picture area of the others.
+        levelImage->SetTexture(passed ? LevelThumbnails::Get(data.mapID, data.levelID,
+                                                             static_cast<int>(thumbnailSize.x),
+                                                             static_cast<int>(thumbnailSize.y), thumbnailRadius)
+                                      : nullptr);
+        levelImage->GetNode()->SetActive(passed && levelImage->GetTexture());
+    }
+    if (numberText) numberText->SetText(std::to_string(data.levelID + 1));
+    if (currentLevelObj) currentLevelObj->SetActive(isCurrent);
+    if (lockedObj) lockedObj->SetActive(!passed && !isCurrent);
+    GetNode()->SetActive(true);
+}
+
+void LevelButton::_openLevel() {
+    if (!levelData) return;
+    if (locked()) {
+        if (LevelUI* list = LevelUI::instance(); list && list->levelWarningPopup) list->levelWarningPopup->View(*levelData);
+        return;
+    }
+    DataManager* dm = DataManager::instance();
+    const bool advert = dm && dm->currentOpenMapID > 0;  // never in the first collection
+    const LevelData* level = levelData;
+    auto onClosed = [level] {
+        if (GameManager* gm = GameManager::instance()) gm->SetPlayMode(EGameMode::campaign);
+        if (DataManager* d = DataManager::instance()) d->LoadLevel(*level);
+    };
+    if (AdsManager* ads = AdsManager::instance()) ads->ShowInterAds(onClosed, advert);
+    else onClosed();
+}
