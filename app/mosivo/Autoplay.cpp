@@ -122,11 +122,12 @@ bool Autoplay::pickDaily(engine::Node** tapTarget) {
             std::fprintf(stderr, "autoplay: there is no daily puzzle to play (\"Coming soon!\")\n");
             return false;
         }
-        if (!panel->tgl1 || !panel->tgl1->isOn()) {
+        if (!panel->tgl1 || (!panel->tgl1->isOn() && !watchAds)) {
             std::fprintf(stderr, "autoplay: the free daily puzzle is waiting (%s); it can only be played now by watching an advert\n",
                          text.c_str());
             return false;
         }
+        // Free, or (with --watch-ads) by a rewarded advert watched to the end.
         *tapTarget = panel->tgl1->GetNode();
         return true;
     }
