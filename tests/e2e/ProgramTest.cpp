@@ -216,6 +216,7 @@ TEST_F(ProgramTest, AutoplayFinishesTheFirstCollectionTakesItsRewardAndOpensTheN
                                "\"lastUnfinishedMapID\":1"})
         EXPECT_NE(dump.find(stored), std::string::npos) << stored << " in " << dump;
     EXPECT_EQ(dump.find("Map2Unlocked"), std::string::npos) << "the third collection asks for 100 stars";
+}
 
 // The stored text of `key` in a dump ("" when absent): a number or a quoted string.
 std::string storedIn(const std::string& dump, const std::string& key) {
