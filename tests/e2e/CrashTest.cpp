@@ -127,7 +127,7 @@ struct StoreFile {
 
 // Every printed win must be stored, and what a win pays must be stored with it: one star per
 // first win of a campaign level, and 5 coins for every fifth (autoplay buys no hints and watches no
-// advert, and a new player starts with 125).
+// advert, and a new player starts with 125; a finished collection's reward may add more).
 void expectWinsStored(const StoreFile& store, const std::vector<std::pair<int, int>>& printed, const std::string& when) {
     ASSERT_EQ(store.integrity, "ok") << when;
     if (store.get("notANewbie") == 0) {  // ended before the first-run gift: nothing stored yet
@@ -142,7 +142,8 @@ void expectWinsStored(const StoreFile& store, const std::vector<std::pair<int, i
         EXPECT_GT(store.get("Map" + std::to_string(map) + "CurrentLevel"), level)
             << when << ": printed win of map " << map << " level " << level << " is not stored";
     EXPECT_EQ(store.get("star"), passed) << when << ": a star per stored win";
-    EXPECT_EQ(store.get("coin"), 125 + 5 * (passed / 5)) << when << ": the coins of every fifth win";
+    // More may have come on top (the reward of a finished collection, taken on the map).
+    EXPECT_GE(store.get("coin"), 125 + 5 * (passed / 5)) << when << ": the coins of every fifth win";
     EXPECT_EQ(store.get("CoinCollect"), passed % 5) << when;
 }
 
