@@ -67,7 +67,7 @@ void RemoteConfigClient::FetchAsync(double cacheExpirationSeconds, std::function
         return;
     }
     if (url_.empty() || !downloader_) {
-        engine::Log::Error("remote settings: no address in the deployment settings");
+        engine::Log::Info("remote settings: this deployment names no address");
         info_.lastFetchStatus = ELastFetchStatus::failure;
         info_.lastFetchFailureReason = EFetchFailureReason::error;
         if (done) done(ETaskStatus::faulted);
