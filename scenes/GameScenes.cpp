@@ -14,6 +14,7 @@
 #include "progress/GameManager.h"
 #include "progress/Loading.h"
 #include "scenes/LevelScreen.h"
+#include "scenes/CrossPromotionScreens.h"
 #include "scenes/MapScreen.h"
 #include "scenes/RateScreens.h"
 #include "scenes/RewardScreens.h"
@@ -129,6 +130,7 @@ void BuildMainScene(engine::Scene& scene) {
     Node* settings = canvas->Find("SettingsPanel");
     if (settings) settings->SetAsLastSibling();
     wireRatePrompt(canvas, map, levelScreen);
+    BuildCrossPromotion(canvas, settings, map && map->panel ? map->panel->Find("TopBar/Settings") : nullptr, levelScreen);
     auto* back = canvas->AddComponent<BackKey>();
     back->settingsPanel = settings;
     back->levelList = levels;

@@ -7,6 +7,7 @@
 #include "services/AdsManager.h"
 #include "services/BridgeController.h"
 #include "services/CommunityController.h"
+#include "services/CrossPromotionController.h"
 #include "services/DeploymentSettings.h"
 #include "services/FacebookController.h"
 #include "services/ServiceController.h"
@@ -30,6 +31,9 @@ void AddServices(engine::Scene& scene) {
         root->AddChild("FacebookController")->AddComponent<QuarvelMobileAds::FacebookController>();
         root->AddChild("CommunityController")->AddComponent<QuarvelMobileAds::CommunityController>();
     }
+    if (!Quarvel::CrossPromotion::CrossPromotionController::instance())
+        scene.CreateNode(SingletonDisplayName("CrossPromotionController"))
+            ->AddComponent<Quarvel::CrossPromotion::CrossPromotionController>();
     if (!Quarvel::Bridge::BridgeController::instance())
         scene.CreateNode(SingletonDisplayName("BridgeController"))->AddComponent<Quarvel::Bridge::BridgeController>();
     // The interstitial wrapper belongs to the scene it serves; each main scene gets its own.

@@ -7,6 +7,7 @@
 #include "services/AdmobController.h"
 #include "services/DeploymentSettings.h"
 #include "services/CommunityController.h"
+#include "services/CrossPromotionController.h"
 #include "services/FacebookController.h"
 
 namespace QuarvelMobileAds {
@@ -151,6 +152,11 @@ void ServiceController::SetUpAds(const FileData& model) {
     if (auto* admob = Admob())
         admob->SetAdsData(static_cast<float>(model.timeIntersitialDefault), model.firstTime);
     levelAllowADS = model.LevelAllowADS;
+    if (auto* promo = Quarvel::CrossPromotion::CrossPromotionController::instance())
+        promo->SetUrl(model.iconUrl, model.bannerUrl, model.videoUrl, model.videoUrlEndGame, model.androidApp,
+                      model.iosApp, model.startShowVideo, model.endgameShowVideo, model.menuShowIcon,
+                      model.endgameShowIcon, model.settingShowBanner, model.endgameShowBanner,
+                      model.enableCrossPromotion);
 }
 
 void ServiceController::LogEvent(const std::string& name) {
