@@ -170,3 +170,104 @@ TEST_F(ProgramTest, CommandLineErrorsAndHelp) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small content folder: a first collection of six one-piece levels, a second that six stars
+// open, a third out of reach.
+fs::path writeSmallContent(const fs::path& root) {
+    const char* level =
+        R"({"scale_ratio":1,"picture_size_x":100,"picture_size_y":86,"offset_x":50,"offset_y":43,)"
+        R"("groups":[{"group_pos_x":0,"group_pos_y":-300,"hexagons":[{"pos_x":0,"pos_y":0}]}]})";
+    struct Map {
+        const char* name;
+        int stars, levels;
+    } maps[] = {{"First", 0, 6}, {"Second", 6, 3}, {"Third", 100, 2}};
+    for (int m = 0; m < 3; ++m) {
+        char folder[32];
+        std::snprintf(folder, sizeof folder, "Maps/Map %03d", m);
+        fs::create_directories(root / folder);
+        std::ofstream(root / folder / "Map Content.txt")
+            << "{\"category\":\"" << maps[m].name << "\",\"star_requirement\":" << maps[m].stars << "}";
+        for (int l = 0; l < maps[m].levels; ++l) {
+            char levelFolder[32];
+            std::snprintf(levelFolder, sizeof levelFolder, "Level %03d", l);
+            fs::create_directories(root / folder / levelFolder);
+            std::ofstream(root / folder / levelFolder / "level content.txt") << level;
+        }
+    }
+    return root;
+}
+
+}  // namespace
+
+TEST_F(ProgramTest, AutoplayFinishesTheFirstCollectionTakesItsRewardAndOpensTheNext) {
+    const fs::path content = writeSmallContent(dir / "content");
+    ProgramRun r = run("--headless --autoplay --levels 8 --seconds 300 --seed 5 --content '" + content.string() +
+                       "' --data-dir '" + (dir / "data").string() + "'");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 8) << r.output;
+    EXPECT_NE(r.output.find("{\"map\":1,\"level\":1,"), std::string::npos) << "the second collection is played";
+    const std::string dump = run("prefs dump --data-dir '" + (dir / "data").string() + "'").output;
+    // 8 rewarded wins: 8 stars; coins = 125 (first run) + 5 (the bar's fifth win) + 6 (the first
+    // collection's reward: its 6 levels, at least 5); the bar stands at 3 of 5.
+    for (const char* stored : {"\"star\":8", "\"coin\":136", "\"CoinCollect\":3", "\"Map0CurrentLevel\":6",
+                               "\"Map1CurrentLevel\":2", "\"Map1Unlocked\":2020", "\"justFinishedACollection\":0",
+                               "\"lastUnfinishedMapID\":1"})
+        EXPECT_NE(dump.find(stored), std::string::npos) << stored << " in " << dump;
+    EXPECT_EQ(dump.find("Map2Unlocked"), std::string::npos) << "the third collection asks for 100 stars";
+}
+
+// The stored text of `key` in a dump ("" when absent): a number or a quoted string.
+std::string storedIn(const std::string& dump, const std::string& key) {
+    size_t at = dump.find("\"" + key + "\":");
+    if (at == std::string::npos) return "";
+    at += key.size() + 3;
+    size_t end = dump.find_first_of(",}", at);
+    std::string value = dump.substr(at, end - at);
+    if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
+    return value;
+}
+
+TEST_F(ProgramTest, DailyRunsPlayTheirLevelOnceAndThenSayWhyTheyCannotPlay) {
+    const std::string daily = "--headless --autoplay --levels 1 --seconds 300 --seed 2 ";
+    EXPECT_NE(run(daily + "--mode weekly " + dataArg()).exitCode, 0) << "an unknown mode is refused";
+    const fs::path errors = dir / "stderr.txt";
+    auto readErrors = [&] {
+        std::ifstream in(errors);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+
+    // A fresh folder: the tutorial comes first (not counted), then the first even daily level.
+    ProgramRun puzzle = run(daily + "--mode daily-puzzle --now '2026-12-23 10:00:00' " + dataArg());
+    EXPECT_EQ(puzzle.exitCode, 0);
+    EXPECT_NE(puzzle.output.find("\"level\":0,\"mode\":\"daily_puzzle\""), std::string::npos) << puzzle.output;
+    std::string dump = run("prefs dump " + dataArg()).output;
+    EXPECT_EQ(storedIn(dump, "playedDayDailyPuzzle"), "1") << dump;
+    EXPECT_EQ(storedIn(dump, "DailyPuzzlePlayToday"), "2020");
+    EXPECT_EQ(storedIn(dump, "justFinishedDailyPuzzle"), "0") << "the map took the win in before the run ended";
+    const long long waitUntil = std::stoll(storedIn(dump, "LastDailyPuzzle"));
+    // 2026-12-23 10:00 is day 2202 of the day clock; the wait is four hours from the win.
+    EXPECT_GT(waitUntil, 2202LL * 86400 + 14 * 3600);
+    EXPECT_LT(waitUntil, 2202LL * 86400 + 14 * 3600 + 120);
+
+    // An hour later the free play is waiting: said on stderr, nothing played, exit 0.
+    ProgramRun waiting = run(daily + "--mode daily-puzzle --now '2026-12-23 11:00:00' " + dataArg(), errors.string());
+    EXPECT_EQ(waiting.exitCode, 0);
+    EXPECT_EQ(waiting.output.find("daily_puzzle"), std::string::npos) << waiting.output;
+    EXPECT_NE(readErrors().find("free daily puzzle is waiting"), std::string::npos) << readErrors();
+
+    // The challenge: the first odd level under the day's rule, then closed for the day.
+    ProgramRun challenge = run(daily + "--mode daily-challenge --now '2026-12-23 12:00:00' " + dataArg());
+    EXPECT_EQ(challenge.exitCode, 0);
+    EXPECT_NE(challenge.output.find("\"level\":1,\"mode\":\"daily_challenge\""), std::string::npos) << challenge.output;
+    dump = run("prefs dump " + dataArg()).output;
+    EXPECT_EQ(storedIn(dump, "LastPlayedChallenge"), "2202");
+    EXPECT_NE(storedIn(dump, "setRule"), "");
+    ProgramRun done = run(daily + "--mode daily-challenge --now '2026-12-23 13:00:00' " + dataArg(), errors.string());
+    EXPECT_EQ(done.exitCode, 0);
+    EXPECT_EQ(done.output.find("daily_challenge"), std::string::npos) << done.output;
+    EXPECT_NE(readErrors().find("daily challenge is done"), std::string::npos) << readErrors();
+}
