@@ -2,6 +2,9 @@
 
 #include "board/SlotGenerator.h"
 #include "engine/ui/EventSystem.h"
+#include "rewards/ClaimCoinUI.h"
+#include "rewards/ClaimGemUI.h"
+#include "rewards/ShopPanel.h"
 #include "scenes/AdOverlay.h"
 #include "screens/LevelUI.h"
 #include "screens/LevelWarningPopup.h"
@@ -30,6 +33,14 @@ void BackKey::Back() {
         settingsPanel->SetActive(false);
         return;
     }
+    if (ShopPanel* shop = ShopPanel::instance(); shop && shop->IsOpen()) {
+        shop->Close();
+        return;
+    }
+    // A reward panel is always taken: back leaves nothing under it.
+    for (ClaimPanel* claim : {static_cast<ClaimPanel*>(ClaimCoinUI::instance()),
+                              static_cast<ClaimPanel*>(ClaimGemUI::instance())})
+        if (claim && claim->isOpen()) return;
     if (board && board->playing && board->panel && board->panel->ActiveInHierarchy()) {
         board->_Back();
         return;
