@@ -263,6 +263,12 @@ private:
 bool VideoStream::Available() { return true; }
 
 std::unique_ptr<VideoStream> VideoStream::Open(const std::filesystem::path& file, int maxWidth, int maxHeight) {
+    // The libraries' own messages stay out of the log: a failure is reported once, by the player.
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_QUIET);
+        return true;
+    }();
+    (void)quiet;
     return std::make_unique<FfmpegVideoStream>(file, maxWidth, maxHeight);
 }
 
