@@ -20,7 +20,8 @@ using Quarvel::CrossPromotion::CrossPromotionManager;
 
 namespace {
 
-constexpr engine::Vector2 kCard{960, 1060}, kVideoBox{880, 620};
+// Promotional videos are mostly 16:9; others fit inside the same box.
+constexpr engine::Vector2 kCard{960, 940}, kVideoBox{880, 495};
 constexpr float kIconSize = 150;
 
 void onClick(Node* n, std::function<void()> fn) {
@@ -52,29 +53,29 @@ engine::VideoPlayer* videoPanel(Node* canvas, const char* name, CrossPromotionMa
     card->SetName("Card");
     Node* title = Theme::MakeLabel(card, "You may also like", FontSizes::heading, Palette::textDark, {820, 100},
                                    Fonts::bold);
-    title->SetLocalPosition({0, kCard.y / 2 - 90});
+    title->SetLocalPosition({0, kCard.y / 2 - 85});
 
     Node* screen = Theme::MakePanel(panel, {kVideoBox.x + 20, kVideoBox.y + 20}, Palette::textDark);
     screen->SetName("Screen");
-    screen->SetLocalPosition({0, 90});
+    screen->SetLocalPosition({0, 60});
     Node* surface = panel->AddChild("Video");
     surface->SetRectSize(kVideoBox);
-    surface->SetLocalPosition({0, 90});
+    surface->SetLocalPosition({0, 60});
     auto* raw = surface->AddComponent<engine::RawImage>();
     raw->SetColor({1, 1, 1, 1});
     auto* player = surface->AddComponent<engine::VideoPlayer>();
     player->target = raw;
     player->audioSource = surface->AddComponent<engine::AudioSource>();
-    player->maxWidth = 880;
-    player->maxHeight = 620;
+    player->maxWidth = static_cast<int>(kVideoBox.x);
+    player->maxHeight = static_cast<int>(kVideoBox.y);
     engine::Ref<CrossPromotionManager> self(manager);
     surface->AddComponent<engine::Button>();
     onClick(surface, [self] { if (self) self->clickCrossPromotionGame(); });
 
-    icon = iconTile(card, {-300, -kCard.y / 2 + 140});
+    icon = iconTile(card, {-300, -kCard.y / 2 + 130});
     Node* get = Theme::MakeButton(card, "Play now", EButtonStyle::success, {460, 140});
     get->SetName("PlayNow");
-    get->SetLocalPosition({110, -kCard.y / 2 + 140});
+    get->SetLocalPosition({110, -kCard.y / 2 + 130});
     onClick(get, [self] { if (self) self->clickCrossPromotionGame(); });
 
     Node* x = Theme::MakeIconButton(panel, EIcon::close, EButtonStyle::danger, 110);
@@ -92,6 +93,9 @@ engine::Image* settingsBanner(Node* settingsPanel, CrossPromotionManager* manage
     banner->SetLocalPosition({0, -380 - 40 - 145});
     auto* image = banner->AddComponent<engine::Image>();
     image->SetColor({1, 1, 1, 1});
+    Node* tag = Theme::MakeLabel(banner, "Ad", FontSizes::small * 0.8f, Palette::textLight, {70, 44}, Fonts::bold);
+    tag->SetLocalPosition({860 / 2 - 45, 290 / 2 - 28});
+    Theme::AddTextShadow(tag, 3);
     banner->AddComponent<engine::Button>();
     engine::Ref<CrossPromotionManager> self(manager);
     onClick(banner, [self] { if (self) self->clickCrossPromotionGame(); });

@@ -73,6 +73,17 @@ void CrossPromotionManager::Start() {
     }
 }
 
+void CrossPromotionManager::Update() {
+    auto* c = controller();
+    if (!c || !c->appIcon) return;
+    const std::pair<const engine::Ref<engine::VideoPlayer>*, engine::Image*> pairs[] = {
+        {&videoPlayer, iconStart.get()}, {&videoPlayerEndGame, iconEndGame.get()}};
+    for (const auto& [player, icon] : pairs) {
+        engine::Node* tile = icon ? icon->GetNode()->Parent() : nullptr;
+        if (tile && !tile->ActiveSelf() && VideoShown(*player)) ShowIcon(icon);
+    }
+}
+
 engine::Node* CrossPromotionManager::PanelOf(const engine::Ref<engine::VideoPlayer>& player) {
     return player ? player->GetNode()->Parent() : nullptr;
 }

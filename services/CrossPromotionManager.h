@@ -30,6 +30,8 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // Puts the icon beside a video that is up once it has arrived.
+    void Update() override;
 
     void ShowVideo111();
     void ShowVideo();

@@ -62,7 +62,9 @@ struct Demuxed {
         codec = avcodec_alloc_context3(decoder);
         if (!codec) return "out of memory";
         avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
-        codec->thread_count = 2;
+        // Decoded on this worker alone: the promotional clips are small, and the codec's own frame
+        // threads would only add threads whose hand-offs the race checker cannot follow.
+        codec->thread_count = 1;
         if ((rc = avcodec_open2(codec, decoder, nullptr)) < 0) return "cannot decode (" + averror(rc) + ")";
         return {};
     }
