@@ -348,15 +348,18 @@ void AuthoringTool::PointerDown(EPointerButton button, engine::Vector2 screen) {
         return;
     }
     if (button == EPointerButton::primary) {
+        // The piece drawn on top is the one under the pointer: the tray's children, last first.
         const engine::Vector2 p = trayPoint(screen);
-        for (auto it = shownViews_.rbegin(); it != shownViews_.rend(); ++it) {
-            if (!(*it)->Contains(p)) continue;
-            auto* drag = (*it)->GetNode()->GetComponent<PolygonDragEditor>();
-            if (!drag) break;
+        engine::Node* tray = trayContainer.get();
+        for (size_t i = tray ? tray->ChildCount() : 0; i-- > 0;) {
+            engine::Node* node = tray->Child(i);
+            auto* view = node->ActiveSelf() ? node->GetComponent<GroupView>() : nullptr;
+            auto* drag = view ? node->GetComponent<PolygonDragEditor>() : nullptr;
+            if (!drag || !view->group || !view->Contains(p)) continue;
             gestureStart_ = State();
             dragged_ = engine::Ref<PolygonDragEditor>(drag);
             drag->BeginDrag(p);
-            (*it)->GetNode()->SetAsLastSibling();  // the piece in hand is drawn over the others
+            node->SetAsLastSibling();  // the piece in hand is drawn over the others
             gesture_ = Gesture::piece;
             return;
         }

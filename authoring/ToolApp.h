@@ -24,7 +24,8 @@ public:
     };
 
     // Builds the tool's scene into `app` and hooks the panels into its frames; in a window the
-    // render phase also draws and presents. `app` and `renderer` must outlive the tool.
+    // render phase also draws and presents. `app` and `renderer` must outlive the tool, and `app`
+    // must run no frame after the tool is gone (its hooks call the tool).
     ToolApp(engine::Application& app, engine::Renderer& renderer, const Settings& settings);
     ~ToolApp();
 

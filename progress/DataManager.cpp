@@ -1,6 +1,7 @@
 #include "progress/DataManager.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 
 #include "engine/core/Log.h"
@@ -109,7 +110,10 @@ engine::Routine DataManager::loadAllData() {
     mapDatas_.clear();
     for (int n = 0;; ++n) {
         auto text = engine::Resources::LoadText(MapData::Folder(n) + "/Map Content");
-        if (!text) break;
+        if (!text) {
+            reportCatalogueEnd(n);
+            break;
+        }
         // A header that cannot be read would open a nameless collection for free: it is left out
         // (one log line), and the collections after it keep their numbers.
         const std::string headerPath = MapData::Folder(n) + "/Map Content";
@@ -167,8 +171,26 @@ void DataManager::LoadLevel(int mapID, int levelID) {
     LoadLevel(map->levelDatas()[static_cast<size_t>(levelID)]);
 }
 
+void DataManager::reportCatalogueEnd(int n) {
+    // The catalogue ends at the first missing header; say so when that hides content or leaves none.
+    if (n == 0) {
+        std::error_code error;
+        const auto root = engine::Resources::Root();
+        if (!std::filesystem::is_directory(root.empty() ? "." : root, error))
+            engine::Log::Error("content folder '" + root.string() + "' does not exist: there are no collections");
+        else
+            engine::Log::Error("no collections: " + MapData::Folder(0) + "/Map Content is missing in '" + root.string() + "'");
+    } else if (engine::Resources::TextExists(MapData::Folder(n + 1) + "/Map Content")) {
+        engine::Log::Error(MapData::Folder(n) + "/Map Content is missing: the collections end there, and " +
+                           MapData::Folder(n + 1) + " and those after it are never read");
+    }
+}
+
 void DataManager::open(const LevelData& level, const MapData& map, const std::string& category) {
-    auto picture = engine::Resources::LoadTexture(MapData::LevelFolder(map.mapID(), level.levelID) + "/picture");
+    const std::string picturePath = MapData::LevelFolder(map.mapID(), level.levelID) + "/picture";
+    auto picture = engine::Resources::LoadTexture(picturePath);
+    if (!picture && !engine::Resources::TextureExists(picturePath))
+        engine::Log::Error("level picture '" + picturePath + "' is missing: the board shows none");
     if (levelPlayer) levelPlayer->Generate(level, picture, category, map.levelCount(), level.levelID + 1);
 }
 

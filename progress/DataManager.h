@@ -77,6 +77,7 @@ private:
     void checkData();
     engine::Routine loadAllData();
     void open(const LevelData& level, const MapData& map, const std::string& category);
+    void reportCatalogueEnd(int n);
 
     std::vector<std::unique_ptr<MapData>> mapDatas_;
     std::unique_ptr<MapData> dailyMapData_;

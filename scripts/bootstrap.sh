@@ -9,6 +9,7 @@ packages=(
   libjpeg-dev libpng-dev libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libcli11-dev libimgui-dev
   fonts-comfortaa fonts-font-awesome
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -231,3 +231,27 @@ TEST_F(ToolCanvasTest, LiveCheckNamesWhatTheContentCheckWouldRefuse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ToolCanvasTest, APressTakesThePieceDrawnOnTop) {
+    OpenGrid({5, 4});
+    Stroke(CellPoints({{1, 1}}));
+    Key(SDLK_RETURN);
+    Stroke(CellPoints({{3, 1}}));
+    Key(SDLK_RETURN);
+    GroupView* a = Tool().PieceViews()[0];
+    GroupView* b = Tool().PieceViews()[1];
+    // Moving the first piece brings it to the top; then it is laid exactly over the second.
+    engine::Vector2 grab = toolApp->WindowPointOfWorld(a->polygons[0]->centerPos());
+    Stroke({grab, grab + engine::Vector2{0, 30}});
+    a->SetPosition(b->group->data.groupPos + b->polygons[0]->GetNode()->LocalPosition() -
+                   a->polygons[0]->GetNode()->LocalPosition());
+    const engine::Vector2 aBefore = a->group->data.groupPos, bBefore = b->group->data.groupPos;
+    engine::Vector2 top = toolApp->WindowPointOfWorld(b->polygons[0]->centerPos());
+    Stroke({top, top + engine::Vector2{0, 60}});
+    EXPECT_EQ(b->group->data.groupPos, bBefore);
+    EXPECT_LT(a->group->data.groupPos.y, aBefore.y);
+}
+
+}  // namespace

@@ -224,6 +224,17 @@ TEST_F(DragTest, WhereTwoReachesMeetTheNearerPieceAndThenTheTopOneWins) {
     EXPECT_EQ(reach->PieceAt(beside), piece(0));
 }
 
+TEST_F(DragTest, InTheTutorialTheReachOnlyTakesTheTaughtPiece) {
+    open(singles(3, 0, 0));  // the tutorial teaches piece 0 from 2 s on
+    ASSERT_EQ(board->currentTutorialGroup.get(), piece(0));
+    auto* reach = root->GetComponentInChildren<TrayReach>();
+    Hexagon other = hexagonOf(piece(1)->drags[0]);
+    const engine::Vector2 belowOther = other.centre + engine::Vector2{0, -(other.halfWidth + 0.3f)};
+    EXPECT_EQ(reach->PieceAt(belowOther), nullptr) << "piece 1 does not take touches yet";
+    Hexagon taught = hexagonOf(piece(0)->drags[0]);
+    EXPECT_EQ(reach->PieceAt(taught.centre + engine::Vector2{-(taught.halfWidth + 0.3f), 0}), piece(0));
+}
+
 TEST_F(DragTest, APieceOnTheBoardKeepsItsExactHitArea) {
     open(makeLevel({{{{0, 0}}, {-200, -300}}, {{{4, 0}}, {300, -300}}}));
     place(piece(0));

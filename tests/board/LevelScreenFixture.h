@@ -71,6 +71,7 @@ protected:
         dm->levelPlayer = board;
         picture = std::make_shared<engine::Texture>(720, 720);
         app.Step();
+        errors.clear();  // a fixture without content has its catalogue say so; tests count their own lines
     }
 
     void TearDown() override {

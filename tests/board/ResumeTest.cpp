@@ -29,8 +29,12 @@ protected:
         for (int map = 0; map < 2; ++map) {
             const std::string folderName = "Maps/Map " + Extension::ConvertToStt(map, 3);
             write(folderName + "/Map Content.txt", headers[map]);
-            for (int l = 0; l < 4; ++l)
-                write(folderName + "/Level " + Extension::ConvertToStt(l, 3) + "/level content.txt", sixSingles());
+            for (int l = 0; l < 4; ++l) {
+                const std::string levelFolder = folderName + "/Level " + Extension::ConvertToStt(l, 3);
+                write(levelFolder + "/level content.txt", sixSingles());
+                std::filesystem::copy_file(std::filesystem::path(MOSIVO_FIXTURES) / "pictures" / "rgba.png",
+                                           folder / levelFolder / "picture.png");
+            }
         }
     }
     void SetUp() override {
@@ -192,7 +196,7 @@ TEST_F(ResumeTest, AKeptPlayThatNoLongerFitsIsDroppedWithOneLine) {
         engine::Prefs::SetString(LevelInPlay::kKey, text);
         errors.clear();
         EXPECT_FALSE(board->ResumeKeptPlay());
-        EXPECT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors.front()) << (errors.size() > 1 ? errors[1] : "");
         EXPECT_FALSE(hasKept());
     }
 }

@@ -110,6 +110,39 @@ TEST_F(DataManagerTest, CatalogueStopsAtTheFirstMissingCollectionOnePerFrame) {
     EXPECT_EQ(mapScreen.maps.size(), 2u);
 }
 
+TEST_F(DataManagerTest, ContentThatEndsTheCatalogueUnseenIsLoggedOnce) {
+    addMap(0, "Start", 0, 1);
+    addMap(1, "Next", 0, 1);
+    addMap(3, "After a gap", 0, 1);
+    LogCapture log;
+    start();
+    loadAll();
+    EXPECT_EQ(dm->mapDatas().size(), 2u);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("Map 002/Map Content is missing"), std::string::npos) << log.errors[0];
+    EXPECT_NE(log.errors[0].find("Map 003"), std::string::npos) << log.errors[0];
+
+    // The level's picture is not there: the board opens without one, and the log says which.
+    log.errors.clear();
+    dm->LoadLevel(0, 0);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("Maps/Map 000/Level 000/picture"), std::string::npos) << log.errors[0];
+}
+
+TEST_F(DataManagerTest, NoContentAtAllIsLoggedOnce) {
+    for (bool folderExists : {true, false}) {
+        SCOPED_TRACE(folderExists ? "an empty content folder" : "a content folder that does not exist");
+        if (!folderExists) engine::Resources::SetRoot(root / "no such folder");
+        LogCapture log;
+        start();
+        loadAll();
+        EXPECT_TRUE(dm->mapDatas().empty());
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find(folderExists ? "no collections" : "does not exist"), std::string::npos)
+            << log.errors[0];
+    }
+}
+
 TEST_F(DataManagerTest, AnUnreadableHeaderLeavesItsCollectionOutAndTheNextKeepTheirNumbers) {
     struct Case {
         const char* name;

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Configures and builds the sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer,
+# libFuzzer coverage, -O1) in its own folder, build-san/ (MOSIVO_SANITIZE_DIR sets another). Extra
+# arguments are ninja targets; without any, the tests, the game they run and the fuzz targets.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/bootstrap.sh"
+build="${MOSIVO_SANITIZE_DIR:-$root/build-san}"
+# Warnings are the plain build's business (gcc, as errors); clang's own extra ones do not stop this one.
+if [ ! -f "$build/build.ninja" ]; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize \
+    -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -g1" -DMOSIVO_SANITIZE=ON -DMOSIVO_FUZZ=ON -DMOSIVO_WERROR=OFF \
+    -DMOSIVO_BENCH=OFF >/dev/null
+fi
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=(mosivo engine_tests progress_tests board_tests screens_tests authoring_tests e2e_tests fuzz_tests
+           fuzz_LevelFile fuzz_CollectionHeader fuzz_SettingsDocument fuzz_Picture fuzz_StoreValues)
+fi
+jobs=${MOSIVO_JOBS:-$(( $(nproc) > 1 ? $(nproc) : 1 ))}
+ninja -C "$build" -j "$jobs" "${targets[@]}"
