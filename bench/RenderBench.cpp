@@ -86,11 +86,14 @@ void BM_PlayFrame(benchmark::State& state) {
     std::vector<double> frames;
     frames.reserve(4096);
     uint64_t allocations = 0;
+    double update = 0;
     for (auto _ : state) {
         const uint64_t before = bench::Allocations();
         auto start = std::chrono::steady_clock::now();
         stage.app.Step();
+        auto stepped = std::chrono::steady_clock::now();
         stage.renderer->Render(stage.app);
+        update += bench::Seconds(stepped - start);
         frames.push_back(bench::Seconds(std::chrono::steady_clock::now() - start));
         allocations += bench::Allocations() - before;
     }
@@ -98,9 +101,12 @@ void BM_PlayFrame(benchmark::State& state) {
     for (double f : frames) mean += f;
     mean /= static_cast<double>(std::max<size_t>(1, frames.size()));
     state.counters["copy_ms"] = copy * 1e3;
+    state.counters["update_ms"] = update * 1e3 / static_cast<double>(std::max<size_t>(1, frames.size()));
+    state.counters["cells"] = static_cast<double>(stage.board->slots.size());
     state.counters["x_copy"] = mean / copy;
     state.counters["p99_ms"] = bench::Percentile(frames, 0.99) * 1e3;
     state.counters["draws"] = stage.renderer->LastFrameStats().draws;
+    state.counters["reused"] = stage.renderer->LastFrameStats().reused;
     state.counters["allocs"] = static_cast<double>(allocations) / static_cast<double>(std::max<size_t>(1, frames.size()));
 }
 BENCHMARK(BM_PlayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

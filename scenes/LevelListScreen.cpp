@@ -136,10 +136,12 @@ LevelUI* BuildLevelList(Node* canvas) {
     back->AddComponent<ButtonClick>();
     engine::Ref<LevelUI> self(ui);
     if (auto* b = back->GetComponent<engine::Button>()) b->onClick.Add([self] { if (self) self->_Close(); });
-    Node* title = Theme::MakeTitle(head, "", FontSizes::heading * 1.15f);
-    title->SetRectSize({700, 120});
+    Node* title = Theme::MakeTitle(head, "", FontSizes::heading * 1.1f);
+    title->SetRectSize({720, 120});
     title->SetLocalPosition({0, backY});
     ui->categoryText = title->GetComponent<engine::Text>();
+    ui->categoryText->SetWrap(false);  // a long name shrinks to one line
+    ui->categoryText->SetShrinkToFit(true);
 
     Node* bar = Theme::MakeProgressBar(head, {560, 40});
     bar->SetLocalPosition({-60, backY - 130});

@@ -213,6 +213,8 @@ InGameOffer* MakeInGameOffer(Node* parent, Node* coinTarget) {
     watch->SetLocalPosition({0, -240});
     onClick(watch, offer, [](InGameOffer& o) { o._watch(); });
     onClick(dialog->Find("Close"), offer, [](InGameOffer& o) { o._close(); });
+    offer->watchBtn = buttonOf(watch);
+    offer->closeBtn = buttonOf(dialog->Find("Close"));
     engine::Ref<Node> self(root);
     offer->closeEvt.Add([self] {
         if (self) self->SetActive(false);

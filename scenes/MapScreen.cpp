@@ -112,6 +112,8 @@ Node* buildCard(Node* parent) {
     const float textWidth = textRight - textLeft;
     mb->categoryText = label(card, "", FontSizes::heading * 0.8f, Palette::textDark, {textWidth, 80}, Fonts::bold);
     mb->categoryText->GetNode()->SetLocalPosition({textLeft + textWidth / 2, 44});
+    mb->categoryText->SetWrap(false);  // a long name shrinks to one line
+    mb->categoryText->SetShrinkToFit(true);
 
     const float barWidth = textWidth - 130;
     Node* bar = Theme::MakeProgressBar(card, {barWidth, 32});
@@ -156,7 +158,7 @@ NewMapPopup* buildNewMapPopup(Node* parent) {
     root->SetRectSize(parent->RectSize());
     engine::Anchor::Stretch(root);
     Theme::MakeDimmer(root);
-    Node* dialog = Theme::MakeDialog(root, "", {860, 980});
+    Node* dialog = Theme::MakeDialog(root, "", {860, 900});
     auto* popup = root->AddComponent<NewMapPopup>();
     popup->appearClip = SoundManager::Clip("popup");
     if (Node* ribbon = dialog->Find("Title")) {  // a ribbon made without a label: its text is ours
@@ -168,7 +170,7 @@ NewMapPopup* buildNewMapPopup(Node* parent) {
     }
 
     Node* frame = tile(dialog, "IconFrame", {356, 356}, Palette::panelInset);
-    frame->SetLocalPosition({0, 190});
+    frame->SetLocalPosition({0, 170});
     Node* icon = frame->AddChild("Icon");
     icon->SetRectSize({330, 330});
     popup->rawImage = icon->AddComponent<engine::RawImage>();
@@ -187,15 +189,15 @@ NewMapPopup* buildNewMapPopup(Node* parent) {
 
     Node* buy = Theme::MakeButton(dialog, "", EButtonStyle::gold, {420, 136});
     buy->SetName("BuyButton");
-    buy->SetLocalPosition({0, -330});
+    buy->SetLocalPosition({0, -300});
     Node* gem = Theme::MakeIcon(buy, EIcon::gem, 66);
-    gem->SetLocalPosition({-70, 6});
+    gem->SetLocalPosition({-85, 6});
     popup->priceText = label(buy, "", FontSizes::button, Palette::textDark, {150, 80}, Fonts::bold);
     popup->priceText->GetNode()->SetLocalPosition({40, 6});
     popup->buyBtn = buy->GetComponent<engine::Button>();
     Node* play = Theme::MakeButton(dialog, "Play", EButtonStyle::success, {420, 136});
     play->SetName("PlayButton");
-    play->SetLocalPosition({0, -330});
+    play->SetLocalPosition({0, -300});
     popup->playButton = play;
     engine::Ref<NewMapPopup> self(popup);
     auto bindTo = [self](Node* n, void (NewMapPopup::*fn)()) {

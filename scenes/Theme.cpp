@@ -61,7 +61,12 @@ void dropShadow(Node* n, const std::shared_ptr<engine::Sprite>& sprite, float bl
 }  // namespace
 
 const ThemeSprites& Theme::Sprites() {
-    static const ThemeSprites sprites = [] {
+    static const ThemeSprites sprites = MakeSprites();
+    return sprites;
+}
+
+ThemeSprites Theme::MakeSprites() {
+    {
         ThemeSprites s;
         s.panel = ThemeArt::RoundedRect(Radii::panel);
         s.panelShadow = ThemeArt::RoundedShadow(Radii::panel, Radii::shadowBlur);
@@ -81,8 +86,7 @@ const ThemeSprites& Theme::Sprites() {
         s.coin = ThemeArt::Coin(128);
         s.gem = ThemeArt::Gem(128);
         return s;
-    }();
-    return sprites;
+    }
 }
 
 Color Theme::ButtonColor(EButtonStyle style) {

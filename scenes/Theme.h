@@ -86,6 +86,8 @@ struct ThemeSprites {
 class Theme {
 public:
     static const ThemeSprites& Sprites();
+    // A new set of the sprites (Sprites() keeps the first one made).
+    static ThemeSprites MakeSprites();
     static Color ButtonColor(EButtonStyle style);
     static Color ButtonTextColor(EButtonStyle style);
     // The icon font's character for an icon drawn as a glyph ("" for the drawn star, coin and gem).

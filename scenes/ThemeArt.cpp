@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/math/Vector2.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/Texture.h"
+#include "scenes/Theme.h"
 
 namespace scenes {
 
@@ -77,8 +82,48 @@ std::vector<Vector2> star(Vector2 c, float outer, float inner) {
 
 // Samples `shade` (pixel space, y up, 0..w × 0..h) 4 × 4 times a pixel and averages with
 // premultiplied weights, so shapes get smooth edges and clear pixels keep a light colour.
+// Drawing the art costs most of the time to the first frame, so it is baked into the packaged
+// content (mosivo-author bake-art) and read from there, under a name made of what it is drawn from:
+// the shape, its numbers and kArtVersion. Raise kArtVersion with any change to how art is drawn; a
+// test compares the baked pictures with what the code draws.
+constexpr int kArtVersion = 1;
+std::filesystem::path gBakeInto;  // set while baking: everything is drawn and written there
+
+std::string art(const char* shape, std::initializer_list<double> numbers) {
+    std::string name = "ui/";
+    name += shape;
+    for (double v : numbers) {
+        char text[32];
+        std::snprintf(text, sizeof text, "-%g", v);
+        name += text;
+    }
+    return name + "-v" + std::to_string(kArtVersion);
+}
+
+// The baked picture of `name` if the content has one of this size, else nullptr.
+std::shared_ptr<engine::Texture> baked(const std::string& name, int w, int h) {
+    if (!gBakeInto.empty() || !engine::Resources::TextureExists(name)) return nullptr;
+    auto t = engine::Resources::LoadTexture(name);
+    return t && t->Width() == w && t->Height() == h ? t : nullptr;
+}
+
+void bake(const std::string& name, const engine::Texture& t) {
+    if (!gBakeInto.empty()) t.SavePNG(gBakeInto / (name + ".png"));
+}
+
 template <class Shade>
-std::shared_ptr<engine::Texture> raster(int w, int h, Shade shade) {
+std::shared_ptr<engine::Texture> drawn(int w, int h, Shade shade);
+
+template <class Shade>
+std::shared_ptr<engine::Texture> raster(const std::string& name, int w, int h, Shade shade) {
+    if (auto t = baked(name, w, h)) return t;
+    auto t = drawn(w, h, shade);
+    bake(name, *t);
+    return t;
+}
+
+template <class Shade>
+std::shared_ptr<engine::Texture> drawn(int w, int h, Shade shade) {
     auto t = std::make_shared<engine::Texture>(w, h);
     std::vector<engine::Color32> px(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
@@ -112,7 +157,7 @@ Color coverage(Color c, float sd) { return c.WithAlpha(c.a * (sd <= 0 ? 1.0f : 0
 std::shared_ptr<engine::Sprite> ThemeArt::RoundedRect(int radius, float shade) {
     int size = radius * 2 + 8;
     float half = size * 0.5f;
-    auto t = raster(size, size, [&](Vector2 p) {
+    auto t = raster(art("RoundedRect", {double(radius), shade}), size, size, [&](Vector2 p) {
         float d = sdRoundRect(p, {half, half}, {half, half}, static_cast<float>(radius));
         return coverage(grey(1 - shade * (1 - p.y / size)), d);
     });
@@ -123,7 +168,7 @@ std::shared_ptr<engine::Sprite> ThemeArt::RoundedShadow(int radius, int blur) {
     int size = (radius + blur) * 2 + 8;
     float half = size * 0.5f, inner = half - blur;
     float sigma = blur / 2.6f;
-    auto t = raster(size, size, [&](Vector2 p) {
+    auto t = raster(art("RoundedShadow", {double(radius), double(blur)}), size, size, [&](Vector2 p) {
         float d = sdRoundRect(p, {half, half}, {inner, inner}, static_cast<float>(radius));
         float a = 0.5f * std::erfc(d / (sigma * std::sqrt(2.0f)));
         return grey(0, std::clamp(a, 0.0f, 1.0f));
@@ -134,7 +179,7 @@ std::shared_ptr<engine::Sprite> ThemeArt::RoundedShadow(int radius, int blur) {
 std::shared_ptr<engine::Sprite> ThemeArt::ButtonPill(int radius, int lip) {
     int w = radius * 2 + 16, h = radius * 2 + lip;
     float r = static_cast<float>(radius);
-    auto t = raster(w, h, [&](Vector2 p) {
+    auto t = raster(art("ButtonPill", {double(radius), double(lip)}), w, h, [&](Vector2 p) {
         Vector2 half{w * 0.5f, r};
         float face = sdRoundRect(p, {w * 0.5f, lip + r}, half, r);
         float base = sdRoundRect(p, {w * 0.5f, r}, half, r);
@@ -155,7 +200,7 @@ std::shared_ptr<engine::Sprite> ThemeArt::ButtonPill(int radius, int lip) {
 std::shared_ptr<engine::Sprite> ThemeArt::PillGloss(int radius) {
     int w = radius * 2 + 16, h = radius * 2;
     float r = static_cast<float>(radius);
-    auto t = raster(w, h, [&](Vector2 p) {
+    auto t = raster(art("PillGloss", {double(radius)}), w, h, [&](Vector2 p) {
         float d = sdRoundRect(p, {w * 0.5f, r}, {w * 0.5f, r}, r);
         float fade = smooth(0.15f, 1.0f, p.y / h);
         return coverage(grey(1, 0.55f * fade), d);
@@ -166,7 +211,7 @@ std::shared_ptr<engine::Sprite> ThemeArt::PillGloss(int radius) {
 std::shared_ptr<engine::Sprite> ThemeArt::Track(int radius) {
     int w = radius * 2 + 16, h = radius * 2;
     float r = static_cast<float>(radius);
-    auto t = raster(w, h, [&](Vector2 p) {
+    auto t = raster(art("Track", {double(radius)}), w, h, [&](Vector2 p) {
         float d = sdRoundRect(p, {w * 0.5f, r}, {w * 0.5f, r}, r);
         // Darker near the top inside edge: the track reads as sunk into the panel.
         float inner = sdRoundRect(p, {w * 0.5f, r - 4}, {w * 0.5f, r}, r);
@@ -179,14 +224,14 @@ std::shared_ptr<engine::Sprite> ThemeArt::Track(int radius) {
 std::shared_ptr<engine::Sprite> ThemeArt::Disc(int radius) {
     int size = radius * 2 + 2;
     float c = size * 0.5f;
-    auto t = raster(size, size, [&](Vector2 p) { return coverage(grey(1), Vector2::Distance(p, {c, c}) - radius); });
+    auto t = raster(art("Disc", {double(radius)}), size, size, [&](Vector2 p) { return coverage(grey(1), Vector2::Distance(p, {c, c}) - radius); });
     return engine::Sprite::Create(t);
 }
 
 std::shared_ptr<engine::Sprite> ThemeArt::Glow(int radius) {
     int size = radius * 2;
     float c = size * 0.5f;
-    auto t = raster(size, size, [&](Vector2 p) {
+    auto t = raster(art("Glow", {double(radius)}), size, size, [&](Vector2 p) {
         float d = Vector2::Distance(p, {c, c}) / radius;
         return grey(1, std::pow(std::max(0.0f, 1 - d), 2.2f));
     });
@@ -196,7 +241,7 @@ std::shared_ptr<engine::Sprite> ThemeArt::Glow(int radius) {
 std::shared_ptr<engine::Sprite> ThemeArt::Hexagon(int width, int line) {
     int h = static_cast<int>(std::lround(width * 0.8660254f));
     auto poly = hexagon({width * 0.5f, h * 0.5f}, width * 0.5f - 1);
-    auto t = raster(width, h, [&](Vector2 p) {
+    auto t = raster(art("Hexagon", {double(width), double(line)}), width, h, [&](Vector2 p) {
         float d = sdPolygon(p, poly);
         if (line > 0) d = std::fabs(d + line * 0.5f) - line * 0.5f;
         return coverage(grey(1), d);
@@ -208,7 +253,7 @@ std::shared_ptr<engine::Sprite> ThemeArt::Star(int size) {
     float c = size * 0.5f, outer = size * 0.49f;
     auto shape = star({c, c - size * 0.02f}, outer, outer * 0.52f);
     const Color light = rgba(0xffe066), dark = rgba(0xffb020), rim = rgba(0xd9790b);
-    auto t = raster(size, size, [&](Vector2 p) {
+    auto t = raster(art("Star", {double(size)}), size, size, [&](Vector2 p) {
         float d = sdPolygon(p, shape);
         if (d > 0) return Color{1, 1, 1, 0};
         // Each arm has a lit half and a shaded half, split along the arm's axis: a bevelled star.
@@ -225,7 +270,7 @@ std::shared_ptr<engine::Sprite> ThemeArt::Star(int size) {
 std::shared_ptr<engine::Sprite> ThemeArt::StarShape(int size) {
     float c = size * 0.5f, outer = size * 0.49f;
     auto shape = star({c, c - size * 0.02f}, outer, outer * 0.52f);
-    auto t = raster(size, size, [&](Vector2 p) {
+    auto t = raster(art("StarShape", {double(size)}), size, size, [&](Vector2 p) {
         float d = sdPolygon(p, shape);
         return coverage(grey(d > -size * 0.05f ? 0.82f : 1.0f), d);
     });
@@ -235,7 +280,7 @@ std::shared_ptr<engine::Sprite> ThemeArt::StarShape(int size) {
 std::shared_ptr<engine::Sprite> ThemeArt::Coin(int size) {
     float c = size * 0.5f, r = size * 0.48f;
     auto emboss = star({c, c}, r * 0.42f, r * 0.42f * 0.5f);
-    auto t = raster(size, size, [&](Vector2 p) {
+    auto t = raster(art("Coin", {double(size)}), size, size, [&](Vector2 p) {
         float d = Vector2::Distance(p, {c, c}) - r;
         if (d > 0) return Color{1, 1, 1, 0};
         float fy = (p.y - (c - r)) / (2 * r);
@@ -262,7 +307,7 @@ std::shared_ptr<engine::Sprite> ThemeArt::Gem(int size) {
     // Facet colours by the direction the facet faces: lit from above.
     const std::array<Color, 6> facet = {rgba(0x37b8f0), rgba(0x8fe3ff), rgba(0x6fd6fb),
                                         rgba(0x2a9be0), rgba(0x1a78c9), rgba(0x2088d4)};
-    auto t = raster(size, h, [&](Vector2 p) {
+    auto t = raster(art("Gem", {double(size)}), size, h, [&](Vector2 p) {
         float d = sdPolygon(p, outer);
         if (d > 0) return Color{1, 1, 1, 0};
         Color col;
@@ -307,6 +352,9 @@ std::shared_ptr<engine::Texture> ThemeArt::Backdrop(Vector2 canvasSize, Color to
             placed.x1 = std::max(placed.x1, p.x + 1), placed.y1 = std::max(placed.y1, p.y + 1);
         shapes.push_back(std::move(placed));
     }
+    const std::string name = art("Backdrop", {canvasSize.x, canvasSize.y, top.r, top.g, top.b, bottom.r, bottom.g,
+                                              bottom.b, unitsPerTexel});
+    if (auto kept = baked(name, w, h)) return kept;
     const Vector2 glowCentre{w * 0.5f, h - 120 / k};
     const float glowRadius = 750 / k;
     auto t = std::make_shared<engine::Texture>(w, h);
@@ -335,7 +383,21 @@ std::shared_ptr<engine::Texture> ThemeArt::Backdrop(Vector2 canvasSize, Color to
         }
     t->SetPixels(px);
     t->Apply();
+    bake(name, *t);
     return t;
+}
+
+bool ThemeArt::Bake(const std::filesystem::path& contentDir) {
+    std::error_code error;
+    std::filesystem::create_directories(contentDir / "ui", error);
+    if (error) return false;
+    gBakeInto = contentDir;
+    Theme::MakeSprites();
+    // The backdrop of the phone shapes the game is laid out for.
+    for (float height : {1920.0f, 2160.0f, 2340.0f, 1620.0f})
+        Backdrop({1080, height}, Palette::backgroundTop, Palette::backgroundBottom);
+    gBakeInto.clear();
+    return std::filesystem::exists(contentDir / "ui");
 }
 
 }  // namespace scenes

@@ -1,9 +1,11 @@
-// The game's drawn art, made at start-up by code instead of shipped as files: rounded panels, pill
-// buttons, soft shadows, the background gradient, and the star, coin and gem pictures. Shapes are
+// The game's drawn art, made by code: rounded panels, pill buttons, soft shadows, the background
+// gradient, and the star, coin and gem pictures; baked into the packaged content so that start-up
+// reads it instead of drawing it. Shapes are
 // anti-aliased by sampling each pixel 4 × 4 times; tintable pieces are white so an Image's colour
 // gives them their hue.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "engine/math/Color.h"
@@ -44,6 +46,11 @@ public:
     // and costs one unblended copy a frame.
     static std::shared_ptr<engine::Texture> Backdrop(engine::Vector2 canvasSize, engine::Color top, engine::Color bottom,
                                                      float unitsPerTexel = 4);
+
+    // Every picture above is read from the packaged content ("ui/…", named by what it is drawn from)
+    // when it is there, else drawn. Bake draws all of them, as the game uses them, into
+    // `contentDir`/ui; false if the folder cannot be made.
+    static bool Bake(const std::filesystem::path& contentDir);
 };
 
 }  // namespace scenes

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "progress/DataManager.h"
+#include "rewards/FlyPool.h"
 #include "services/BridgeController.h"
 
 void InGameOffer::Open(std::function<void()> callBack) {
@@ -20,10 +21,15 @@ void InGameOffer::_watch() {
             if (!self) return;
             if (self->canvasGroup) self->canvasGroup->SetInteractable(false);
             const int coins = 30 + 5 * engine::Random::Range(0, 3);
-            // Credited at once until the flying coins of the wallet screens exist.
-            if (DataManager* dm = DataManager::instance()) dm->AddCoin(coins);
+            // Credited now; the coins fly from the panel to the counter and the panel closes after.
+            auto close = [self] { if (self) self->_close(); };
+            if (FlyPool* pool = FlyPool::instance())
+                pool->AddCoin(coins, self->GetNode()->Position(), self->coinTarget.get(), close);
+            else if (DataManager* dm = DataManager::instance()) {
+                dm->AddCoin(coins);
+                close();
+            }
             if (auto* b = Quarvel::Bridge::BridgeController::instance()) b->TrackingDataGame("in_game_offer");
-            self->_close();
         },
         {});
 }

@@ -6,6 +6,7 @@
 
 #include "board/LevelScreenLinks.h"
 #include "engine/core/Event.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 
@@ -14,6 +15,7 @@ public:
     engine::Ref<engine::Text> reward;
     engine::Ref<engine::Node> coinTarget;  // the coin counter
     engine::Ref<engine::CanvasGroup> canvasGroup;
+    engine::Ref<engine::Button> watchBtn, closeBtn;  // bound on the scene to _watch and _close
     engine::Event<> closeEvt;
     std::function<void()> act;
 

@@ -56,6 +56,9 @@ std::optional<int> ParseAuthorOptions(int argc, char** argv, AuthorOptions& o) {
     preview->add_option("--out", o.out, "PNG file to write")->required();
     preview->add_flag("--short", o.shortLayout, "the short screen's layout instead of the tall one");
 
+    auto* bakeArt = cli.add_subcommand("bake-art", "draw the game's interface art into CONTENTDIR/ui (start-up reads it)");
+    bakeArt->add_option("content", o.contentDir, "the folder that holds Maps/")->required()->check(CLI::ExistingDirectory);
+
     cli.require_subcommand(0, 1);
     try {
         cli.parse(argc, argv);
@@ -70,6 +73,8 @@ std::optional<int> ParseAuthorOptions(int argc, char** argv, AuthorOptions& o) {
         }
     } else if (build->parsed()) {
         o.command = AuthorOptions::Command::buildContent;
+    } else if (bakeArt->parsed()) {
+        o.command = AuthorOptions::Command::bakeArt;
     } else if (check->parsed()) {
         o.command = AuthorOptions::Command::check;
     } else if (preview->parsed()) {

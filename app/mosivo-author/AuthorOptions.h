@@ -7,7 +7,7 @@
 #include <string>
 
 struct AuthorOptions {
-    enum class Command { interactive, cut, buildContent, check, preview };
+    enum class Command { interactive, cut, buildContent, check, preview, bakeArt };
     Command command = Command::interactive;
 
     std::string data;  // the tool's data folder; files go to DATA/Resources/…

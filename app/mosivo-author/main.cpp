@@ -16,6 +16,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/Texture.h"
 #include "scenes/LevelLayout.h"
+#include "scenes/ThemeArt.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
         case AuthorOptions::Command::buildContent: return runBuild(options);
         case AuthorOptions::Command::check: return runCheck(options);
         case AuthorOptions::Command::preview: return runPreview(options);
+        case AuthorOptions::Command::bakeArt: return scenes::ThemeArt::Bake(options.contentDir) ? 0 : 1;
         case AuthorOptions::Command::interactive: break;
     }
     return RunInteractiveTool(options, argv[0]);

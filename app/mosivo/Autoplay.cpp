@@ -22,6 +22,7 @@
 #include "screens/DailyChallenge.h"
 #include "screens/DailyPuzzleRewarding.h"
 #include "screens/DailyPuzzles.h"
+#include "screens/InGameOffer.h"
 #include "screens/LevelUI.h"
 #include "screens/LevelWarningPopup.h"
 #include "screens/MapUI.h"
@@ -84,6 +85,9 @@ std::vector<Offer> offersOnScreen() {
     }
     for (OfferShop* offer : app().FindObjectsOfType<OfferShop>())
         if (offer->claimBtn) out.push_back({{offer->claimBtn->GetNode()}, offer->GetNode()->Find("Close")});
+    for (InGameOffer* offer : app().FindObjectsOfType<InGameOffer>())
+        if (offer->watchBtn && offer->closeBtn && shown(offer->GetNode()))
+            out.push_back({{offer->watchBtn->GetNode()}, offer->closeBtn->GetNode()});
     if (auto* board = SlotGenerator::instance())
         if (auto* collect = board->coinCollect.node() ? board->coinCollect.node()->GetComponent<CoinCollect>() : nullptr;
             collect && collect->noThanksBtn && shown(collect->noThanksBtn->GetNode()))
@@ -118,11 +122,12 @@ bool Autoplay::pickDaily(engine::Node** tapTarget) {
             std::fprintf(stderr, "autoplay: there is no daily puzzle to play (\"Coming soon!\")\n");
             return false;
         }
-        if (!panel->tgl1 || !panel->tgl1->isOn()) {
+        if (!panel->tgl1 || (!panel->tgl1->isOn() && !watchAds)) {
             std::fprintf(stderr, "autoplay: the free daily puzzle is waiting (%s); it can only be played now by watching an advert\n",
                          text.c_str());
             return false;
         }
+        // Free, or (with --watch-ads) by a rewarded advert watched to the end.
         *tapTarget = panel->tgl1->GetNode();
         return true;
     }
@@ -267,13 +272,6 @@ engine::Routine Autoplay::play() {
             continue;
         }
 
-        // The collection-complete coin panel on the map: take the coins.
-        if (auto* coinPanel = ClaimCoinUI::instance(); coinPanel && coinPanel->isOpen() && coinPanel->noThanksBtn &&
-                                                      touchPoint(coinPanel->noThanksBtn.get())) {
-            co_await tap(coinPanel->noThanksBtn.get());
-            continue;
-        }
-
         // A level on screen: notice a new one, play it, report the win once.
         if (board && board->playing && shown(board->panel.get())) {
             if (board->data != openLevel_) {
@@ -316,7 +314,26 @@ engine::Routine Autoplay::play() {
                 // A full bar's coins are taken even on the last wanted win.
                 if (usable(controls->claimCoinsBtn)) { co_await tap(controls->claimCoinsBtn->GetNode()); continue; }
                 if (mode == EGameMode::campaign && lastWinAt_ >= 0) continue;
-                if (usable(controls->reviveBtn)) { co_await tap(controls->reviveBtn->GetNode()); continue; }
+                // A lost play: revive once if it can (free the first time, else by advert); when the
+                // revive gave nothing or the panel turned to defeat, leave and play the level again.
+                engine::Node* lost = board->lostPanel.node();
+                if (!shown(lost)) reviveTriedAt_ = -1;
+                if (usable(controls->reviveBtn) && reviveTriedAt_ < 0) {
+                    reviveTriedAt_ = now();
+                    co_await tap(controls->reviveBtn->GetNode());
+                    continue;
+                }
+                engine::Node* leave = !shown(lost) ? nullptr
+                                      : usable(controls->lostContinueBtn) ? controls->lostContinueBtn->GetNode()
+                                      : reviveTriedAt_ >= 0 && now() - reviveTriedAt_ > kAdvertPatience
+                                          ? lost->Find("Dialog/Close")
+                                          : nullptr;
+                if (leave && touchPoint(leave)) {  // an advert over the panel is left to finish
+                    reviveTriedAt_ = -1;
+                    openLevel_ = nullptr;
+                    co_await tap(leave);
+                    continue;
+                }
                 if (usable(controls->continueBtn)) {
                     // Continue opens the next level (perhaps the same one again); after a daily win
                     // it opens the gem reward on the level that was won.

@@ -49,6 +49,7 @@ private:
     std::vector<std::string> unprinted_;  // win lines waiting for their commit
     std::map<const engine::Node*, double> advertTried_;  // advert buttons pressed, and when
     int wins_ = 0;
+    double reviveTriedAt_ = -1;  // when the revive of the lost panel now shown was pressed
     int moves_ = 0;
     double openedAt_ = 0;
     const void* openLevel_ = nullptr;  // the level being played, to notice a new one

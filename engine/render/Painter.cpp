@@ -8,24 +8,66 @@ namespace engine {
 namespace {
 
 constexpr float kEpsilon = 1e-4f;
+constexpr float kSmallFill = 64 * 64;  // pixels
 
 bool integral(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
 
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
-    vertices_.reserve(64);
-    indices_.reserve(128);
+    vertices_.reserve(4096);
+    indices_.reserve(8192);
 }
 
-void Painter::BeginFrame(int viewportWidth, int viewportHeight) {
-    viewportWidth_ = static_cast<float>(viewportWidth);
-    viewportHeight_ = static_cast<float>(viewportHeight);
-    stats_ = {};
-    SetClip(nullptr);
+void Painter::Flush() {
+    if (indices_.empty()) {
+        vertices_.clear();
+        return;
+    }
+    // Geometry carries its colour in the vertices; the texture's own modulation stays neutral.
+    SDL_SetTextureBlendMode(batchTexture_, batchBlend_);
+    SDL_SetTextureColorMod(batchTexture_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(batchTexture_, 255);
+    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+    ++stats_.draws;
+    vertices_.clear();
+    indices_.clear();
 }
 
-void Painter::SetClip(const SDL_Rect* clip) {
+// Plain colours are drawn as white texels tinted by the vertex colour: SDL's software renderer then
+// blends them in one pass per triangle (its untextured blended triangles go through a scratch surface
+// each), and they share batches with one another. Made once; freed with the SDL renderer.
+SDL_Texture* Painter::white() {
+    if (!white_) {
+        white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 4);
+        if (!white_) return nullptr;
+        const uint32_t texels[16] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+                                     0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+                                     0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
+        SDL_UpdateTexture(white_, nullptr, texels, 4 * 4);
+    }
+    return white_;
+}
+
+bool Painter::begin(SDL_Texture* texture, bool opaque) {
+    const SDL_BlendMode blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (!texture) return false;
+    // Geometry of the same texture and blending drawn one after another goes to SDL as one call; any
+    // other kind of drawing in between sends what was gathered first, so the drawing order holds.
+    if (!indices_.empty() && (texture != batchTexture_ || blend != batchBlend_)) Flush();
+    batchTexture_ = texture;
+    batchBlend_ = blend;
+    base_ = static_cast<int>(vertices_.size());
+    return true;
+}
+
+void Painter::index(std::initializer_list<int> corners) {
+    for (int c : corners) indices_.push_back(base_ + c);
+}
+
+void Painter::clipNow(const SDL_Rect* clip) {
+    Flush();
     clipped_ = clip != nullptr;
     if (clip) clip_ = *clip;
     SDL_RenderSetClipRect(renderer_, clip);
@@ -64,28 +106,24 @@ void Painter::prepare(const TextureRef& t, SDL_Color color) {
     SDL_SetTextureAlphaMod(t.texture, color.a);
 }
 
-void Painter::flush(const TextureRef& t, bool opaqueColor) {
-    // Geometry carries its colour in the vertices; the texture's own modulation stays neutral.
-    if (t.texture) {
-        SDL_SetTextureBlendMode(t.texture, t.opaque && opaqueColor ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(t.texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t.texture, 255);
-    } else {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);  // untextured geometry blends by the draw mode
-    }
-    SDL_RenderGeometry(renderer_, t.texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
-    ++stats_.draws;
-    vertices_.clear();
-    indices_.clear();
-}
-
-void Painter::Fill(const Affine2& m, const Rect& r, SDL_Color color) {
+void Painter::fillNow(const Affine2& m, const Rect& r, SDL_Color color) {
     if (color.a == 0) return;
     if (!visible(m, r)) { ++stats_.culled; return; }
     if (axisAligned(m)) {
         Vector2 lo = m.Apply({r.x, r.y + r.height}), hi = m.Apply({r.x + r.width, r.y});
         float x0 = std::round(lo.x), y0 = std::round(lo.y), x1 = std::round(hi.x), y1 = std::round(hi.y);
+        // Small ones (edge bars, dots) join the batch of plain colours as two triangles on the same
+        // whole pixels; large ones are cheaper as SDL's rect fill.
+        if ((x1 - x0) * (y1 - y0) <= kSmallFill && begin(white(), false)) {
+            const float u = 0.5f, v = 0.5f;
+            vertices_.push_back(SDL_Vertex{{x0, y0}, color, {u, v}});
+            vertices_.push_back(SDL_Vertex{{x1, y0}, color, {u, v}});
+            vertices_.push_back(SDL_Vertex{{x1, y1}, color, {u, v}});
+            vertices_.push_back(SDL_Vertex{{x0, y1}, color, {u, v}});
+            index({0, 1, 2, 0, 2, 3});
+            return;
+        }
+        Flush();
         SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
         SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
@@ -93,16 +131,16 @@ void Painter::Fill(const Affine2& m, const Rect& r, SDL_Color color) {
         ++stats_.draws;
         return;
     }
-    vertex(m, r.x, r.y, color, 0, 0);
-    vertex(m, r.x + r.width, r.y, color, 0, 0);
-    vertex(m, r.x + r.width, r.y + r.height, color, 0, 0);
-    vertex(m, r.x, r.y + r.height, color, 0, 0);
-    indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
-    flush({}, false);
+    if (!begin(white(), false)) return;
+    vertex(m, r.x, r.y, color, 0.5f, 0.5f);
+    vertex(m, r.x + r.width, r.y, color, 0.5f, 0.5f);
+    vertex(m, r.x + r.width, r.y + r.height, color, 0.5f, 0.5f);
+    vertex(m, r.x, r.y + r.height, color, 0.5f, 0.5f);
+    index({0, 1, 2, 0, 2, 3});
 }
 
-void Painter::Picture(const Affine2& m, const Rect& r, const TextureRef& t, const RectF& uv, SDL_Color color) {
-    if (!t.texture) { Fill(m, r, color); return; }
+void Painter::pictureNow(const Affine2& m, const Rect& r, const TextureRef& t, const RectF& uv, SDL_Color color) {
+    if (!t.texture) { fillNow(m, r, color); return; }
     if (color.a == 0) return;
     if (!visible(m, r)) { ++stats_.culled; return; }
     float sx = uv.x * t.width, sy = (1 - uv.y - uv.height) * t.height;
@@ -116,22 +154,23 @@ void Painter::Picture(const Affine2& m, const Rect& r, const TextureRef& t, cons
         SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)), static_cast<int>(std::lround(sw)),
                      static_cast<int>(std::lround(sh))};
         SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+        Flush();
         prepare(t, color);
         SDL_RenderCopyF(renderer_, t.texture, &src, &dst);
         ++stats_.draws;
         return;
     }
+    begin(t.texture, t.opaque && color.a == 255);
     vertex(m, r.x, r.y, color, uv.x, uv.y);
     vertex(m, r.x + r.width, r.y, color, uv.x + uv.width, uv.y);
     vertex(m, r.x + r.width, r.y + r.height, color, uv.x + uv.width, uv.y + uv.height);
     vertex(m, r.x, r.y + r.height, color, uv.x, uv.y + uv.height);
-    indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
-    flush(t, color.a == 255);
+    index({0, 1, 2, 0, 2, 3});
 }
 
-void Painter::Sliced(const Affine2& m, const Rect& r, const TextureRef& t, const RectF& uv, const Edges& texels,
+void Painter::slicedNow(const Affine2& m, const Rect& r, const TextureRef& t, const RectF& uv, const Edges& texels,
                      const Edges& local, SDL_Color color, bool centre) {
-    if (!t.texture) { Fill(m, r, color); return; }
+    if (!t.texture) { fillNow(m, r, color); return; }
     if (color.a == 0) return;
     if (!visible(m, r)) { ++stats_.culled; return; }
     const float xs[4] = {r.x, r.x + local.left, r.x + r.width - local.right, r.x + r.width};
@@ -150,6 +189,7 @@ void Painter::Sliced(const Affine2& m, const Rect& r, const TextureRef& t, const
             tx[i] = static_cast<int>(std::lround(us[i] * w));
             ty[i] = static_cast<int>(std::lround((1 - vs[i]) * h));
         }
+        Flush();
         prepare(t, color);
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
@@ -162,46 +202,48 @@ void Painter::Sliced(const Affine2& m, const Rect& r, const TextureRef& t, const
             }
         return;
     }
+    begin(t.texture, t.opaque && color.a == 255);
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i) vertex(m, xs[i], ys[j], color, us[i], vs[j]);
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (!centre && i == 1 && j == 1) continue;
             int a = j * 4 + i, b = a + 1, c = a + 5, d = a + 4;
-            indices_.insert(indices_.end(), {a, b, c, a, c, d});
+            index({a, b, c, a, c, d});
         }
-    flush(t, color.a == 255);
 }
 
-void Painter::Hexagon(const Affine2& m, const Rect& r, const TextureRef& t, const RectF& uv, SDL_Color color,
+void Painter::hexagonNow(const Affine2& m, const Rect& r, const TextureRef& t, const RectF& uv, SDL_Color color,
                       float borderWidth, SDL_Color borderColor) {
     if (!visible(m, r)) { ++stats_.culled; return; }
     // Corners as fractions of the rect, counter-clockwise from the right-hand point.
     static constexpr float fx[6] = {1.0f, 0.75f, 0.25f, 0.0f, 0.25f, 0.75f};
     static constexpr float fy[6] = {0.5f, 1.0f, 1.0f, 0.5f, 0.0f, 0.0f};
-    if (color.a > 0) {
-        vertex(m, r.x + r.width * 0.5f, r.y + r.height * 0.5f, color, uv.x + uv.width * 0.5f, uv.y + uv.height * 0.5f);
+    if (color.a > 0 && (t.texture ? begin(t.texture, t.opaque && color.a == 255) : begin(white(), false))) {
+        // A plain hexagon samples the middle of the white texels.
+        const RectF window = t.texture ? uv : RectF{0.5f, 0.5f, 0, 0};
+        vertex(m, r.x + r.width * 0.5f, r.y + r.height * 0.5f, color, window.x + window.width * 0.5f,
+               window.y + window.height * 0.5f);
         for (int i = 0; i < 6; ++i)
-            vertex(m, r.x + r.width * fx[i], r.y + r.height * fy[i], color, uv.x + uv.width * fx[i],
-                   uv.y + uv.height * fy[i]);
-        for (int i = 0; i < 6; ++i) indices_.insert(indices_.end(), {0, 1 + i, 1 + (i + 1) % 6});
-        flush(t, color.a == 255);
+            vertex(m, r.x + r.width * fx[i], r.y + r.height * fy[i], color, window.x + window.width * fx[i],
+                   window.y + window.height * fy[i]);
+        for (int i = 0; i < 6; ++i) index({0, 1 + i, 1 + (i + 1) % 6});
     }
     if (borderWidth <= 0 || borderColor.a == 0) return;
     // The inner edge: the hexagon shrunk about its centre so that the band is borderWidth thick
     // across the top and bottom edges (and, for a regular hexagon, across every edge).
     float k = std::max(0.0f, 1 - borderWidth / (r.height * 0.5f));
     float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
+    if (!begin(white(), false)) return;
     for (int i = 0; i < 6; ++i) {
         float ox = r.x + r.width * fx[i], oy = r.y + r.height * fy[i];
-        vertex(m, ox, oy, borderColor, 0, 0);
-        vertex(m, cx + (ox - cx) * k, cy + (oy - cy) * k, borderColor, 0, 0);
+        vertex(m, ox, oy, borderColor, 0.5f, 0.5f);
+        vertex(m, cx + (ox - cx) * k, cy + (oy - cy) * k, borderColor, 0.5f, 0.5f);
     }
     for (int i = 0; i < 6; ++i) {
         int o0 = 2 * i, i0 = o0 + 1, o1 = (2 * i + 2) % 12, i1 = o1 + 1;
-        indices_.insert(indices_.end(), {o0, o1, i1, o0, i1, i0});
+        index({o0, o1, i1, o0, i1, i0});
     }
-    flush({}, false);
 }
 
 }  // namespace engine

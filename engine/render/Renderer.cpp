@@ -113,17 +113,17 @@ void Renderer::Render(const Application& app) {
     if (UpdateViewport()) relayout(app);
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_SetRenderDrawColor(sdl_, byte(barColor_.r), byte(barColor_.g), byte(barColor_.b), 255);
-    SDL_RenderClear(sdl_);
     SDL_Rect vp{viewport_.x, viewport_.y, viewport_.width, viewport_.height};
+    // The bars, where the viewport leaves any; the drawer covers the viewport itself (with the
+    // background colour, or with the kept start of the last frame).
+    if (vp.x > 0 || vp.y > 0 || vp.w < outputWidth_ || vp.h < outputHeight_) {
+        SDL_SetRenderDrawColor(sdl_, byte(barColor_.r), byte(barColor_.g), byte(barColor_.b), 255);
+        SDL_RenderClear(sdl_);
+    }
     SDL_RenderSetViewport(sdl_, &vp);
-    SDL_SetRenderDrawColor(sdl_, byte(backgroundColor_.r), byte(backgroundColor_.g), byte(backgroundColor_.b), 255);
-    SDL_Rect whole{0, 0, vp.w, vp.h};
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);  // a plain fill, no blending needed
-    SDL_RenderFillRect(sdl_, &whole);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-    drawer_->Draw(app, vp.w, vp.h);
+    drawer_->Draw(app, vp.w, vp.h, {byte(backgroundColor_.r), byte(backgroundColor_.g), byte(backgroundColor_.b), 255});
     stats_ = drawer_->Stats();
+    texts_->EndFrame();
     if (++frames_ % kSweepEveryFrames == 0) textures_->Sweep();
 }
 

@@ -79,6 +79,22 @@ void SceneDrawer::CollectCanvases(const Application& app, std::vector<Node*>& ou
     });
 }
 
+uint8_t SceneDrawer::kindOf(const Component& c) {
+    const std::type_info* type = &typeid(c);
+    if (auto it = kinds_.find(type); it != kinds_.end()) return it->second;
+    uint8_t k = 0;
+    if (dynamic_cast<const CanvasGroup*>(&c)) k |= group;
+    if (dynamic_cast<const RectMask*>(&c)) k |= mask;
+    if (dynamic_cast<const Shadow*>(&c)) k |= shadow;
+    if (dynamic_cast<const Graphic*>(&c)) k |= graphic;
+    if (dynamic_cast<const Image*>(&c)) k |= image;
+    if (dynamic_cast<const RawImage*>(&c)) k |= raw;
+    if (dynamic_cast<const HexagonMask*>(&c)) k |= hexagon;
+    if (dynamic_cast<const Text*>(&c)) k |= text;
+    kinds_.emplace(type, k);
+    return k;
+}
+
 TextureRef SceneDrawer::ref(SDL_Texture* texture) {
     TextureRef r{texture, 0, 0, false};
     if (texture) {
@@ -88,10 +104,10 @@ TextureRef SceneDrawer::ref(SDL_Texture* texture) {
     return r;
 }
 
-void SceneDrawer::Draw(const Application& app, int viewportWidth, int viewportHeight) {
+void SceneDrawer::Draw(const Application& app, int viewportWidth, int viewportHeight, SDL_Color background) {
     viewportWidth_ = viewportWidth;
     viewportHeight_ = viewportHeight;
-    painter_.BeginFrame(viewportWidth, viewportHeight);
+    painter_.BeginFrame(viewportWidth, viewportHeight, background);
     clips_.clear();
     CollectCanvases(app, canvases_);
     const float w = static_cast<float>(viewportWidth), h = static_cast<float>(viewportHeight);
@@ -116,7 +132,7 @@ void SceneDrawer::Draw(const Application& app, int viewportWidth, int viewportHe
         }
         drawNode(*root, worldToScreen, 1);
     }
-    painter_.SetClip(nullptr);
+    painter_.EndFrame();
 }
 
 void SceneDrawer::drawNode(const Node& node, const Affine2& parent, float parentAlpha) {
@@ -127,12 +143,16 @@ void SceneDrawer::drawNode(const Node& node, const Affine2& parent, float parent
     // Fade groups first: they decide the opacity of everything on and under this node.
     float groups = 1;
     bool reset = false, masked = false;
+    uint8_t kinds = 0;
     for (const auto& c : node.Components()) {
         if (!usable(c.get())) continue;
-        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) {
+        const uint8_t k = kindOf(*c);
+        kinds |= k;
+        if (k & group) {
+            auto* g = static_cast<const CanvasGroup*>(c.get());
             groups *= g->Alpha();
             reset = reset || g->IgnoreParentGroups();
-        } else if (dynamic_cast<const RectMask*>(c.get())) {
+        } else if (k & mask) {
             masked = true;
         }
     }
@@ -157,9 +177,10 @@ void SceneDrawer::drawNode(const Node& node, const Affine2& parent, float parent
         painter_.SetClip(&clips_.back());
     }
 
-    drawShadows(node, m, alpha);
-    for (const auto& c : node.Components())
-        if (usable(c.get())) drawGraphic(*c, m, alpha, nullptr);
+    if (kinds & shadow) drawShadows(node, m, alpha);
+    if (kinds & graphic)
+        for (const auto& c : node.Components())
+            if (usable(c.get())) drawGraphic(*c, m, alpha, nullptr);
     for (const auto& child : node.Children()) drawNode(*child, m, alpha);
 
     if (masked) {
@@ -170,8 +191,8 @@ void SceneDrawer::drawNode(const Node& node, const Affine2& parent, float parent
 
 void SceneDrawer::drawShadows(const Node& node, const Affine2& m, float alpha) {
     for (const auto& c : node.Components()) {
-        auto* s = dynamic_cast<const Shadow*>(c.get());
-        if (!s || !usable(c.get())) continue;
+        if (!(kindOf(*c) & shadow) || !usable(c.get())) continue;
+        auto* s = static_cast<const Shadow*>(c.get());
         const Affine2 moved = m * Affine2{1, 0, 0, 1, s->Offset().x, s->Offset().y};
         Color tint = s->GetColor();
         if (!s->GetSprite()) {
@@ -191,15 +212,17 @@ void SceneDrawer::drawShadows(const Node& node, const Affine2& m, float alpha) {
 }
 
 void SceneDrawer::drawGraphic(const Component& c, const Affine2& m, float alpha, const Color* tint) {
-    auto* graphic = dynamic_cast<const Graphic*>(&c);
-    if (!graphic) return;
+    const uint8_t k = kindOf(c);
+    if (!(k & graphic)) return;
+    auto* graphic = static_cast<const Graphic*>(&c);
     const Color own = graphic->GetColor();
     const Color color = tint ? Color{tint->r, tint->g, tint->b, tint->a * own.a} : own;
     const SDL_Color sdl = toSdl(color, alpha);
     if (sdl.a == 0) return;
     const Rect r = c.GetNode()->LocalRect();
 
-    if (auto* image = dynamic_cast<const Image*>(&c)) {
+    if (k & image) {
+        auto* image = static_cast<const Image*>(&c);
         const Sprite* sprite = image->GetSprite().get();
         if (!sprite) {
             Rect fill = r;
@@ -223,14 +246,16 @@ void SceneDrawer::drawGraphic(const Component& c, const Affine2& m, float alpha,
             uv.width *= image->FillAmount();
         }
         painter_.Picture(m, shown, t, uv, sdl);
-    } else if (auto* raw = dynamic_cast<const RawImage*>(&c)) {
+    } else if (k & SceneDrawer::raw) {
+        auto* raw = static_cast<const RawImage*>(&c);
         painter_.Picture(m, r, ref(textures_.Get(raw->GetTexture())), raw->UvRect(), sdl);
-    } else if (auto* hex = dynamic_cast<const HexagonMask*>(&c)) {
+    } else if (k & hexagon) {
+        auto* hex = static_cast<const HexagonMask*>(&c);
         Color border = hex->BorderColor();
         if (tint) border = Color{tint->r, tint->g, tint->b, tint->a * border.a};
         painter_.Hexagon(m, r, ref(textures_.Get(hex->GetTexture())), hex->UvRect(), sdl, hex->BorderWidth(),
                          toSdl(border, alpha));
-    } else if (dynamic_cast<const Text*>(&c)) {
+    } else if (k & text) {
         drawText(c, m, sdl);
     }
 }

@@ -4,6 +4,9 @@
 // drop shadows, fade groups (opacities multiply down the tree) and rect masks (clipping).
 #pragma once
 
+#include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/Affine2.h"
@@ -24,9 +27,12 @@ class SceneDrawer {
 public:
     SceneDrawer(SDL_Renderer* renderer, TextureCache& textures, TextCache& texts);
 
-    // Draws into the renderer's current viewport of viewportWidth × viewportHeight pixels. World
-    // positions go through the main camera; with none, each canvas fills the viewport.
-    void Draw(const Application& app, int viewportWidth, int viewportHeight);
+    // Draws into the renderer's current viewport of viewportWidth × viewportHeight pixels, covering
+    // it with `background` first. World positions go through the main camera; with none, each
+    // canvas fills the viewport.
+    void Draw(const Application& app, int viewportWidth, int viewportHeight, SDL_Color background = {0, 0, 0, 255});
+    // Keeping the unchanged start of frames in a texture (see Painter); on by default.
+    void SetReuse(bool reuse) { painter_.SetReuse(reuse); }
     const DrawStats& Stats() { return painter_.Stats(); }
 
     // The canvas roots of the loaded scenes in drawing order (what Draw walks).
@@ -39,12 +45,17 @@ private:
     void drawShadows(const Node& node, const Affine2& m, float alpha);
     void drawText(const Component& c, const Affine2& m, SDL_Color color);
     TextureRef ref(SDL_Texture* texture);
+    // What the drawer knows a component as (the Kind bits), worked out once per class: a frame asks
+    // it of every component on screen.
+    enum Kind : uint8_t { group = 1, mask = 2, shadow = 4, graphic = 8, image = 16, raw = 32, hexagon = 64, text = 128 };
+    uint8_t kindOf(const Component& c);
 
     TextureCache& textures_;
     TextCache& texts_;
     Painter painter_;
     std::vector<Node*> canvases_;  // reused each frame
     std::vector<SDL_Rect> clips_;  // the stack of rect masks
+    std::unordered_map<const std::type_info*, uint8_t> kinds_;
     int viewportWidth_ = 0, viewportHeight_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/render/TextCache.h"
 
+#include "engine/render/Painter.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -58,6 +60,13 @@ void TextCache::Clear() {
         if (e.block.texture) SDL_DestroyTexture(e.block.texture);
     lru_.clear();
     index_.clear();
+    EndFrame();
+    Painter::NoteTextureChange();
+}
+
+void TextCache::EndFrame() {
+    for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
+    retired_.clear();
 }
 
 const TextBlock& TextCache::Get(const std::string& font, int pixelSize, std::string_view text, int wrapWidth,
@@ -82,7 +91,10 @@ const TextBlock& TextCache::Get(const std::string& font, int pixelSize, std::str
     index_.emplace(lru_.front().key, lru_.begin());
     while (lru_.size() > capacity_) {
         Entry& old = lru_.back();
-        if (old.block.texture) SDL_DestroyTexture(old.block.texture);
+        // A block evicted now may have been drawn earlier in this frame, which is still being
+        // recorded: its texture goes at the end of the frame.
+        if (old.block.texture) retired_.push_back(old.block.texture);
+        Painter::NoteTextureChange();
         index_.erase(old.key);
         lru_.pop_back();
     }
@@ -130,6 +142,7 @@ TextBlock TextCache::render(const std::string& fontName, int pixelSize, std::str
             SDL_BlitSurface(s, nullptr, canvas, &dst);
         }
         block.texture = SDL_CreateTextureFromSurface(renderer_, canvas);
+        Painter::NoteTextureChange();
         if (block.texture) {
             SDL_SetTextureBlendMode(block.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(block.texture, SDL_ScaleModeLinear);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -37,6 +38,8 @@ public:
     const TextBlock& Get(const std::string& font, int pixelSize, std::string_view text, int wrapWidth,
                          HAlign align, float lineSpacing);
     void Clear();
+    // Frees the textures of blocks evicted during the frame; the renderer calls it after drawing.
+    void EndFrame();
     size_t Size() const { return lru_.size(); }
     uint64_t Renders() const { return renders_; }  // blocks drawn since start (cache misses)
 
@@ -54,6 +57,7 @@ private:
     std::list<Entry> lru_;  // most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;
     std::string keyScratch_;
+    std::vector<SDL_Texture*> retired_;
     uint64_t renders_ = 0;
 };
 

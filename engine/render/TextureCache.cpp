@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.h"
 
+#include "engine/render/Painter.h"
+
 #include <SDL.h>
 
 #include <string>
@@ -82,6 +84,7 @@ bool TextureCache::upload(Entry& e, const Texture& texture) {
     e.filter = texture.GetFilterMode();
     opaque_[e.sdl] = opaque;
     ++uploads_;
+    Painter::NoteTextureChange();
     return true;
 }
 
@@ -89,6 +92,7 @@ void TextureCache::Sweep() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.owner.expired()) {
             if (it->second.sdl) opaque_.erase(it->second.sdl), SDL_DestroyTexture(it->second.sdl);
+            Painter::NoteTextureChange();
             it = entries_.erase(it);
         } else {
             ++it;

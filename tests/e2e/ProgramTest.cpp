@@ -170,3 +170,57 @@ TEST_F(ProgramTest, CommandLineErrorsAndHelp) {
 }
 
 }  // namespace
+
+// The stored text of `key` in a dump ("" when absent): a number or a quoted string.
+std::string storedIn(const std::string& dump, const std::string& key) {
+    size_t at = dump.find("\"" + key + "\":");
+    if (at == std::string::npos) return "";
+    at += key.size() + 3;
+    size_t end = dump.find_first_of(",}", at);
+    std::string value = dump.substr(at, end - at);
+    if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
+    return value;
+}
+
+TEST_F(ProgramTest, DailyRunsPlayTheirLevelOnceAndThenSayWhyTheyCannotPlay) {
+    const std::string daily = "--headless --autoplay --levels 1 --seconds 300 --seed 2 ";
+    EXPECT_NE(run(daily + "--mode weekly " + dataArg()).exitCode, 0) << "an unknown mode is refused";
+    const fs::path errors = dir / "stderr.txt";
+    auto readErrors = [&] {
+        std::ifstream in(errors);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+
+    // A fresh folder: the tutorial comes first (not counted), then the first even daily level.
+    ProgramRun puzzle = run(daily + "--mode daily-puzzle --now '2026-12-23 10:00:00' " + dataArg());
+    EXPECT_EQ(puzzle.exitCode, 0);
+    EXPECT_NE(puzzle.output.find("\"level\":0,\"mode\":\"daily_puzzle\""), std::string::npos) << puzzle.output;
+    std::string dump = run("prefs dump " + dataArg()).output;
+    EXPECT_EQ(storedIn(dump, "playedDayDailyPuzzle"), "1") << dump;
+    EXPECT_EQ(storedIn(dump, "DailyPuzzlePlayToday"), "2020");
+    EXPECT_EQ(storedIn(dump, "justFinishedDailyPuzzle"), "0") << "the map took the win in before the run ended";
+    const long long waitUntil = std::stoll(storedIn(dump, "LastDailyPuzzle"));
+    // 2026-12-23 10:00 is day 2202 of the day clock; the wait is four hours from the win.
+    EXPECT_GT(waitUntil, 2202LL * 86400 + 14 * 3600);
+    EXPECT_LT(waitUntil, 2202LL * 86400 + 14 * 3600 + 120);
+
+    // An hour later the free play is waiting: said on stderr, nothing played, exit 0.
+    ProgramRun waiting = run(daily + "--mode daily-puzzle --now '2026-12-23 11:00:00' " + dataArg(), errors.string());
+    EXPECT_EQ(waiting.exitCode, 0);
+    EXPECT_EQ(waiting.output.find("daily_puzzle"), std::string::npos) << waiting.output;
+    EXPECT_NE(readErrors().find("free daily puzzle is waiting"), std::string::npos) << readErrors();
+
+    // The challenge: the first odd level under the day's rule, then closed for the day.
+    ProgramRun challenge = run(daily + "--mode daily-challenge --now '2026-12-23 12:00:00' " + dataArg());
+    EXPECT_EQ(challenge.exitCode, 0);
+    EXPECT_NE(challenge.output.find("\"level\":1,\"mode\":\"daily_challenge\""), std::string::npos) << challenge.output;
+    dump = run("prefs dump " + dataArg()).output;
+    EXPECT_EQ(storedIn(dump, "LastPlayedChallenge"), "2202");
+    EXPECT_NE(storedIn(dump, "setRule"), "");
+    ProgramRun done = run(daily + "--mode daily-challenge --now '2026-12-23 13:00:00' " + dataArg(), errors.string());
+    EXPECT_EQ(done.exitCode, 0);
+    EXPECT_EQ(done.output.find("daily_challenge"), std::string::npos) << done.output;
+    EXPECT_NE(readErrors().find("daily challenge is done"), std::string::npos) << readErrors();
+}

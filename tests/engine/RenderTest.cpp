@@ -23,6 +23,7 @@
 #include "engine/ui/HexagonMask.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
 
 using namespace engine;
@@ -195,6 +196,50 @@ TEST_P(RenderTest, SlicedImageKeepsItsCorners) {
     EXPECT_TRUE(near(at(f, {-200, 0}), kBlue));
     image->SetType(Image::Type::simple);            // stretched: the corner is a third of the width
     EXPECT_TRUE(near(at(frame(), {-200, -250}), kRed));
+}
+
+// The unchanged start of a frame is copied from the last frame instead of drawn again; whatever
+// changes after it, or in it, or a clip set inside it, must still show as drawn from scratch.
+TEST_P(RenderTest, UnchangedStartOfAFrameIsKeptAndChangesStillShow) {
+    Node* ground = imageNode(canvas, {}, {1080, 2160}, Color::Hex(0xff0000));
+    for (int i = 0; i < 12; ++i) imageNode(canvas, {-400, -900.0f + i * 60}, {40, 40}, Color::Hex(0x00ff00));
+    Node* window = canvas->AddChild("Window");
+    window->SetRectSize({400, 400});
+    window->AddComponent<RectMask>();
+    imageNode(window, {}, {400, 400}, Color::Hex(0x0000ff), "Inside");
+    Node* wide = imageNode(window, {}, {1000, 100}, Color::Hex(0xffffff), "Wide");  // clipped to the window
+    Node* top = imageNode(canvas, {0, 600}, {200, 200}, Color::Hex(0x00ff00), "Top");
+
+    auto first = frame();
+    EXPECT_EQ(renderer->LastFrameStats().reused, 0);
+    frame();  // seen twice: now kept
+    auto third = frame();
+    EXPECT_GT(renderer->LastFrameStats().reused, 0) << "a still frame is copied";
+    for (Vector2 p : {Vector2{0, 600}, Vector2{0, 0}, Vector2{300, 0}, Vector2{-400, -900}, Vector2{100, 150}})
+        EXPECT_EQ(at(first, p), at(third, p)) << p.x << "," << p.y;
+
+    // An element after the kept start changing frame after frame (an animation).
+    for (Color32 c : {kYellow, kBlue, kYellow}) {
+        top->GetComponent<Image>()->SetColor(Color{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1});
+        EXPECT_TRUE(near(at(frame(), {0, 600}), c));
+    }
+    EXPECT_GT(renderer->LastFrameStats().reused, 0) << "the start before it is still copied";
+    // One inside a clipped window: it stays clipped when the start before it is copied.
+    for (Color32 c : {kBlack, kGreen, kBlack}) {
+        wide->GetComponent<Image>()->SetColor(Color{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1});
+        auto f = frame();
+        EXPECT_TRUE(near(at(f, {0, 0}), c));
+        EXPECT_TRUE(near(at(f, {300, 0}), kRed)) << "still clipped by the window";
+    }
+    EXPECT_GT(renderer->LastFrameStats().reused, 0);
+
+    ground->GetComponent<Image>()->SetColor(Color::Hex(0x0000ff));
+    auto f = frame();
+    EXPECT_EQ(renderer->LastFrameStats().reused, 0) << "the very first primitive changed";
+    EXPECT_TRUE(near(at(f, {300, 300}), kBlue));
+    top->SetActive(false);
+    f = frame();
+    EXPECT_TRUE(near(at(f, {0, 600}), kBlue)) << "a hidden element leaves the frame";
 }
 
 TEST_P(RenderTest, TextureEditsShowAfterApplyOnly) {
