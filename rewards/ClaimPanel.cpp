@@ -16,6 +16,7 @@ void show(const engine::Ref<engine::Node>& node, bool on) {
 void ClaimPanel::open(int value, const std::string& content, std::function<void()> callback, bool offerX2) {
     amount() = value;
     finishCallback = std::move(callback);
+    creditCallback = nullptr;
     claiming_ = false;
     engine::KillTween(closing_);
     engine::KillTween(pop_);
@@ -60,6 +61,13 @@ void ClaimPanel::_claim() {
     } else {
         close();
     }
+    runCreditCallback();
+}
+
+void ClaimPanel::runCreditCallback() {
+    auto callback = std::move(creditCallback);
+    creditCallback = nullptr;
+    if (callback) callback();
 }
 
 void ClaimPanel::_x2() {
@@ -87,6 +95,7 @@ void ClaimPanel::x2Rewarded() {
     // In the wallet now; the pop only delays the flight that shows it.
     FlyPool* pool = FlyPool::instance();
     const int credited = pool ? pool->Credit(currency(), amount()) : 0;
+    runCreditCallback();
     engine::Ref<ClaimPanel> self(this);
     engine::Ref<engine::Node> label(rewardText ? rewardText->GetNode() : nullptr);
     auto curve = exploseAC;

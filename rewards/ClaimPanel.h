@@ -33,6 +33,10 @@ public:
 
     // ---- run state
     std::function<void()> finishCallback;
+    // Runs once, in the frame the reward reaches the wallet (taken plain or multiplied); set after
+    // View by a caller that keeps a mark of a reward still owed, so that the mark goes in the same
+    // store commit as the coins. Cleared by each View.
+    std::function<void()> creditCallback;
 
     // Takes the plain reward.
     void _claim();
@@ -59,6 +63,7 @@ protected:
 
 private:
     void hideButtons();
+    void runCreditCallback();
 
     bool claiming_ = false;
     engine::Tween closing_, pop_;

@@ -159,7 +159,7 @@ Node* buildTopBar(Node* controls, SlotGenerator* board, LevelScreenControls* ref
     coinUI->valueText = coins->Find("Value")->GetComponent<engine::Text>();
     coinUI->icon = coins->Find("Icon");
     coinUI->sfxClip = BoardSounds::Clip("coin");
-    coinUI->avaiableAdsObj = MakeAdBadge(coins, {70, 50});
+    coinUI->avaiableAdsObj = MakeAdBadge(coins, {60, -50});  // under the pill: the screen edge is above it
     MakeShopDoor(coins);
 
     Node* stars = Theme::MakeCounter(bar, EIcon::star, "0", 230);

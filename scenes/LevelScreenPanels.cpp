@@ -85,8 +85,9 @@ CoinCollect* MakeCoinCollect(Node* parent, Node* coinTarget) {
     bar->SetRectSize({820, 90});
     bar->SetLocalPosition({0, -20});
     collect->sliderCG = bar->AddComponent<engine::CanvasGroup>();
-    Node* slider = Theme::MakeProgressBar(bar, {520, 48}, Palette::gold);
-    slider->SetLocalPosition({-110, 0});
+    // The coin waits left of the bar, the bar's goal (a coin) and its count at its right.
+    Node* slider = Theme::MakeProgressBar(bar, {400, 48}, Palette::gold);
+    slider->SetLocalPosition({-30, 0});
     collect->slider = slider;
     Node* light = slider->AddChild("Light");
     light->SetRectSize({90, 60});
@@ -149,9 +150,7 @@ LostPanel* MakeLostPanel(Node* parent, LostPanelButtons& closeButtons) {
     lost->defeatObj = heading("Level failed");
     closeButtons.closeBtn = buttonOf(dialog->Find("Close"));
 
-    Node* offer = Theme::MakeLabel(dialog, "+6 moves", FontSizes::title * 0.8f, Palette::primary, {760, 130}, Fonts::bold);
-    offer->SetLocalPosition({0, 250});
-    lost->contentText = textOf(offer);
+
     Node* line = Theme::MakeLabel(dialog, "", FontSizes::body, Palette::textMuted, {720, 130}, Fonts::regular);
     line->SetLocalPosition({0, 130});
     lost->inspirationText = textOf(line);
@@ -172,6 +171,11 @@ LostPanel* MakeLostPanel(Node* parent, LostPanelButtons& closeButtons) {
     revive->SetName("ReviveButton");
     revive->SetLocalPosition({0, -250});
     lost->reviveBtn = buttonOf(revive);
+    // The offer belongs to the revive: it goes with the button when the panel turns to defeat.
+    Node* offer = Theme::MakeLabel(revive, "+6 moves", FontSizes::title * 0.8f, Palette::primary, {760, 130}, Fonts::bold);
+    offer->SetLocalPosition({0, 500});
+    if (auto* t = offer->GetComponent<engine::Text>()) t->SetRaycastTarget(false);
+    lost->contentText = textOf(offer);
     onClick(revive, lost, [](LostPanel& p) { p._revive(); });
     Node* ads = Theme::MakeButton(revive, "AD", EButtonStyle::gold, {90, 56});
     ads->SetName("AdMark");

@@ -330,7 +330,8 @@ ClaimGemUI* BuildClaimGemUI(Node* canvas) {
 OfferShop* BuildOfferShop(Node* screen, Node* coinTarget) {
     Node* card = Theme::MakePanel(screen, {920, 210});
     card->SetName("OfferShop");
-    card->SetLocalPosition({0, -screen->RectSize().y / 2 + 250});
+    // Above the daily panels at the foot of the home screen.
+    card->SetLocalPosition({0, -screen->RectSize().y / 2 + 580});
     engine::Anchor::Pin(card, {0.5f, 0});
     auto* offer = card->AddComponent<OfferShop>();
     offer->reward = kOfferShopCoins;
@@ -349,7 +350,7 @@ OfferShop* BuildOfferShop(Node* screen, Node* coinTarget) {
                                     engine::TextAlign::middleLeft);
     amount->SetLocalPosition({-95, 30});
     offer->rewardText = textOf(amount);
-    Node* note = Theme::MakeLabel(card, "for a short video", FontSizes::small, Palette::textMuted, {300, 60},
+    Node* note = Theme::MakeLabel(card, "watch a video", FontSizes::small, Palette::textMuted, {300, 60},
                                   Fonts::regular, engine::TextAlign::middleLeft);
     note->SetLocalPosition({-95, -34});
     Node* watch = Theme::MakeButton(card, "Watch", EButtonStyle::primary, {240, 136});

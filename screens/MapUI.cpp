@@ -173,6 +173,13 @@ void MapUI::checkCollectionReward() {
         claimCoins(coins, kCollectionRewardTitle, done);
     } else if (ClaimCoinUI* claim = ClaimCoinUI::instance()) {
         claim->View(coins, kCollectionRewardTitle, done);
+        // The owed mark goes with the coins, in one store commit: a game ended while the panel is
+        // up owes the reward still and shows the panel again at the next start.
+        engine::Ref<GameManager> game(gm);
+        claim->creditCallback = [game] {
+            if (game) game->FinishCollection(0);
+        };
+        return;
     } else {
         // No claim panel in this scene: the reward still reaches the wallet.
         if (DataManager* dm = DataManager::instance()) dm->AddCoin(coins);

@@ -237,8 +237,13 @@ std::optional<engine::Node*> Autoplay::offerTap() {
     for (const Offer& offer : offers) {
         bool waiting = false;
         for (engine::Node* advert : offer.adverts) {
-            if (!watchAds || !pressable(advert)) continue;
             auto tried = advertTried_.find(advert);
+            // Covered by the advert it asked for: the wait for its reward starts once it is gone.
+            if (!pressable(advert)) {
+                if (tried != advertTried_.end()) tried->second = now();
+                continue;
+            }
+            if (!watchAds) continue;
             if (tried == advertTried_.end()) {
                 advertTried_[advert] = now();
                 return advert;

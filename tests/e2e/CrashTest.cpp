@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -125,9 +127,23 @@ struct StoreFile {
 };
 
 
+// Levels in a packaged collection (the game the tests run reads the project's content).
+int packagedLevels(int map) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Map %03d", map);
+    const fs::path folder = fs::path(MOSIVO_CONTENT) / "Maps" / name;
+    int n = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        n += entry.is_directory() && entry.path().filename().string().rfind("Level ", 0) == 0;
+    return n;
+}
+
 // Every printed win must be stored, and what a win pays must be stored with it: one star per
-// first win of a campaign level, and 5 coins for every fifth (autoplay buys no hints and watches no
-// advert, and a new player starts with 125; a finished collection's reward may add more).
+// first win of a campaign level, 5 coins for every fifth, and for every finished collection whose
+// reward was taken the larger of its level count and 5 (autoplay buys no hints and watches no
+// advert, and a new player starts with 125). The reward still owed ("justFinishedACollection", the
+// last collection finished) is not in the wallet yet: it is paid at the next start.
 void expectWinsStored(const StoreFile& store, const std::vector<std::pair<int, int>>& printed, const std::string& when) {
     ASSERT_EQ(store.integrity, "ok") << when;
     if (store.get("notANewbie") == 0) {  // ended before the first-run gift: nothing stored yet
@@ -142,8 +158,20 @@ void expectWinsStored(const StoreFile& store, const std::vector<std::pair<int, i
         EXPECT_GT(store.get("Map" + std::to_string(map) + "CurrentLevel"), level)
             << when << ": printed win of map " << map << " level " << level << " is not stored";
     EXPECT_EQ(store.get("star"), passed) << when << ": a star per stored win";
-    // More may have come on top (the reward of a finished collection, taken on the map).
-    EXPECT_GE(store.get("coin"), 125 + 5 * (passed / 5)) << when << ": the coins of every fifth win";
+    std::vector<int> finished;  // level counts of the finished collections, in order
+    for (int map = 0;; ++map) {
+        const int levels = packagedLevels(map);
+        if (levels == 0) break;
+        if (store.get("Map" + std::to_string(map) + "CurrentLevel") >= levels) finished.push_back(levels);
+    }
+    if (store.get("justFinishedACollection") > 0 && !finished.empty()) {
+        EXPECT_EQ(store.get("justFinishedACollection"), finished.back()) << when;
+        finished.pop_back();
+    }
+    long long collected = 0;
+    for (int levels : finished) collected += std::max(levels, 5);
+    EXPECT_EQ(store.get("coin"), 125 + 5 * (passed / 5) + collected)
+        << when << ": the coins of every fifth win and of every collection reward taken";
     EXPECT_EQ(store.get("CoinCollect"), passed % 5) << when;
 }
 

@@ -171,6 +171,53 @@ TEST_F(ProgramTest, CommandLineErrorsAndHelp) {
 
 }  // namespace
 
+namespace {
+
+// A small content folder: a first collection of six one-piece levels, a second that six stars
+// open, a third out of reach.
+fs::path writeSmallContent(const fs::path& root) {
+    const char* level =
+        R"({"scale_ratio":1,"picture_size_x":100,"picture_size_y":86,"offset_x":50,"offset_y":43,)"
+        R"("groups":[{"group_pos_x":0,"group_pos_y":-300,"hexagons":[{"pos_x":0,"pos_y":0}]}]})";
+    struct Map {
+        const char* name;
+        int stars, levels;
+    } maps[] = {{"First", 0, 6}, {"Second", 6, 3}, {"Third", 100, 2}};
+    for (int m = 0; m < 3; ++m) {
+        char folder[32];
+        std::snprintf(folder, sizeof folder, "Maps/Map %03d", m);
+        fs::create_directories(root / folder);
+        std::ofstream(root / folder / "Map Content.txt")
+            << "{\"category\":\"" << maps[m].name << "\",\"star_requirement\":" << maps[m].stars << "}";
+        for (int l = 0; l < maps[m].levels; ++l) {
+            char levelFolder[32];
+            std::snprintf(levelFolder, sizeof levelFolder, "Level %03d", l);
+            fs::create_directories(root / folder / levelFolder);
+            std::ofstream(root / folder / levelFolder / "level content.txt") << level;
+        }
+    }
+    return root;
+}
+
+}  // namespace
+
+TEST_F(ProgramTest, AutoplayFinishesTheFirstCollectionTakesItsRewardAndOpensTheNext) {
+    const fs::path content = writeSmallContent(dir / "content");
+    ProgramRun r = run("--headless --autoplay --levels 8 --seconds 300 --seed 5 --content '" + content.string() +
+                       "' --data-dir '" + (dir / "data").string() + "'");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 8) << r.output;
+    EXPECT_NE(r.output.find("{\"map\":1,\"level\":1,"), std::string::npos) << "the second collection is played";
+    const std::string dump = run("prefs dump --data-dir '" + (dir / "data").string() + "'").output;
+    // 8 rewarded wins: 8 stars; coins = 125 (first run) + 5 (the bar's fifth win) + 6 (the first
+    // collection's reward: its 6 levels, at least 5); the bar stands at 3 of 5.
+    for (const char* stored : {"\"star\":8", "\"coin\":136", "\"CoinCollect\":3", "\"Map0CurrentLevel\":6",
+                               "\"Map1CurrentLevel\":2", "\"Map1Unlocked\":2020", "\"justFinishedACollection\":0",
+                               "\"lastUnfinishedMapID\":1"})
+        EXPECT_NE(dump.find(stored), std::string::npos) << stored << " in " << dump;
+    EXPECT_EQ(dump.find("Map2Unlocked"), std::string::npos) << "the third collection asks for 100 stars";
+}
+
 // The stored text of `key` in a dump ("" when absent): a number or a quoted string.
 std::string storedIn(const std::string& dump, const std::string& key) {
     size_t at = dump.find("\"" + key + "\":");

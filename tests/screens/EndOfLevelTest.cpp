@@ -188,3 +188,25 @@ TEST_F(EndOfLevelTest, OnlyTheFirstReviveOfTheGameIsFree) {
         EXPECT_EQ(engine::Prefs::GetInt("revive"), 2021);
     }
 }
+
+TEST_F(EndOfLevelTest, ASecondLossInOnePlayOpensTheDefeatAtOnce) {
+    setRule("limit_move");
+    LevelData level = singles(2, 1, 0);
+    gm->SetPlayMode(EGameMode::daily_challenge);
+    board->Generate(level, picture, "", 2, 1);
+    app.RunFor(2.3);
+    placeAt(piece(0), {1, 0});
+    placeAt(piece(0), {0, 0});
+    auto* lost = board->lostPanel.node()->GetComponent<LostPanel>();
+    ASSERT_TRUE(lost->GetNode()->ActiveSelf());
+    EXPECT_TRUE(lost->contentText->GetNode()->ActiveInHierarchy()) << "the offer shows with the revive";
+    press(controls->reviveBtn);  // the free one
+    ASSERT_FALSE(lost->GetNode()->ActiveSelf());
+    placeAt(piece(0), {1, 0});  // the move given back, spent on the wrong place
+    ASSERT_TRUE(lost->GetNode()->ActiveSelf());
+    EXPECT_TRUE(lost->defeatObj->ActiveSelf());
+    EXPECT_FALSE(lost->reviveBtn->GetNode()->ActiveSelf());
+    EXPECT_FALSE(lost->countdownText->GetNode()->ActiveSelf()) << "no countdown";
+    EXPECT_FALSE(lost->contentText->GetNode()->ActiveInHierarchy()) << "no offer on the defeat panel";
+    EXPECT_TRUE(controls->lostContinueBtn->GetNode()->ActiveSelf());
+}
