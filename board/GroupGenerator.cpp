@@ -1,5 +1,7 @@
 #include "board/GroupGenerator.h"
 
+#include "board/PolygonDrag.h"
+
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "progress/Extension.h"
@@ -18,6 +20,7 @@ void GroupGenerator::Generate(const LevelData& levelData, std::shared_ptr<engine
     for (PolygonGroup* group : groups) {
         group->Reset();
         group->GetNode()->SetActive(false);
+        for (PolygonDrag* drag : group->drags) drag->ReleasePicture();  // the pieces of the last level
     }
     groups.clear();
     for (size_t index = 0; index < levelData.groupDatas.size(); ++index) {

@@ -45,6 +45,10 @@ public:
                  std::shared_ptr<engine::Texture> texture);
     // The same edge rule as the board slots'.
     void SetNeighborAngle(float angle, bool revert);
+    // Lets go of the level picture, for a cell going back to its pool (SetData gives it the next one).
+    void ReleasePicture() {
+        if (contentImage) contentImage->SetTexture(nullptr);
+    }
     void ShowTutorialObj(bool show);
 
     // ---- state

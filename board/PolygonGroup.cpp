@@ -47,7 +47,10 @@ void PolygonGroup::SetData(const GroupData& groupData, Vector2Int posOffset, flo
     resetDrag();
     node->SetLocalScale(groupScale);
     for (PolygonSlot* slot : slots) slot->GetNode()->SetActive(false);
-    for (PolygonDrag* drag : drags) drag->GetNode()->SetActive(false);
+    for (PolygonDrag* drag : drags) {
+        drag->GetNode()->SetActive(false);
+        drag->ReleasePicture();  // a pooled cell must not keep an earlier level's picture alive
+    }
     slots.clear();
     drags.clear();
     const engine::Vector2 offset{static_cast<float>(posOffset.x), static_cast<float>(posOffset.y)};

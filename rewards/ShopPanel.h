@@ -19,5 +19,7 @@ public:
     GemBar* gemBar = nullptr;
 
     void Open();
+    // Fades the shop out as its close button does.
+    void Close();
     bool IsOpen() const { return panel && panel->ActiveSelf(); }
 };

@@ -2,6 +2,9 @@
 
 #include "board/SlotGenerator.h"
 #include "engine/ui/EventSystem.h"
+#include "rewards/ClaimCoinUI.h"
+#include "rewards/ClaimGemUI.h"
+#include "rewards/ShopPanel.h"
 #include "screens/LevelUI.h"
 #include "screens/LevelWarningPopup.h"
 #include "screens/MapUI.h"
@@ -24,6 +27,14 @@ void BackKey::Back() {
         settingsPanel->SetActive(false);
         return;
     }
+    if (ShopPanel* shop = ShopPanel::instance(); shop && shop->IsOpen()) {
+        shop->Close();
+        return;
+    }
+    // A reward panel is always taken: back leaves nothing under it.
+    for (ClaimPanel* claim : {static_cast<ClaimPanel*>(ClaimCoinUI::instance()),
+                              static_cast<ClaimPanel*>(ClaimGemUI::instance())})
+        if (claim && claim->isOpen()) return;
     if (board && board->playing && board->panel && board->panel->ActiveInHierarchy()) {
         board->_Back();
         return;

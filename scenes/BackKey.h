@@ -1,6 +1,6 @@
 // The phone's back button (Escape on a desktop): closes what is on top — the settings dialog, the
-// level being played, the locked-level popup, the level list, the unlock popup — and does nothing
-// on the bare home screen.
+// shop, the level being played, the locked-level popup, the level list, the unlock popup — waits
+// while a reward panel is up, and does nothing on the bare home screen.
 #pragma once
 
 #include <cstdint>

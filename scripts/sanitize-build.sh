@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds the sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer,
 # libFuzzer coverage, -O1) in its own folder, build-san/ (MOSIVO_SANITIZE_DIR sets another). Extra
-# arguments are ninja targets; without any, the tests, the game they run and the fuzz targets.
+# arguments are ninja targets; without any, everything but the benchmarks (the tests, the programs
+# they run, the fuzz targets).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/bootstrap.sh"
@@ -14,8 +15,7 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(mosivo engine_tests progress_tests board_tests screens_tests authoring_tests e2e_tests fuzz_tests
-           fuzz_LevelFile fuzz_CollectionHeader fuzz_SettingsDocument fuzz_Picture fuzz_StoreValues)
+  targets=(all)  # no benchmarks: they are off in this build
 fi
 jobs=${MOSIVO_JOBS:-$(( $(nproc) > 1 ? $(nproc) : 1 ))}
 ninja -C "$build" -j "$jobs" "${targets[@]}"

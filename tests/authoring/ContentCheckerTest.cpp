@@ -93,6 +93,17 @@ const FaultCase kFaults[] = {
     {"cell off the picture",
      [](const fs::path& r) { editLevel(r, "Level 000", [](auto& j) { j["groups"][1]["hexagons"][0]["pos_x"] = 9; }); },
      "Level 000/level content.txt: piece 1 cell (9, 1) lies outside the picture"},
+    {"level too large for the game",
+     [](const fs::path& r) {
+         editLevel(r, "Level 000", [](auto& j) {
+             auto& cells = j["groups"][0]["hexagons"];
+             for (int i = 0; i < 2001; ++i) cells.push_back({{"pos_x", 100 + i % 50}, {"pos_y", i / 50}});
+         });
+     },
+     "cells, more than the 2000 a level may have; the game does not open it"},
+    {"level file too large for the game",
+     [](const fs::path& r) { WriteFile(r / "Maps/Map 000/Level 001/level content.txt", std::string(1 << 21, ' ')); },
+     "Level 001/level content.txt: 2097152 bytes, more than the 1048576"},
     {"picture missing", [](const fs::path& r) { fs::remove(r / "Maps/Map 000/Level 001/picture.jpg"); },
      "Maps/Map 000/Level 001/picture: missing"},
     {"picture of another size",

@@ -80,6 +80,19 @@ TEST_F(PieceTrayTest, AShorterLevelReusesPiecesInPoolOrderAndLeavesTheRestHidden
     EXPECT_EQ(shownCells, 1);
 }
 
+// Cells and pieces left hidden in their pools must not keep an earlier level's picture decoded.
+TEST_F(PieceTrayTest, HiddenPooledCellsLetGoOfTheLastLevelsPicture) {
+    LevelData big = makeLevel({{{{0, 0}, {1, 0}, {1, 1}}, {-300, -300}}, {{{2, 0}}, {0, -300}}, {{{3, 0}}, {300, -300}}});
+    open(big);
+    std::weak_ptr<engine::Texture> earlier = picture;
+    picture = std::make_shared<engine::Texture>(720, 720);  // the next level's picture
+    LevelData small = makeLevel({{{{5, 5}}, {100, -200}}});
+    open(small);
+    app.RunFor(1);
+    EXPECT_TRUE(earlier.expired()) << "the last level's picture is still held";
+    EXPECT_EQ(piece(0)->drags.front()->contentImage->GetTexture(), picture) << "the cell in use shows the new one";
+}
+
 TEST_F(PieceTrayTest, APieceWithoutCellsIsLeftOutAndLoggedOnce) {
     LevelData level = makeLevel({{{{0, 0}}, {-200, -300}}, {{}, {0, -300}}, {{{1, 0}}, {200, -300}}}, 2, 7);
     open(level);

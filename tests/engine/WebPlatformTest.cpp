@@ -52,7 +52,7 @@ TEST(PrefsJournal, EveryValueComesBackExactly) {
         {"inf", -std::numeric_limits<float>::infinity()},
         {"lastGemAds", std::string("739012345678")},
         {"", std::string("")},
-        {"odd key \n with = and spaces", std::string("line\nbreak \xff\xfe not UTF-8 \0 and a NUL", 37)},
+        {"odd key \n with = and spaces", std::string("line\nbreak \xff\xfe not UTF-8 \0 and a NUL", sizeof "line\nbreak \xff\xfe not UTF-8 \0 and a NUL" - 1)},
     };
     std::string reason;
     ASSERT_TRUE(PrefsJournal::Write(file, values, reason)) << reason;

@@ -5,6 +5,7 @@
 #include "tests/rewards/WalletScreensFixture.h"
 
 #include "board/SlotGenerator.h"
+#include "rewards/ClaimGemUI.h"
 #include "scenes/RewardScreens.h"
 
 namespace {
@@ -134,6 +135,30 @@ TEST_F(ShopTest, TheAdvertRowCountsThreeAdvertsADayAndTheFreeGemsOneADay) {
     MapUI::instance()->panel->SetActive(false);  // a counter refreshes its badge each time it is shown
     MapUI::instance()->panel->SetActive(true);
     EXPECT_TRUE(homeCoins()->avaiableAdsObj->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShopTest, TheBackKeyClosesTheShopFirstAndLeavesNothingUnderARewardPanel) {
+    open();
+    auto* board = SlotGenerator::instance();
+    dm->LoadLevel(0, 1);
+    app.RunFor(2.5);
+    ASSERT_TRUE(board->playing);
+    shop()->Open();
+    app.RunFor(0.3);
+    engine::EventSystem::Current()->InjectBack();
+    app.RunFor(0.5);
+    EXPECT_FALSE(shop()->IsOpen());
+    EXPECT_TRUE(board->playing) << "the level under the shop stays";
+
+    ClaimGemUI::instance()->View(5, nullptr, "You get Daily Puzzle reward !!!", nullptr, false, "");
+    engine::EventSystem::Current()->InjectBack();
+    app.RunFor(0.5);
+    EXPECT_TRUE(ClaimGemUI::instance()->isOpen());
+    EXPECT_TRUE(board->playing);
 }
 
 }  // namespace

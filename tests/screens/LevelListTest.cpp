@@ -2,6 +2,7 @@
 // rest are locked; the pool of buttons is reused from list to list; a locked level's popup names
 // the level to pass first and offers to play it when that is the current one.
 #include "tests/progress/CatalogueFixture.h"
+#include "tests/engine/LogCapture.h"
 
 #include "board/SlotGenerator.h"
 #include "engine/audio/AudioSystem.h"
@@ -149,6 +150,32 @@ TEST_F(LevelListTest, APassedLevelPlaysAgainInTheCampaign) {
     EXPECT_EQ(SlotGenerator::instance()->data->levelID, 1);
     EXPECT_EQ(GameManager::instance()->lastPlayMode(), EGameMode::campaign);
     EXPECT_TRUE(list->panel->ActiveSelf()) << "the list stays under the level";
+}
+
+}  // namespace
+
+namespace {
+
+int interstitialAsks(const LogCapture& log) {
+    int n = 0;
+    for (const std::string& line : log.infos)
+        if (line.find("Intersitial") != std::string::npos || line.find("Interstitial") != std::string::npos) ++n;
+    return n;
+}
+
+TEST_F(LevelListTest, TheFirstCollectionNeverAsksForAnInterstitial) {
+    Prefs::SetInt("Map0CurrentLevel", 3);
+    Prefs::SetInt("Map1CurrentLevel", 3);
+    open();
+    LogCapture log;
+    dm->LoadMapLevels(0);
+    list->Buttons()[1]->_openLevel();
+    ASSERT_TRUE(SlotGenerator::instance()->playing);
+    EXPECT_EQ(interstitialAsks(log), 0) << "collection 0";
+    dm->LoadMapLevels(1);
+    list->Buttons()[1]->_openLevel();
+    EXPECT_EQ(interstitialAsks(log), 1) << "collection 1 asks (and plays at once when none is ready)";
+    EXPECT_EQ(SlotGenerator::instance()->data->mapID, 1);
 }
 
 }  // namespace
