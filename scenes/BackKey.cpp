@@ -5,6 +5,7 @@
 #include "rewards/ClaimCoinUI.h"
 #include "rewards/ClaimGemUI.h"
 #include "rewards/ShopPanel.h"
+#include "scenes/AdOverlay.h"
 #include "screens/LevelUI.h"
 #include "screens/LevelWarningPopup.h"
 #include "screens/MapUI.h"
@@ -23,6 +24,11 @@ void BackKey::OnDisable() {
 }
 
 void BackKey::Back() {
+    // Over an advert the back key is the advert's: it closes it where its close button would.
+    if (auto* advert = AdOverlay::Current(); advert && advert->FullScreenShowing()) {
+        advert->Close();
+        return;
+    }
     if (settingsPanel && settingsPanel->ActiveSelf()) {
         settingsPanel->SetActive(false);
         return;

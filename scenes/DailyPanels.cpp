@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ui/Anchor.h"
+#include "scenes/AdOverlay.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "progress/ButtonClick.h"
@@ -99,7 +100,9 @@ DailyPanels BuildDailyPanels(Node* panel, std::function<void(float)> popNext) {
     DailyPanels out;
     Node* dock = panel->AddChild("DailyPanels");
     dock->SetRectSize({1080, kDailyDockHeight});
-    engine::Anchor::Pin(dock, {0.5f, 0})->Set({0.5f, 0}, {0.5f, 0}, {-540, 0}, {540, kDailyDockHeight});
+    // Above the strip the advert banner takes along the bottom of the screen.
+    engine::Anchor::Pin(dock, {0.5f, 0})
+        ->Set({0.5f, 0}, {0.5f, 0}, {-540, AdOverlay::kBannerHeight}, {540, AdOverlay::kBannerHeight + kDailyDockHeight});
     out.root = dock;
 
     // ---- the daily puzzle

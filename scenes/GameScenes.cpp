@@ -15,6 +15,7 @@
 #include "scenes/MapScreen.h"
 #include "scenes/RewardScreens.h"
 #include "scenes/SceneNames.h"
+#include "scenes/ServicesContent.h"
 #include "scenes/SoundContent.h"
 #include "scenes/Theme.h"
 #include "screens/DailyPuzzleRewarding.h"
@@ -56,6 +57,7 @@ void BuildLoadingScene(engine::Scene& scene) {
     Node* input = scene.CreateNode("EventSystem");
     input->AddComponent<engine::EventSystem>();
     engine::Application::Current()->DontDestroyOnLoad(input);
+    AddServices(scene);
 
     addCamera(scene);
     Node* canvas = engine::Canvas::Create(scene)->GetNode();
@@ -80,6 +82,7 @@ void BuildMainScene(engine::Scene& scene) {
     if (!GameManager::instance())
         scene.CreateNode(SingletonDisplayName("GameManager"))->AddComponent<GameManager>();
     if (!engine::EventSystem::Current()) scene.CreateNode("EventSystem")->AddComponent<engine::EventSystem>();
+    AddServices(scene);
 
     AddSoundManager(scene);
     auto* data = scene.CreateNode(SingletonDisplayName("DataManager"))->AddComponent<DataManager>();

@@ -17,6 +17,7 @@
 #include "rewards/CoinUI.h"
 #include "rewards/GemUI.h"
 #include "screens/StarUI.h"
+#include "scenes/AdOverlay.h"
 #include "scenes/DailyPanels.h"
 #include "screens/DailyChallenge.h"
 #include "screens/DailyPuzzleRewarding.h"
@@ -36,7 +37,7 @@ namespace {
 constexpr Vector2 kCardSize{940, 240};
 constexpr float kIconSize = 192;
 constexpr float kListButton = 130;
-constexpr float kListTop = 350, kListBottom = kDailyDockHeight + 10;  // the card list's margins
+constexpr float kListTop = 350, kListBottom = AdOverlay::kBannerHeight + kDailyDockHeight + 10;  // the card list's margins
 constexpr float kPopupStarGapX = 250;              // where the message's gap for the star lies
 
 engine::Text* label(Node* parent, const std::string& text, float size, engine::Color color, Vector2 rect,

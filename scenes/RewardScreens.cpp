@@ -382,7 +382,13 @@ void MakeShopDoor(Node* counter) {
     Node* plus = counter->AddChild("Plus");
     plus->SetRectSize({64, 64});
     plus->SetLocalPosition({size.x / 2 - 42, 0});
-    if (Node* value = counter->Find("Value")) value->SetLocalPosition(value->LocalPosition() + Vector2{-26, 0});
+    // The amount keeps to the room between the coin and the "+", smaller when it is long.
+    if (Node* value = counter->Find("Value")) {
+        const float left = -size.x / 2 + 84, right = size.x / 2 - 76;
+        value->SetRectSize({right - left, value->RectSize().y});
+        value->SetLocalPosition({(left + right) / 2, value->LocalPosition().y});
+        if (auto* text = value->GetComponent<engine::Text>()) text->SetShrinkToFit(true);
+    }
     auto* disc = plus->AddComponent<engine::Image>();
     disc->SetSprite(Theme::Sprites().disc);
     disc->SetColor(Palette::success);

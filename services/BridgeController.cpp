@@ -1,15 +1,11 @@
 #include "services/BridgeController.h"
 
-#include <filesystem>
-#include <fstream>
-
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/json/JsonWriter.h"
 #include "engine/platform/DataPaths.h"
-#include "engine/time/LocalClock.h"
+#include "services/AdmobController.h"
+#include "services/EventJournal.h"
+#include "services/ServiceController.h"
 
 namespace Quarvel::Bridge {
 namespace {
@@ -19,13 +15,13 @@ engine::Ref<BridgeController>& current() {
     return ref;
 }
 
-bool appendLine(const std::filesystem::path& file, const std::string& line) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::app);
-    if (!out) return false;
-    out << line << '\n';
-    return static_cast<bool>(out);
+QuarvelMobileAds::AdmobController* admob() {
+    auto* services = QuarvelMobileAds::ServiceController::instance();
+    return services ? services->Admob() : nullptr;
+}
+
+void raise(const std::function<void()>& action) {
+    if (action) action();
 }
 
 }  // namespace
@@ -45,28 +41,75 @@ void BridgeController::OnDestroy() {
     if (current().get() == this) current().reset();
 }
 
-bool BridgeController::ShowIntersitialAd(const std::function<void()>&) {
+void BridgeController::ShowBannerAd() {
+    engine::Log::Info("=====Banner Show success!=====");
+    if (auto* ads = admob()) ads->ShowBanner();
+}
+
+void BridgeController::HideBannerAD() {
+    engine::Log::Info("=====Banner Hide success!=====");
+    if (auto* ads = admob()) ads->HideBanner();
+}
+
+bool BridgeController::ShowIntersitialAd(const std::function<void()>& onClosed) {
     engine::Log::Info("=====Intersitial Show success!=====");
+    if (auto* ads = admob()) return ads->ShowIntersitial(onClosed);
+    raise(onClosed);  // no advert controller in this run: nothing to wait for
     return false;
 }
 
-bool BridgeController::ShowRewardedAd(const std::function<void()>&, const std::function<void()>&) {
+bool BridgeController::ShowRewardedAd(const std::function<void()>& onRewarded, const std::function<void()>& onClosed) {
     engine::Log::Info("=====Rewarded Show success!=====");
+    if (auto* ads = admob()) return ads->ShowRewarded(onRewarded, onClosed);
+    raise(onClosed);
     return false;
 }
+
+void BridgeController::RateGame(const std::function<void()>& onRateRewarded) {
+    engine::Log::Info("=====Rate Success=====");
+    raise(onRateRewarded);
+}
+
+void BridgeController::ShareGame(const std::function<void()>& onShareRewarded) {
+    engine::Log::Info("=====Share Success=====");
+    raise(onShareRewarded);
+}
+
+void BridgeController::ShowFacebook(const std::function<void()>& onOpenFBRewarded) {
+    engine::Log::Info("=====Show Facebook Success=====");
+    raise(onOpenFBRewarded);
+}
+
+void BridgeController::ShowInstagram(const std::function<void()>& onInstaRewarded) {
+    engine::Log::Info("=====Show Instagram Success=====");
+    raise(onInstaRewarded);
+}
+
+void BridgeController::ShowTwitter(const std::function<void()>& onTwitterRewarded) {
+    engine::Log::Info("=====Show Twitter Success=====");
+    raise(onTwitterRewarded);
+}
+
+void BridgeController::Moregames() { engine::Log::Info("=====Show Moregames success!====="); }
+
+void BridgeController::PublishHighScore(int score) {
+    engine::Log::Info("=====Publish Score:" + std::to_string(score) + "Success=====");
+}
+
+void BridgeController::ShowLeaderBoard() { engine::Log::Info("=====Show Leaderboard success!====="); }
+void BridgeController::CheckTutComplete(bool) { engine::Log::Info("=====Tuturial success!====="); }
+void BridgeController::ShowWebsite() { engine::Log::Info("=====Show Website success!====="); }
 
 void BridgeController::TrackingDataGame(const std::string& index) {
-    nlohmann::ordered_json event;
-    event["event"] = index;
-    event["time"] = engine::LocalClock::Now().ToString();
-    const std::string line = engine::JsonWriter::WriteCompact(event);
-    static bool reported = false;
+    if (auto* services = QuarvelMobileAds::ServiceController::instance()) {
+        services->LogEvent(index);
+        services->TrackEvent(index);
+        return;
+    }
+    // A screen built without the services object (tests, tools) still leaves its lines.
     const auto folder = engine::DataPaths::PersistentDataPath();
     for (const char* name : {"analytics.jsonl", "attribution.jsonl"})
-        if (!appendLine(folder / name, line) && !reported) {
-            reported = true;
-            engine::Log::Error("analytics: cannot append to " + (folder / name).string());
-        }
+        QuarvelMobileAds::EventJournal(folder / name, "", nullptr).Append(index);
 }
 
 }  // namespace Quarvel::Bridge

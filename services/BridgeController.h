@@ -1,6 +1,6 @@
-// The game's one door to the platform services: adverts, analytics and attribution. Screens never
-// talk to a service directly. On the desktop no advert is ever ready, and analytics and attribution
-// events are appended as JSON lines to files in the data folder.
+// The game's one door to the platform services: adverts, analytics and attribution, store and
+// community pages. Screens never talk to a service directly; each operation asks the services
+// object for the controller it needs at the moment of the call and prints its log line first.
 #pragma once
 
 #include <functional>
@@ -19,15 +19,26 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    // True when an interstitial is now on screen; `onClosed` then runs when it closes. No advert
-    // layer yet: always false, and `onClosed` is not run (the caller decides).
+    void ShowBannerAd();
+    void HideBannerAD();
+    // True when an interstitial is now on screen; `onClosed` then runs once it closes (on the main
+    // thread, a frame or more later). Otherwise `onClosed` has already run when this returns.
     bool ShowIntersitialAd(const std::function<void()>& onClosed);
-    // True when a rewarded advert is now on screen. No advert layer yet: always false, and neither
-    // action runs (callers show nothing then, as with an advert that failed to load).
+    // True when a rewarded advert is now on screen. `onRewarded` runs after it closes, only if it
+    // was watched to its reward; else `onClosed`. None ready: `onClosed` (if any) runs at once.
     bool ShowRewardedAd(const std::function<void()>& onRewarded, const std::function<void()>& onClosed);
-    // One analytics event and one attribution event named `index`, no parameters: a line
-    // {"event":index,"time":"YYYY-MM-DD HH:MM:SS"} appended to analytics.jsonl and attribution.jsonl
-    // of the data folder. A file that cannot be written is logged once.
+    // The rewarded actions run at once, before the page opens and whether or not it can.
+    void RateGame(const std::function<void()>& onRateRewarded);
+    void ShareGame(const std::function<void()>& onShareRewarded);
+    void ShowFacebook(const std::function<void()>& onOpenFBRewarded);
+    void ShowInstagram(const std::function<void()>& onInstaRewarded);
+    void ShowTwitter(const std::function<void()>& onTwitterRewarded);
+    void Moregames();
+    void PublishHighScore(int score);
+    void ShowLeaderBoard();
+    void CheckTutComplete(bool value);
+    void ShowWebsite();
+    // One analytics event and one attribution event named `index`, with no parameters.
     void TrackingDataGame(const std::string& index);
 };
 

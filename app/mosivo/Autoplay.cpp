@@ -18,6 +18,7 @@
 #include "rewards/OfferShop.h"
 #include "rewards/ShopPanel.h"
 #include "screens/CoinCollect.h"
+#include "scenes/AdOverlay.h"
 #include "scenes/LevelScreen.h"
 #include "screens/DailyChallenge.h"
 #include "screens/DailyPuzzleRewarding.h"
@@ -260,6 +261,12 @@ engine::Routine Autoplay::play() {
     for (;;) {
         co_await engine::NextFrame{};
         printCommitted();
+        // An advert on screen: wait for its close button (a rewarded one until it has paid) and press it.
+        if (auto* advert = scenes::AdOverlay::Current(); advert && advert->FullScreenShowing()) {
+            bool paid = advert->Format() != QuarvelMobileAds::EAdFormat::rewarded || advert->CountdownOver();
+            if (paid && usable(advert->closeButton)) co_await tap(advert->closeButton->GetNode());
+            continue;
+        }
         // A reward panel or an offer: the plain reward, or with --watch-ads the advert first.
         if (lastWinAt_ < 0)
             if (auto press = offerTap()) {

@@ -40,6 +40,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--mode", o.mode, "with --autoplay: what to play from the map (campaign, daily-puzzle, daily-challenge)")
         ->check(CLI::IsMember({"campaign", "daily-puzzle", "daily-challenge"}))
         ->capture_default_str();
+    cli.add_option("--settings", o.settings,
+                   "deployment settings (JSON) replacing the packaged deployment.json: advert provider, "
+                   "remote settings and analytics addresses, store and community pages, feedback mail");
     cli.add_option("--screenshot", o.screenshot, "write the frame shown at --at seconds to this PNG");
     cli.add_option("--at", o.screenshotAt, "game time of the screenshot in seconds")->check(kSeconds);
 

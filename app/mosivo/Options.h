@@ -18,6 +18,7 @@ struct Options {
     int levels = 0;
     bool watchAds = false;
     std::string mode = "campaign";  // what autoplay plays from the map: campaign, daily-puzzle, daily-challenge
+    std::string settings;  // deployment settings replacing the packaged ones
     std::string screenshot;
     double screenshotAt = 0;
     bool prefsDump = false;

@@ -28,6 +28,7 @@
 #include "engine/time/FramePacer.h"
 #include "engine/time/LocalClock.h"
 #include "scenes/GameScenes.h"
+#include "services/DeploymentSettings.h"
 #include "scenes/SceneNames.h"
 #include "scenes/Theme.h"
 
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
     auto dataDir = engine::DataPaths::PersistentDataPath();
     engine::Log::OpenFile(dataDir / "log.txt");
     engine::Resources::SetRoot(options.content.empty() ? MOSIVO_DEFAULT_CONTENT : options.content);
+    QuarvelMobileAds::DeploymentSettings::Use(QuarvelMobileAds::DeploymentSettings::Load(
+        options.settings.empty() ? engine::Resources::Root() / "deployment.json" : std::filesystem::path(options.settings)));
 
     auto store = engine::PrefsStore::Open(dataDir / kStoreFile);
     engine::Prefs::Use(store.get());

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 
 namespace engine {
 namespace {
 
 struct LogState {
+    std::recursive_mutex mutex;  // worker threads (downloads, advert reports) log too
     std::ofstream file;
     Log::Listener listener;
     bool quiet = false;
@@ -20,6 +22,7 @@ LogState& state() {
 
 void write(bool isError, std::string_view line) {
     auto& s = state();
+    std::lock_guard lock(s.mutex);
     std::string text = isError ? "ERROR: " + std::string(line) : std::string(line);
     if (!s.quiet) std::cerr << text << '\n';
     if (s.file.is_open()) {
@@ -33,6 +36,7 @@ void write(bool isError, std::string_view line) {
 
 void Log::OpenFile(const std::filesystem::path& file) {
     auto& s = state();
+    std::lock_guard lock(s.mutex);
     if (s.file.is_open()) s.file.close();
     if (file.empty()) return;
     std::error_code ec;
@@ -43,7 +47,13 @@ void Log::OpenFile(const std::filesystem::path& file) {
 
 void Log::Info(std::string_view line) { write(false, line); }
 void Log::Error(std::string_view line) { write(true, line); }
-void Log::SetListener(Listener listener) { state().listener = std::move(listener); }
-void Log::SetQuiet(bool quiet) { state().quiet = quiet; }
+void Log::SetListener(Listener listener) {
+    std::lock_guard lock(state().mutex);
+    state().listener = std::move(listener);
+}
+void Log::SetQuiet(bool quiet) {
+    std::lock_guard lock(state().mutex);
+    state().quiet = quiet;
+}
 
 }  // namespace engine

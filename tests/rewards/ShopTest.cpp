@@ -5,6 +5,7 @@
 #include "tests/rewards/WalletScreensFixture.h"
 
 #include "board/SlotGenerator.h"
+#include "rewards/ClaimCoinUI.h"
 #include "rewards/ClaimGemUI.h"
 #include "scenes/RewardScreens.h"
 
@@ -159,6 +160,54 @@ TEST_F(ShopTest, TheBackKeyClosesTheShopFirstAndLeavesNothingUnderARewardPanel) 
     app.RunFor(0.5);
     EXPECT_TRUE(ClaimGemUI::instance()->isOpen());
     EXPECT_TRUE(board->playing);
+}
+
+}  // namespace
+
+namespace {
+
+// What a finger can hit on a button: its own rectangle or its see-through hit area, in canvas units.
+engine::Vector2 fingerArea(engine::Node* button) {
+    auto size = [](engine::Node* n) {
+        engine::Vector2 s = n->LossyScale();
+        return engine::Vector2{n->RectSize().x * s.x * 100, n->RectSize().y * s.y * 100};  // 0.01 a unit
+    };
+    engine::Vector2 area = size(button);
+    if (engine::Node* hit = button->Find("HitArea")) {
+        engine::Vector2 h = size(hit);
+        area = {std::max(area.x, h.x), std::max(area.y, h.y)};
+    }
+    return area;
+}
+
+TEST_F(ShopTest, EveryButtonOfTheShopThePanelsAndTheCountersIsAFingerWide) {
+    open();
+    shop()->Open();
+    ClaimCoinUI::instance()->View(5, "", nullptr);
+    ClaimGemUI::instance()->View(5, nullptr, "", nullptr, true, "");
+    engine::Node* offer = MapUI::instance()->panel->Find("OfferShop");
+    offer->SetActive(true);
+    app.RunFor(1);
+    std::vector<engine::Node*> roots = {shop()->panel.get(), ClaimCoinUI::instance()->panel->GetNode(),
+                                        ClaimGemUI::instance()->panel->GetNode(), offer, homeCoins()->GetNode(),
+                                        SlotGenerator::instance()->GetNode()->Find("Panel/Controls/TopBar/Coins")};
+    int checked = 0;
+    for (engine::Node* root : roots) {
+        ASSERT_NE(root, nullptr);
+        std::vector<engine::Node*> todo = {root};
+        while (!todo.empty()) {
+            engine::Node* n = todo.back();
+            todo.pop_back();
+            for (size_t i = 0; i < n->ChildCount(); ++i) todo.push_back(n->Child(i));
+            auto* b = n->GetComponent<engine::Button>();
+            if (!b || !b->Enabled() || !n->ActiveInHierarchy()) continue;  // ribbons are banners
+            engine::Vector2 area = fingerArea(n);
+            EXPECT_GE(area.x, 130) << root->Name() << "/" << n->Name();
+            EXPECT_GE(area.y, 130) << root->Name() << "/" << n->Name();
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 12);
 }
 
 }  // namespace
