@@ -32,6 +32,7 @@ uint64_t Allocations();
 // A level of `columns` × `rows` cells cut into pieces of `pieceCells` cells along the columns.
 inline LevelData BigLevel(int columns, int rows, int pieceCells) {
     LevelData level;
+    level.mapID = 9, level.levelID = 5;  // not the tutorial's level
     level.scaleRatio = 0.5f;
     level.pictureSize = {1000, 800};
     level.posOffset = {static_cast<int>(100 * 0.125 * (3 * columns + 1)), static_cast<int>(rows / 2 * 86)};
@@ -72,9 +73,19 @@ struct GameStage {
         board->Generate(level, std::move(picture), "Bench", 10, 1);
         app.RunFor(4);
     }
-    void OpenShipped(int map, int level) {
-        data->LoadLevel(map, level);
+    // Opens the shipped level with the most cells; returns its cell count.
+    size_t OpenLargestShipped() {
+        const LevelData* largest = nullptr;
+        size_t most = 0;
+        for (const auto& map : data->mapDatas())
+            for (const LevelData& level : map->levelDatas()) {
+                size_t cells = 0;
+                for (const GroupData& g : level.groupDatas) cells += g.polygonDatas.size();
+                if (cells > most) most = cells, largest = &level;
+            }
+        if (largest) data->LoadLevel(*largest);
         app.RunFor(4);
+        return most;
     }
     std::unique_ptr<engine::PrefsStore> store = engine::PrefsStore::OpenInMemory();
     engine::Application app;

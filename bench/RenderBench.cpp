@@ -70,7 +70,7 @@ BENCHMARK(BM_Board300Cells)->Args({540, 1})->Args({540, 0})->Args({1080, 1})->Un
 
 // A frame of play on the game's level screen at 540 × 960: update (Application::Step) plus the
 // software render, the level open and still. Argument: 0 = a made-up level of 20 × 20 cells (400),
-// 1 = the largest shipped level (Map 004, Level 009). Counters: the frame against one full-screen
+// 1 = the largest shipped level. Counters: the frame against one full-screen
 // copy measured in the same run (x_copy), its 99th percentile, the draw calls and allocations a frame.
 void BM_PlayFrame(benchmark::State& state) {
     static bench::GameStage stage;
@@ -80,7 +80,7 @@ void BM_PlayFrame(benchmark::State& state) {
     }
     static const LevelData big = bench::BigLevel(20, 20, 10);
     if (state.range(0) == 0) stage.Open(big, scenes::MakePreviewPicture(1000));
-    else stage.OpenShipped(4, 9);
+    else stage.OpenLargestShipped();
     const double copy = bench::FullScreenCopySeconds(*stage.renderer);
     stage.renderer->Render(stage.app);
     std::vector<double> frames;
