@@ -15,6 +15,7 @@
 #include "app/mosivo/Options.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
+#include "engine/render/Painter.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/core/Log.h"
@@ -56,6 +57,11 @@ void pumpEvents(engine::Application& app, engine::Renderer* renderer) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                // The GPU lost what was drawn into textures (the kept start of the frame among them).
+                engine::Painter::NoteTextureChange();
+                break;
             case SDL_APP_WILLENTERBACKGROUND:
             case SDL_APP_DIDENTERBACKGROUND:
                 engine::Prefs::Commit();
