@@ -12,6 +12,9 @@
 #include "engine/json/Json.h"
 #include "engine/resources/Texture.h"
 #include "engine/storage/PrefsStore.h"
+#include "services/DeploymentSettings.h"
+#include "services/FileData.h"
+#include "services/RemoteConfigClient.h"
 
 namespace fuzzing {
 namespace {
@@ -72,6 +75,13 @@ void SettingsDocument(const uint8_t* data, size_t size) {
     quiet();
     auto document = engine::Json::Parse(text(data, size), "fuzzed settings");
     if (document) readAll(*document, 0);
+    // The services' own readers: the remote settings document, a remote-configuration answer (and
+    // the document in its parameter), the deployment settings.
+    std::string error;
+    (void)QuarvelMobileAds::FileData::FromJson(text(data, size), &error);
+    if (auto answer = QuarvelMobileAds::RemoteConfigClient::ParseAnswer(text(data, size), &error))
+        for (const auto& [name, value] : *answer) (void)QuarvelMobileAds::FileData::FromJson(value, &error);
+    (void)QuarvelMobileAds::DeploymentSettings::Parse(text(data, size), "fuzzed deployment");
 }
 
 void Picture(const uint8_t* data, size_t size) {
