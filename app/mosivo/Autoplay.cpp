@@ -254,7 +254,9 @@ std::optional<engine::Node*> Autoplay::offerTap() {
         if (waiting) return nullptr;
         if (pressable(offer.plain)) return offer.plain;
     }
-    return nullptr;
+    // Up, but nothing of it can be pressed (covered by a popup, or its icons flying): the other
+    // screens go on.
+    return std::nullopt;
 }
 
 engine::Routine Autoplay::play() {

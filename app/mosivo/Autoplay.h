@@ -38,8 +38,8 @@ private:
     bool tryLevel(SlotGenerator* board);
     void reportWin(SlotGenerator* board);
     void printCommitted();
-    // What to press on a reward panel or an offer on screen: nothing when there is none, a null
-    // node when one is up and the thing to do is wait (an advert playing, icons flying).
+    // What to press on a reward panel or an offer on screen: nothing when there is none or none
+    // can be pressed, a null node when the thing to do is wait (an advert that may still pay).
     std::optional<engine::Node*> offerTap();
     // The map's daily panel of `mode`: tapped when it can be played; false (said on stderr) when not.
     bool pickDaily(engine::Node** tapTarget);
