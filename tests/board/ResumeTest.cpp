@@ -154,6 +154,22 @@ TEST_F(ResumeTest, KilledWhileTheLostPanelWaitsItWaitsAgainWithItsRevive) {
     EXPECT_FALSE(board->finished);
 }
 
+TEST_F(ResumeTest, ARestartKeepsThePlayWithEveryPieceInTheTrayAndItsLimitsAsTheyWere) {
+    // Dropping the kept play on a restart would let a kill hand out fresh moves; it is kept instead,
+    // as the player sees it: every piece back in the tray, moves and revive unchanged.
+    setRule("limit_move");
+    openDaily(false);
+    place(piece(0));
+    place(piece(1));
+    press(controls->restartBtn);
+    app.RunFor(0.5);
+    const int movesLeft = board->movesRemain;
+    EXPECT_EQ(movesLeft, 8 - 2);
+    restartWith(kept());
+    EXPECT_EQ(equippedSlots(), 0);
+    EXPECT_EQ(board->movesRemain, movesLeft);
+}
+
 TEST_F(ResumeTest, LeavingWithBackOrCloseOrReplayingLeavesNothingToResume) {
     openCampaign(0, 1);
     place(piece(0));
