@@ -137,6 +137,10 @@ engine::Routine DataManager::loadAllData() {
         co_await engine::NextFrame{};
     }
     loaded_ = true;
+    int levels = 0;
+    for (auto& m : mapDatas_) levels += m->levelCount();
+    engine::Log::Info("catalogue: " + std::to_string(mapDatas_.size()) + " collections, " + std::to_string(levels) +
+                      " levels");
     if (mapScreen) {
         std::vector<MapData*> maps;
         for (auto& m : mapDatas_) maps.push_back(m.get());

@@ -73,12 +73,12 @@ GameRun playAndSignal(const fs::path& data, int seed, std::chrono::milliseconds 
         close(pipeEnds[0]);
         return run;
     }
-    // The moment is counted from the end of the start-up (its log line), so that a slow machine
-    // still sees kills in play and not only in the loading scene.
+    // The moment is counted from the catalogue's log line, the end of the start-up, so that a slow
+    // machine still sees kills in play and not only in the loading scene.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     const auto logStart = static_cast<std::streamoff>(logSize(data / "log.txt"));
     while (std::chrono::steady_clock::now() < deadline &&
-           readFrom(data / "log.txt", logStart).find("Mosivo started") == std::string::npos)
+           readFrom(data / "log.txt", logStart).find("catalogue: ") == std::string::npos)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(after);
     kill(pid, signal);
@@ -188,7 +188,7 @@ protected:
     // after each. Returns how many runs opened the level the run before had left in play.
     int killRepeatedly(int runs, int signal, bool expectCleanExit) {
         std::mt19937 random(20261223u + static_cast<unsigned>(signal));
-        std::uniform_int_distribution<int> delay(300, 1800);
+        std::uniform_int_distribution<int> delay(0, 1800);
         std::vector<std::pair<int, int>> printed;
         const std::regex win(R"(\{"map":(\d+),"level":(\d+),"mode":"campaign")");
         int resumed = 0;
