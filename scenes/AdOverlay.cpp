@@ -195,23 +195,23 @@ AdOverlay* BuildAdOverlay(engine::Scene& scene) {
     edge->AddComponent<engine::Anchor>()->Set({0, 1}, {1, 1}, {0, -6}, {0, 0});
     edge->AddComponent<engine::Image>()->SetColor(Palette::gold);
     Node* thumb = banner->AddChild("Picture");
-    thumb->SetRectSize({130, 130});
-    thumb->AddComponent<engine::Anchor>()->Set({0, 0.5f}, {0, 0.5f}, {30, -68}, {160, 62});
+    thumb->SetRectSize({116, 116});
+    thumb->AddComponent<engine::Anchor>()->Set({0, 0.5f}, {0, 0.5f}, {28, -58}, {144, 58});
     overlay->bannerPicture = thumb->AddComponent<engine::RawImage>();
     Node* texts = banner->AddChild("Texts");
-    texts->SetRectSize({560, 150});
-    texts->AddComponent<engine::Anchor>()->Set({0, 0.5f}, {0, 0.5f}, {190, -72}, {750, 72});
+    texts->SetRectSize({560, 140});
+    texts->AddComponent<engine::Anchor>()->Set({0, 0.5f}, {0, 0.5f}, {168, -70}, {728, 70});
     engine::Text* tag = label(texts, "Advertisement", FontSizes::small * 0.8f, Palette::textMuted, {560, 44},
                               Fonts::regular, engine::TextAlign::middleLeft);
-    tag->GetNode()->SetLocalPosition({0, 46});
+    tag->GetNode()->SetLocalPosition({0, 42});
     overlay->bannerTitle = label(texts, "", FontSizes::body, Palette::textDark, {560, 60}, Fonts::bold,
                                  engine::TextAlign::middleLeft);
     overlay->bannerTitle->GetNode()->SetLocalPosition({0, 2});
     engine::Text* line = label(texts, "New pictures to piece together", FontSizes::small * 0.85f, Palette::textMuted,
                                {560, 46}, Fonts::regular, engine::TextAlign::middleLeft);
-    line->GetNode()->SetLocalPosition({0, -46});
-    Node* play = Theme::MakeButton(banner, "Play", EButtonStyle::success, {220, 100});
-    play->AddComponent<engine::Anchor>()->Set({1, 0.5f}, {1, 0.5f}, {-250, -46}, {-30, 54});
+    line->GetNode()->SetLocalPosition({0, -42});
+    Node* play = Theme::MakeButton(banner, "Play", EButtonStyle::success, {210, 92});
+    play->AddComponent<engine::Anchor>()->Set({1, 0.5f}, {1, 0.5f}, {-238, -42}, {-28, 50});
     if (auto* b = play->GetComponent<engine::Button>()) b->SetEnabled(false);  // part of the picture
     banner->SetActive(false);
 

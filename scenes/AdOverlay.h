@@ -20,7 +20,7 @@ namespace scenes {
 
 class AdOverlay : public engine::Component, public QuarvelMobileAds::AdPresenter {
 public:
-    static constexpr float kBannerHeight = 170;  // canvas units; the level screen keeps it free
+    static constexpr float kBannerHeight = 150;  // canvas units (a 50-point banner on a phone 360 points wide)
     static constexpr int kSortingOrder = 1000;
 
     // The overlay of the run, or null.

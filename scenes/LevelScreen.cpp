@@ -185,7 +185,9 @@ engine::RawImage* buildPeekOverlay(Node* panel) {
 
 void buildPlayRow(Node* bottom, SlotGenerator* board, LevelScreenControls* refs, engine::RawImage* peekOverlay) {
     const float height = LevelLayout::kTall.playRowHeight;
-    OptionButtonsPanel* row = MakeOptionRow(bottom, "PlayRow", height, 100);
+    // The buttons sit high enough in their row that the advert banner along the bottom leaves them
+    // and the hint's price clear, on the short layout too.
+    OptionButtonsPanel* row = MakeOptionRow(bottom, "PlayRow", height, 80);
     board->playBtns = row;
     Node* buttons = row->GetNode()->Find("Buttons");
 
