@@ -1,5 +1,7 @@
 #include "scenes/GameScenes.h"
 
+#include <functional>
+
 #include "scenes/BackKey.h"
 
 #include "board/SlotGenerator.h"
@@ -12,13 +14,18 @@
 #include "progress/GameManager.h"
 #include "progress/Loading.h"
 #include "scenes/LevelScreen.h"
+#include "scenes/CrossPromotionScreens.h"
 #include "scenes/MapScreen.h"
+#include "scenes/RateScreens.h"
 #include "scenes/RewardScreens.h"
 #include "scenes/SceneNames.h"
 #include "scenes/ServicesContent.h"
 #include "scenes/SoundContent.h"
 #include "scenes/Theme.h"
+#include "rewards/RateGame.h"
+#include "screens/CoinCollect.h"
 #include "screens/DailyPuzzleRewarding.h"
+#include "screens/OptionButtonsPanel.h"
 #include "screens/LevelUI.h"
 #include "screens/MapUI.h"
 
@@ -48,6 +55,25 @@ public:
 private:
     float shown_ = 0;
 };
+
+template <class T>
+void eachBelow(Node* node, const std::function<void(T*)>& fn) {
+    for (T* c : node->GetComponents<T>()) fn(c);
+    for (const auto& child : node->Children()) eachBelow<T>(child.get(), fn);
+}
+
+// The rating prompt and the slider dialog over the screens (under the settings dialog); the map
+// screen holds the prompt, and the level screen's option rows and coin panel run its check.
+void wireRatePrompt(Node* canvas, MapUI* map, Node* levelScreen) {
+    RateGame* prompt = BuildRatePrompt(canvas);
+    BuildRateDialog(canvas);
+    if (map) map->rateGame = prompt;
+    engine::Ref<RateGame> ref(prompt);
+    auto check = [ref] { if (ref) ref->Check(); };
+    if (!levelScreen) return;
+    eachBelow<OptionButtonsPanel>(levelScreen, [&](OptionButtonsPanel* row) { row->rateCheck = check; });
+    eachBelow<CoinCollect>(levelScreen, [&](CoinCollect* collect) { collect->rateCheck = check; });
+}
 
 }  // namespace
 
@@ -103,6 +129,8 @@ void BuildMainScene(engine::Scene& scene) {
     }
     Node* settings = canvas->Find("SettingsPanel");
     if (settings) settings->SetAsLastSibling();
+    wireRatePrompt(canvas, map, levelScreen);
+    BuildCrossPromotion(canvas, settings, map && map->panel ? map->panel->Find("TopBar/Settings") : nullptr, levelScreen);
     auto* back = canvas->AddComponent<BackKey>();
     back->settingsPanel = settings;
     back->levelList = levels;

@@ -6,6 +6,8 @@
 #include "services/AdmobController.h"
 #include "services/AdsManager.h"
 #include "services/BridgeController.h"
+#include "services/CommunityController.h"
+#include "services/CrossPromotionController.h"
 #include "services/DeploymentSettings.h"
 #include "services/FacebookController.h"
 #include "services/ServiceController.h"
@@ -27,7 +29,11 @@ void AddServices(engine::Scene& scene) {
         admob->isLoadToFaild = ads.retryFailedLoads;
         admob->isTestMediation = ads.testMediation;
         root->AddChild("FacebookController")->AddComponent<QuarvelMobileAds::FacebookController>();
+        root->AddChild("CommunityController")->AddComponent<QuarvelMobileAds::CommunityController>();
     }
+    if (!Quarvel::CrossPromotion::CrossPromotionController::instance())
+        scene.CreateNode(SingletonDisplayName("CrossPromotionController"))
+            ->AddComponent<Quarvel::CrossPromotion::CrossPromotionController>();
     if (!Quarvel::Bridge::BridgeController::instance())
         scene.CreateNode(SingletonDisplayName("BridgeController"))->AddComponent<Quarvel::Bridge::BridgeController>();
     // The interstitial wrapper belongs to the scene it serves; each main scene gets its own.

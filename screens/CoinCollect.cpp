@@ -207,6 +207,7 @@ void CoinCollect::flyCoin(int finalReward) {
         if (!self) return;
         self->landCoins(finalReward);
         play(self->coinClip);
+        if (self->rateCheck) self->rateCheck();
         self->close();
     };
     if (!coinImg || !coinTarget) {

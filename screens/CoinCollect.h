@@ -4,6 +4,7 @@
 // credited when it is decided (the win, the watched advert); the flights only show it.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "board/LevelScreenLinks.h"
@@ -32,6 +33,8 @@ public:
     engine::Ref<engine::Node> coinLight;
     engine::Ref<engine::Node> coinTarget;   // the coin counter's icon
     engine::Color _color{1, 1, 1, 1};
+    // The rating prompt's check, run once the coins have landed (wired by the scene; may be empty).
+    std::function<void()> rateCheck;
 
     // ---- run state
     bool getReward = false;   // this win fills the bar

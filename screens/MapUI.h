@@ -20,6 +20,7 @@
 #include "screens/MapButton.h"
 
 class NewMapPopup;
+class RateGame;
 
 // What the daily panels give the queue. Each is optional: an empty one is a step with nothing to
 // show, which releases the queue at once.
@@ -54,6 +55,7 @@ public:
     engine::Node* scrollContent = nullptr;   // what the list's scroller moves (holds both lists)
     engine::ScrollRect* scroll = nullptr;
     NewMapPopup* newMapPopup = nullptr;
+    RateGame* rateGame = nullptr;  // the rating prompt (over the whole canvas)
     engine::Node* panel = nullptr;
     engine::Node* handClick = nullptr;
     engine::Event<> openAdsEvt;

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/DataPaths.h"
 #include "services/AdmobController.h"
+#include "services/CommunityController.h"
 #include "services/EventJournal.h"
 #include "services/ServiceController.h"
 
@@ -18,6 +19,11 @@ engine::Ref<BridgeController>& current() {
 QuarvelMobileAds::AdmobController* admob() {
     auto* services = QuarvelMobileAds::ServiceController::instance();
     return services ? services->Admob() : nullptr;
+}
+
+QuarvelMobileAds::CommunityController* community() {
+    auto* services = QuarvelMobileAds::ServiceController::instance();
+    return services ? services->Communnity() : nullptr;
 }
 
 void raise(const std::function<void()>& action) {
@@ -68,6 +74,7 @@ bool BridgeController::ShowRewardedAd(const std::function<void()>& onRewarded, c
 void BridgeController::RateGame(const std::function<void()>& onRateRewarded) {
     engine::Log::Info("=====Rate Success=====");
     raise(onRateRewarded);
+    if (auto* c = community()) c->RateGame();
 }
 
 void BridgeController::ShareGame(const std::function<void()>& onShareRewarded) {
@@ -78,11 +85,13 @@ void BridgeController::ShareGame(const std::function<void()>& onShareRewarded) {
 void BridgeController::ShowFacebook(const std::function<void()>& onOpenFBRewarded) {
     engine::Log::Info("=====Show Facebook Success=====");
     raise(onOpenFBRewarded);
+    if (auto* c = community()) c->OpenFacebook();
 }
 
 void BridgeController::ShowInstagram(const std::function<void()>& onInstaRewarded) {
     engine::Log::Info("=====Show Instagram Success=====");
     raise(onInstaRewarded);
+    if (auto* c = community()) c->OpenInstagram();
 }
 
 void BridgeController::ShowTwitter(const std::function<void()>& onTwitterRewarded) {
@@ -90,7 +99,10 @@ void BridgeController::ShowTwitter(const std::function<void()>& onTwitterRewarde
     raise(onTwitterRewarded);
 }
 
-void BridgeController::Moregames() { engine::Log::Info("=====Show Moregames success!====="); }
+void BridgeController::Moregames() {
+    engine::Log::Info("=====Show Moregames success!=====");
+    if (auto* c = community()) c->OpenMoreGames();
+}
 
 void BridgeController::PublishHighScore(int score) {
     engine::Log::Info("=====Publish Score:" + std::to_string(score) + "Success=====");
@@ -98,7 +110,10 @@ void BridgeController::PublishHighScore(int score) {
 
 void BridgeController::ShowLeaderBoard() { engine::Log::Info("=====Show Leaderboard success!====="); }
 void BridgeController::CheckTutComplete(bool) { engine::Log::Info("=====Tuturial success!====="); }
-void BridgeController::ShowWebsite() { engine::Log::Info("=====Show Website success!====="); }
+void BridgeController::ShowWebsite() {
+    engine::Log::Info("=====Show Website success!=====");
+    if (auto* c = community()) c->VisitGame();
+}
 
 void BridgeController::TrackingDataGame(const std::string& index) {
     if (auto* services = QuarvelMobileAds::ServiceController::instance()) {

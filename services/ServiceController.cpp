@@ -6,6 +6,8 @@
 #include "engine/resources/Resources.h"
 #include "services/AdmobController.h"
 #include "services/DeploymentSettings.h"
+#include "services/CommunityController.h"
+#include "services/CrossPromotionController.h"
 #include "services/FacebookController.h"
 
 namespace QuarvelMobileAds {
@@ -36,6 +38,7 @@ ServiceController* ServiceController::instance() { return current().get(); }
 
 AdmobController* ServiceController::Admob() const { return findBelow<AdmobController>(GetNode()); }
 FacebookController* ServiceController::Facebook() const { return findBelow<FacebookController>(GetNode()); }
+CommunityController* ServiceController::Communnity() const { return findBelow<CommunityController>(GetNode()); }
 
 void ServiceController::Awake() {
     if (current() && current().get() != this) {
@@ -149,6 +152,11 @@ void ServiceController::SetUpAds(const FileData& model) {
     if (auto* admob = Admob())
         admob->SetAdsData(static_cast<float>(model.timeIntersitialDefault), model.firstTime);
     levelAllowADS = model.LevelAllowADS;
+    if (auto* promo = Quarvel::CrossPromotion::CrossPromotionController::instance())
+        promo->SetUrl(model.iconUrl, model.bannerUrl, model.videoUrl, model.videoUrlEndGame, model.androidApp,
+                      model.iosApp, model.startShowVideo, model.endgameShowVideo, model.menuShowIcon,
+                      model.endgameShowIcon, model.settingShowBanner, model.endgameShowBanner,
+                      model.enableCrossPromotion);
 }
 
 void ServiceController::LogEvent(const std::string& name) {

@@ -16,6 +16,7 @@
 namespace QuarvelMobileAds {
 
 class AdmobController;
+class CommunityController;
 class FacebookController;
 
 enum class EDependencyStatus { available, unavailable_other };
@@ -26,6 +27,7 @@ public:
 
     AdmobController* Admob() const;
     FacebookController* Facebook() const;
+    CommunityController* Communnity() const;
 
     std::string remoteConfigString = "mobile_ads_android";
     FileData s3Data;

@@ -16,6 +16,8 @@
 #include "rewards/ClaimCoinUI.h"
 #include "rewards/ClaimGemUI.h"
 #include "rewards/OfferShop.h"
+#include "rewards/RateGame.h"
+#include "services/CrossPromotionManager.h"
 #include "rewards/ShopPanel.h"
 #include "screens/CoinCollect.h"
 #include "scenes/AdOverlay.h"
@@ -60,6 +62,9 @@ bool pressable(engine::Node* n) {
     auto* b = n->GetComponent<engine::Button>();
     return !b || b->IsInteractable();
 }
+
+// How long a cross-promotion video is watched, and waited for when it does not start.
+constexpr double kVideoWatch = 3, kVideoPatience = 15;
 
 // An advert that did not pay within this long (none ready, closed early) is given up on.
 constexpr double kAdvertPatience = 1.5;
@@ -267,6 +272,27 @@ engine::Routine Autoplay::play() {
         if (auto* advert = scenes::AdOverlay::Current(); advert && advert->FullScreenShowing()) {
             bool paid = advert->Format() != QuarvelMobileAds::EAdFormat::rewarded || advert->CountdownOver();
             if (paid && usable(advert->closeButton)) co_await tap(advert->closeButton->GetNode());
+            continue;
+        }
+        // A cross-promotion video: watch 3 s of it (waiting a while for its download), then close it.
+        if (auto* promo = Quarvel::CrossPromotion::CrossPromotionManager::instance()) {
+            engine::VideoPlayer* shownPlayer = nullptr;
+            for (const auto& p : {promo->videoPlayer, promo->videoPlayerEndGame})
+                if (promo->VideoShown(p)) shownPlayer = p.get();
+            if (shownPlayer) {
+                if (videoSeenAt_ < 0) videoSeenAt_ = now();
+                engine::Node* close = shownPlayer->GetNode()->Parent()->Find("Close");
+                if ((shownPlayer->PlayedSeconds() >= kVideoWatch || now() - videoSeenAt_ > kVideoPatience) &&
+                    pressable(close))
+                    co_await tap(close);
+                continue;
+            }
+            videoSeenAt_ = -1;
+        }
+        // The rating prompt: a player who does not want to rate presses "Later".
+        if (auto* map = MapUI::instance(); map && map->rateGame && map->rateGame->IsShown()) {
+            engine::Node* later = map->rateGame->GetNode()->Find("Dialog/LaterButton");
+            if (pressable(later)) co_await tap(later);
             continue;
         }
         // A reward panel or an offer: the plain reward, or with --watch-ads the advert first.

@@ -56,4 +56,5 @@ private:
     bool reported_ = false;
     double lastWinAt_ = -1;  // when the last wanted win came; the run ends once it has played out
     double settledSince_ = -1;
+    double videoSeenAt_ = -1;  // when the video panel on screen was first seen
 };

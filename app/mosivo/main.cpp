@@ -23,6 +23,7 @@
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/PageAddress.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/platform/WebStorage.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
@@ -138,6 +139,8 @@ int main(int argc, char** argv) {
         // No display needed: SDL draws into memory and the mixer is not opened.
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // Nothing opens a browser or a mail program from a run without a window; the log says what would.
+        engine::UrlOpener::SetHeadless(true);
     }
     if (SDL_Init(SDL_INIT_EVENTS) != 0) engine::Log::Error(std::string("SDL_Init: ") + SDL_GetError());
 

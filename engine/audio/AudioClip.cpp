@@ -141,4 +141,13 @@ std::shared_ptr<AudioClip> AudioClip::CreateSilent(std::string name, double seco
     return std::make_shared<AudioClip>(std::move(name), std::filesystem::path(), seconds < 0 ? 0 : seconds, 0, 0);
 }
 
+std::shared_ptr<AudioClip> AudioClip::CreateFromSamples(std::string name, std::vector<int16_t> samples, int frequency,
+                                                        int channels) {
+    if (frequency <= 0 || channels <= 0) return nullptr;
+    const double length = static_cast<double>(samples.size() / static_cast<size_t>(channels)) / frequency;
+    auto clip = std::make_shared<AudioClip>(std::move(name), std::filesystem::path(), length, frequency, channels);
+    clip->samples_ = std::make_shared<const std::vector<int16_t>>(std::move(samples));
+    return clip;
+}
+
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -22,14 +23,19 @@ public:
     // A clip with no samples that lasts `seconds`: the device backend plays it as silence.
     static std::shared_ptr<AudioClip> CreateSilent(std::string name, double seconds);
 
+    // A clip of decoded 16-bit samples (interleaved when stereo), such as a video's sound track.
+    static std::shared_ptr<AudioClip> CreateFromSamples(std::string name, std::vector<int16_t> samples, int frequency,
+                                                        int channels);
     // The resource path it was loaded by (or the file name / the given name).
     const std::string& Name() const { return name_; }
     // Seconds of sound at normal speed.
     double Length() const { return length_; }
     int Frequency() const { return frequency_; }
     int Channels() const { return channels_; }
-    // Empty for a silent clip.
+    // Empty for a silent clip and for one made from samples.
     const std::filesystem::path& File() const { return file_; }
+    // The samples of a clip made from samples, else null.
+    const std::shared_ptr<const std::vector<int16_t>>& Samples() const { return samples_; }
 
     // The samples a backend decoded for this clip, tagged with the backend's generation so that a
     // clip outliving its backend is decoded again by the next one. Only backends call these.
@@ -50,6 +56,7 @@ private:
     double length_ = 0;
     int frequency_ = 0;
     int channels_ = 0;
+    std::shared_ptr<const std::vector<int16_t>> samples_;
     uint64_t dataGeneration_ = 0;
     std::shared_ptr<void> data_;
 };

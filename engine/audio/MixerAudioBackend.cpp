@@ -1,5 +1,7 @@
 #include "engine/audio/MixerAudioBackend.h"
 
+#include <cstring>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -20,6 +22,35 @@ int mixerVolume(float volume) {
 }
 
 // A chunk of silence in the device's format, for clips that have no file.
+// Decoded samples converted to the device's rate and channels, in a chunk that owns its bytes.
+std::shared_ptr<void> sampleChunk(const std::vector<int16_t>& samples, int frequency, int channels, int deviceFrequency,
+                                  int deviceChannels) {
+    struct Owned {
+        std::vector<Uint8> bytes;
+        Mix_Chunk* chunk = nullptr;
+        ~Owned() { if (chunk) Mix_FreeChunk(chunk); }
+    };
+    auto s = std::make_shared<Owned>();
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(channels), frequency, AUDIO_S16SYS,
+                          static_cast<Uint8>(deviceChannels), deviceFrequency) < 0)
+        return nullptr;
+    const size_t length = std::max<size_t>(samples.size(), 1) * sizeof(int16_t);
+    s->bytes.assign(length * static_cast<size_t>(std::max(cvt.len_mult, 1)), 0);
+    std::memcpy(s->bytes.data(), samples.data(), samples.size() * sizeof(int16_t));
+    if (cvt.needed) {
+        cvt.len = static_cast<int>(length);
+        cvt.buf = s->bytes.data();
+        if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
+        s->bytes.resize(static_cast<size_t>(cvt.len_cvt));
+    } else {
+        s->bytes.resize(length);
+    }
+    s->chunk = Mix_QuickLoad_RAW(s->bytes.data(), static_cast<Uint32>(s->bytes.size()));
+    if (!s->chunk) return nullptr;
+    return std::shared_ptr<void>(s, s->chunk);
+}
+
 std::shared_ptr<void> silentChunk(double seconds, int frequency, int channels) {
     struct Silence {
         std::vector<Uint8> bytes;
@@ -71,7 +102,9 @@ MixerAudioBackend::~MixerAudioBackend() {
 bool MixerAudioBackend::Prepare(AudioClip& clip) {
     if (clip.BackendData(generation_)) return true;
     std::shared_ptr<void> data;
-    if (clip.File().empty()) {
+    if (clip.Samples()) {
+        data = sampleChunk(*clip.Samples(), clip.Frequency(), clip.Channels(), frequency_, deviceChannels_);
+    } else if (clip.File().empty()) {
         data = silentChunk(clip.Length(), frequency_, deviceChannels_);
     } else if (Mix_Chunk* chunk = Mix_LoadWAV(clip.File().string().c_str())) {
         data = std::shared_ptr<void>(chunk, [](void* c) { Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });

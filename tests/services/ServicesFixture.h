@@ -22,6 +22,7 @@
 #include "services/AdmobController.h"
 #include "services/AdsManager.h"
 #include "services/BridgeController.h"
+#include "services/CommunityController.h"
 #include "services/DeploymentSettings.h"
 #include "services/EventJournal.h"
 #include "services/FacebookController.h"
@@ -95,6 +96,7 @@ protected:
         admob->rewardedVideoId = settings.ads.rewardedId;
         admob->isLoadToFaild = settings.ads.retryFailedLoads;
         root->AddChild("FacebookController")->AddComponent<QuarvelMobileAds::FacebookController>();
+        community = root->AddChild("CommunityController")->AddComponent<QuarvelMobileAds::CommunityController>();
         bridge = scene->CreateNode("BridgeController")->AddComponent<Quarvel::Bridge::BridgeController>();
         ads = scene->CreateNode("AdsManager")->AddComponent<AdsManager>();
         app->RunFrames(3);
@@ -140,6 +142,7 @@ protected:
     engine::Scene* scene = nullptr;
     QuarvelMobileAds::ServiceController* services = nullptr;
     QuarvelMobileAds::AdmobController* admob = nullptr;
+    QuarvelMobileAds::CommunityController* community = nullptr;
     Quarvel::Bridge::BridgeController* bridge = nullptr;
     AdsManager* ads = nullptr;
 };

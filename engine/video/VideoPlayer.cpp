@@ -1,0 +1,71 @@
+#include "engine/video/VideoPlayer.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+void VideoPlayer::Play(const std::filesystem::path& file) {
+    Stop();
+    file_ = file;
+    seconds_ = 0;
+    started_ = false;
+    framesShown_ = 0;
+    wantSound_ = playSound;
+    if (target && box_.x <= 0) box_ = target->GetNode()->RectSize();
+    stream_ = VideoStream::Open(file, maxWidth, maxHeight);
+}
+
+void VideoPlayer::Stop() {
+    stream_.reset();
+    started_ = false;
+    if (audioSource && audioSource->IsPlaying()) audioSource->Stop();
+}
+
+void VideoPlayer::show(VideoFrame& frame) {
+    if (!texture_ || texture_->Width() != frame.width || texture_->Height() != frame.height)
+        texture_ = std::make_shared<Texture>(frame.width, frame.height);
+    texture_->SetPixels(frame.pixels);
+    texture_->Apply();
+    if (target) {
+        target->SetTexture(texture_);
+        if (keepProportions && framesShown_ == 0 && box_.x > 0 && box_.y > 0) {
+            const float aspect = static_cast<float>(frame.width) / static_cast<float>(frame.height);
+            Vector2 size = box_;
+            if (box_.x / box_.y > aspect) size.x = box_.y * aspect;
+            else size.y = box_.x / aspect;
+            target->GetNode()->SetRectSize(size);
+        }
+    }
+    ++framesShown_;
+}
+
+void VideoPlayer::Update() {
+    if (!stream_) return;
+    if (stream_->State() == VideoStream::EState::failed) {
+        const std::string why = stream_->Error();
+        Log::Error("video " + file_.string() + ": " + why);
+        Stop();
+        errorReceived.Invoke(why);
+        return;
+    }
+    if (!started_) {
+        if (!stream_->Ready()) return;
+        started_ = true;
+        if (wantSound_ && audioSource)
+            if (auto sound = stream_->Sound()) {
+                audioSource->SetClip(sound);
+                audioSource->SetLoop(false);
+                audioSource->Play();
+            }
+    } else if (auto* app = Application::Current()) {
+        seconds_ += app->GetTime().deltaTime();
+    }
+    if (stream_->TakeFrame(seconds_, frame_)) show(frame_);
+    if (stream_->Finished()) {
+        Stop();
+        loopPointReached.Invoke();
+    }
+}
+
+}  // namespace engine

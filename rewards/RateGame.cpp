@@ -1,0 +1,76 @@
+#include "rewards/RateGame.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/storage/Prefs.h"
+#include "progress/DataManager.h"
+#include "progress/GameManager.h"
+#include "progress/GameModes.h"
+#include "services/BridgeController.h"
+
+using engine::Prefs;
+
+int64_t RateGame::nextAppear() { return GameManager::readStamp(kNextAppearKey); }
+void RateGame::setNextAppear(int64_t minutes) { GameManager::writeStamp(kNextAppearKey, minutes); }
+bool RateGame::rated() { return Prefs::GetInt(kRatedKey, 0) == kStoredTrue; }
+
+void RateGame::Check() {
+    DataManager* dm = DataManager::instance();
+    const int playCount = dm ? dm->playCount : 0;
+    if (playCount == 0 || playCount % 10 != 0) return;
+    const engine::TimeSpan span = GameManager::span();
+    const int64_t minutes = span.ticks / (engine::TimeSpan::kTicksPerSecond * 60);
+    if (minutes < nextAppear()) return;
+    setNextAppear(minutes + kMinutesBetween);
+    Show();
+}
+
+void RateGame::Show() {
+    look = true;
+    for (auto& t : starTgls)
+        if (t) t->SetIsOn(false, false);
+    look = false;
+    star = 0;
+    if (rateBtn) rateBtn->SetInteractable(false);
+    GetNode()->SetActive(true);
+}
+
+void RateGame::_ChoseStar(engine::Toggle* toggle) {
+    if (look) return;
+    look = true;
+    for (std::size_t i = 0; i < starTgls.size(); ++i)
+        if (starTgls[i].get() == toggle) star = static_cast<int>(i);
+    for (std::size_t i = 0; i < starTgls.size(); ++i)
+        if (starTgls[i]) starTgls[i]->SetIsOn(static_cast<int>(i) <= star);
+    if (rateBtn) rateBtn->SetInteractable(true);
+    look = false;
+}
+
+void RateGame::_Rate() {
+    if (rateBtn) rateBtn->SetInteractable(false);
+    Prefs::SetInt(kRatedKey, kStoredTrue);
+    if (star > 2) {
+        engine::Ref<RateGame> self(this);
+        auto done = [self] { if (self) self->autoCloseEvt.Invoke(); };
+        if (auto* bridge = Quarvel::Bridge::BridgeController::instance())
+            bridge->RateGame(done);
+        else
+            done();
+        return;
+    }
+    SendMail();
+}
+
+std::string RateGame::MailAddress() const {
+    const std::string subject = MyEscapeURL(gamename);
+    const std::string body =
+        MyEscapeURL(std::string(kMailLines[0]) + "\r\n" + kMailLines[1] + "\r\n" + kMailLines[2]);
+    return "mailto:" + emailAndroid + "?subject=" + subject + "&body=" + body;
+}
+
+void RateGame::SendMail() {
+    engine::UrlOpener::Open(MailAddress());
+    autoCloseEvt.Invoke();
+}
+
+std::string RateGame::MyEscapeURL(const std::string& URL) { return engine::UrlOpener::EscapeForAddress(URL); }
