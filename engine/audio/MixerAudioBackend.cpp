@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
@@ -92,6 +93,7 @@ MixerAudioBackend::MixerAudioBackend(uint64_t generation, int frequency, int cha
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
+    Mix_HaltMusic();
     Mix_HaltChannel(-1);
     lanes_.clear();
     Mix_CloseAudio();
@@ -99,8 +101,17 @@ MixerAudioBackend::~MixerAudioBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool MixerAudioBackend::streamed(const AudioClip& clip) {
+    if (clip.Samples() || clip.File().empty()) return false;
+    std::string ext = clip.File().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".ogg";
+}
+
 bool MixerAudioBackend::Prepare(AudioClip& clip) {
     if (clip.BackendData(generation_)) return true;
+    // Music is opened when it plays and read as it plays: nothing is decoded ahead.
+    if (streamed(clip)) return true;
     std::shared_ptr<void> data;
     if (clip.Samples()) {
         data = sampleChunk(*clip.Samples(), clip.Frequency(), clip.Channels(), frequency_, deviceChannels_);
@@ -130,14 +141,45 @@ int MixerAudioBackend::AcquireVoice() {
     return voice;
 }
 
+void MixerAudioBackend::stopStream(int voice) {
+    if (voice < 0 || voice != streamVoice_) return;
+    Mix_HaltMusic();
+    streamVoice_ = -1;
+    if (valid(voice)) {
+        lanes_[voice].playing.reset();
+        lanes_[voice].streaming = false;
+    }
+}
+
 void MixerAudioBackend::ReleaseVoice(int voice) {
     if (!valid(voice)) return;
+    stopStream(voice);
     Mix_HaltChannel(voice);
     lanes_[voice] = Lane{};
 }
 
 void MixerAudioBackend::Play(int voice, AudioClip& clip, float volume, bool loop) {
-    if (!valid(voice) || !Prepare(clip)) return;
+    if (!valid(voice)) return;
+    if (streamed(clip)) {
+        // One music stream at a time: a voice that starts one takes it over from any other.
+        stopStream(streamVoice_);
+        Mix_HaltChannel(voice);
+        lanes_[voice].playing.reset();
+        Mix_Music* music = Mix_LoadMUS(clip.File().string().c_str());
+        if (!music) {
+            Log::Error("cannot open music '" + clip.File().string() + "': " + Mix_GetError());
+            return;
+        }
+        std::shared_ptr<void> stream(music, [](void* m) { Mix_FreeMusic(static_cast<Mix_Music*>(m)); });
+        Mix_VolumeMusic(mixerVolume(volume));
+        if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) return;  // the stream is freed with `stream`
+        lanes_[voice].playing = std::move(stream);
+        lanes_[voice].streaming = true;
+        streamVoice_ = voice;
+        return;
+    }
+    if (!Prepare(clip)) return;
+    stopStream(voice);
     auto data = clip.BackendData(generation_);
     Mix_HaltChannel(voice);
     Mix_Volume(voice, mixerVolume(volume));
@@ -151,16 +193,23 @@ void MixerAudioBackend::Play(int voice, AudioClip& clip, float volume, bool loop
 
 void MixerAudioBackend::Stop(int voice) {
     if (!valid(voice)) return;
+    stopStream(voice);
     Mix_HaltChannel(voice);
     lanes_[voice].playing.reset();
 }
 
 bool MixerAudioBackend::IsPlaying(int voice) const {
-    return valid(voice) && lanes_[voice].playing && Mix_Playing(voice) != 0;
+    if (!valid(voice) || !lanes_[voice].playing) return false;
+    if (lanes_[voice].streaming) return voice == streamVoice_ && Mix_PlayingMusic() != 0;
+    return Mix_Playing(voice) != 0;
 }
 
 void MixerAudioBackend::SetVolume(int voice, float volume) {
-    if (valid(voice)) Mix_Volume(voice, mixerVolume(volume));
+    if (!valid(voice)) return;
+    if (lanes_[voice].streaming)
+        Mix_VolumeMusic(mixerVolume(volume));
+    else
+        Mix_Volume(voice, mixerVolume(volume));
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The backend that plays through the sound device with SDL_mixer. Every sound source gets a mixer
-// channel of its own on its first Play (channels are added as sources appear); music tracks are
-// played as whole decoded chunks on a channel too, so "is it still playing" means the same for all.
+// channel of its own on its first Play (channels are added as sources appear). Ogg Vorbis clips (the
+// music) are streamed from their file through SDL_mixer's one music stream instead of being decoded
+// whole: a voice that plays one holds the stream until it stops or plays something else.
 #pragma once
 
 #include <cstdint>
@@ -35,13 +36,17 @@ private:
 
     struct Lane {
         bool inUse = false;
-        std::shared_ptr<void> playing;  // keeps the chunk alive while the channel may read it
+        std::shared_ptr<void> playing;  // keeps the chunk (or the music stream) alive while it may be read
+        bool streaming = false;         // `playing` is the music stream
     };
+    static bool streamed(const AudioClip& clip);
+    void stopStream(int voice);
     uint64_t generation_;
     int frequency_;
     int deviceChannels_;
     int allocated_ = 0;  // mixer channels allocated so far
     std::vector<Lane> lanes_;
+    int streamVoice_ = -1;  // the voice that holds the music stream, if any
 };
 
 }  // namespace engine

@@ -182,14 +182,37 @@ TEST_F(AudioTest, DeviceBackendPlaysTheWholeSoundSetThroughTheDummyDriver) {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0);
-    for (const char* name : {"touch", "land", "click", "victory_3", "music_1", "music_2"}) {
+    auto seconds = [&](const Mix_Chunk* chunk) {
+        return static_cast<double>(chunk->alen) / (frequency * channels * SDL_AUDIO_BITSIZE(format) / 8);
+    };
+    for (const char* name : {"touch", "land", "click", "victory_3"}) {
         auto clip = AudioClip::Load(std::string("sounds/") + name);
         ASSERT_NE(clip, nullptr) << name;
         auto* chunk = static_cast<Mix_Chunk*>(clip->BackendData(AudioSystem::Generation()).get());
         ASSERT_NE(chunk, nullptr) << "decoded when loaded: " << name;
-        double decoded = static_cast<double>(chunk->alen) / (frequency * channels * SDL_AUDIO_BITSIZE(format) / 8);
-        EXPECT_NEAR(decoded, clip->Length(), 0.01) << "the length read from the header matches the samples: " << name;
+        EXPECT_NEAR(seconds(chunk), clip->Length(), 0.01) << "the length read from the header matches the samples: " << name;
     }
+    // The music is streamed from its file as it plays: nothing is decoded when it loads.
+    std::vector<std::shared_ptr<AudioClip>> music;
+    for (const char* name : {"music_1", "music_2"}) {
+        auto clip = AudioClip::Load(std::string("sounds/") + name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_EQ(clip->BackendData(AudioSystem::Generation()), nullptr) << "not decoded ahead: " << name;
+        Mix_Chunk* whole = Mix_LoadWAV(clip->File().string().c_str());
+        ASSERT_NE(whole, nullptr) << name;
+        EXPECT_NEAR(seconds(whole), clip->Length(), 0.01) << "the length read from the header matches the samples: " << name;
+        Mix_FreeChunk(whole);
+        music.push_back(clip);
+    }
+    AudioSource* first = source(music[0]);
+    AudioSource* second = source(music[1]);
+    first->Play();
+    EXPECT_TRUE(first->IsPlaying());
+    second->Play();
+    EXPECT_TRUE(second->IsPlaying());
+    EXPECT_FALSE(first->IsPlaying()) << "one music stream at a time: the new track takes it over";
+    second->Stop();
+    EXPECT_FALSE(second->IsPlaying());
     auto clip = AudioClip::Load("sounds/fit");
     std::vector<AudioSource*> sources;
     for (int i = 0; i < 12; ++i) sources.push_back(source(clip));
