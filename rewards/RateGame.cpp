@@ -18,6 +18,8 @@ void RateGame::Check() {
     DataManager* dm = DataManager::instance();
     const int playCount = dm ? dm->playCount : 0;
     if (playCount == 0 || playCount % 10 != 0) return;
+    // A player who has sent a rating is not asked again.
+    if (rated()) return;
     const engine::TimeSpan span = GameManager::span();
     const int64_t minutes = span.ticks / (engine::TimeSpan::kTicksPerSecond * 60);
     if (minutes < nextAppear()) return;

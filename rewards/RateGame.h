@@ -36,7 +36,7 @@ public:
     static bool rated();
 
     // Shows the prompt when the wins of this run are a non-zero multiple of ten and its day has
-    // come; moves the next day on as it does. Run after the end-of-level coins are in and when the
+    // come, unless the player has rated already; moves the next day on as it does. Run after the end-of-level coins are in and when the
     // option buttons row has opened.
     void Check();
     void _ChoseStar(engine::Toggle* toggle);

@@ -24,6 +24,7 @@
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/PageAddress.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/video/VideoPlayer.h"
 #include "engine/platform/WebStorage.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         // Nothing opens a browser or a mail program from a run without a window; the log says what would.
         engine::UrlOpener::SetHeadless(true);
+        engine::VideoPlayer::SetWaitForFrames(true);
     }
     if (SDL_Init(SDL_INIT_EVENTS) != 0) engine::Log::Error(std::string("SDL_Init: ") + SDL_GetError());
 

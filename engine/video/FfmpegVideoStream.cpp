@@ -1,6 +1,7 @@
 // The desktop's video decoding, on FFmpeg's libavformat, libavcodec, libswscale and libswresample.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -111,6 +112,28 @@ public:
         if (took) wake_.notify_all();
         return took;
     }
+    bool TakeFrameWaiting(double seconds, VideoFrame& out, double maxWaitSeconds) override {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxWaitSeconds);
+        std::unique_lock lock(mutex_);
+        bool took = false;
+        for (;;) {
+            bool popped = false;
+            while (!frames_.empty() && frames_.front().seconds <= seconds + 1e-6) {
+                out = std::move(frames_.front());
+                frames_.pop_front();
+                took = popped = true;
+            }
+            if (popped) wake_.notify_all();
+            if (!frames_.empty() || endOfFile_ || stop_ || !error_.empty()) break;
+            if (wake_.wait_until(lock, deadline) == std::cv_status::timeout) break;
+        }
+        return took;
+    }
+    void WaitReady(double maxWaitSeconds) override {
+        std::unique_lock lock(mutex_);
+        wake_.wait_for(lock, std::chrono::duration<double>(maxWaitSeconds),
+                       [this] { return ready_ || !error_.empty() || stop_; });
+    }
     std::shared_ptr<AudioClip> Sound() const override {
         std::lock_guard lock(mutex_);
         return sound_;
@@ -122,8 +145,11 @@ public:
 
 private:
     void fail(const std::string& why) {
-        std::lock_guard lock(mutex_);
-        if (error_.empty()) error_ = why;
+        {
+            std::lock_guard lock(mutex_);
+            if (error_.empty()) error_ = why;
+        }
+        wake_.notify_all();
     }
 
     void run(const std::filesystem::path& file) {
@@ -231,10 +257,13 @@ private:
         av_packet_free(&packet);
         sws_freeContext(sws);
         if (!why.empty()) return why;
-        std::lock_guard lock(mutex_);
-        if (lastSeconds < 0 && error_.empty()) return "no pictures in the file";
-        endOfFile_ = true;
-        ready_ = true;
+        {
+            std::lock_guard lock(mutex_);
+            if (lastSeconds < 0 && error_.empty()) return "no pictures in the file";
+            endOfFile_ = true;
+            ready_ = true;
+        }
+        wake_.notify_all();
         return {};
     }
 
@@ -245,6 +274,7 @@ private:
         if (stop_) return false;
         frames_.push_back(std::move(frame));
         ready_ = true;
+        wake_.notify_all();
         return true;
     }
 

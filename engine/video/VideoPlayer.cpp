@@ -4,6 +4,12 @@
 #include "engine/core/Log.h"
 
 namespace engine {
+namespace {
+bool waitForFrames = false;
+constexpr double kLongestWait = 2;  // seconds of real time a frame may hold up a headless run
+}  // namespace
+
+void VideoPlayer::SetWaitForFrames(bool wait) { waitForFrames = wait; }
 
 void VideoPlayer::Play(const std::filesystem::path& file) {
     Stop();
@@ -50,6 +56,7 @@ void VideoPlayer::Update() {
         return;
     }
     if (!started_) {
+        if (waitForFrames) stream_->WaitReady(kLongestWait);
         if (!stream_->Ready()) return;
         started_ = true;
         if (wantSound_ && audioSource)
@@ -61,7 +68,9 @@ void VideoPlayer::Update() {
     } else if (auto* app = Application::Current()) {
         seconds_ += app->GetTime().deltaTime();
     }
-    if (stream_->TakeFrame(seconds_, frame_)) show(frame_);
+    const bool took = waitForFrames ? stream_->TakeFrameWaiting(seconds_, frame_, kLongestWait)
+                                    : stream_->TakeFrame(seconds_, frame_);
+    if (took) show(frame_);
     if (stream_->Finished()) {
         Stop();
         loopPointReached.Invoke();

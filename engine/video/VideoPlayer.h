@@ -38,6 +38,11 @@ public:
     int FramesShown() const { return framesShown_; }
     const std::shared_ptr<Texture>& Surface() const { return texture_; }
 
+    // On a virtual clock (headless runs) the game waits for the decoder, so the frame on screen at
+    // a moment of game time is the one due then, run after run. Off by default (a window's frame
+    // never waits: a late decoder shows a late frame).
+    static void SetWaitForFrames(bool wait);
+
     void Update() override;
     void OnDisable() override { Stop(); }
 

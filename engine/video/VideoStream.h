@@ -44,6 +44,12 @@ public:
     virtual bool TakeFrame(double seconds, VideoFrame& out) = 0;
     // The sound track as one clip (none for a video without sound); set once Ready.
     virtual std::shared_ptr<AudioClip> Sound() const = 0;
+    // As TakeFrame, but first waits (at most `maxWaitSeconds` of real time) until the decoder has
+    // reached the frame due at `seconds` or the end of the file: runs on a virtual clock, which
+    // can be faster than the decoder, show the frame that is due all the same.
+    virtual bool TakeFrameWaiting(double seconds, VideoFrame& out, double maxWaitSeconds) = 0;
+    // Waits (at most `maxWaitSeconds`) until Ready or failed.
+    virtual void WaitReady(double maxWaitSeconds) = 0;
     // True when the last frame has been taken and the file has no more.
     virtual bool Finished() const = 0;
 };

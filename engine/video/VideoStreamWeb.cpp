@@ -11,6 +11,8 @@ public:
     std::string Error() const override { return "no video playback in this build"; }
     bool Ready() const override { return false; }
     bool TakeFrame(double, VideoFrame&) override { return false; }
+    bool TakeFrameWaiting(double, VideoFrame&, double) override { return false; }
+    void WaitReady(double) override {}
     std::shared_ptr<AudioClip> Sound() const override { return nullptr; }
     bool Finished() const override { return false; }
 };

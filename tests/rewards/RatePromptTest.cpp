@@ -149,6 +149,11 @@ TEST_F(RatePromptTest, ThreeStarsOpenTheFeedbackMailFourTheStorePage) {
         EXPECT_EQ(engine::Prefs::GetInt("rated", 0), 2020);
         EXPECT_FALSE(prompt->IsShown());  // its job done, the prompt closes
     }
+    // Once rated, the prompt does not come again, on a later day either.
+    at("2026-12-30 10:00:00");
+    dm->playCount = 20;
+    prompt->Check();
+    EXPECT_FALSE(prompt->IsShown());
 }
 
 TEST_F(RatePromptTest, TheLaterButtonClosesWithoutRating) {

@@ -1,0 +1,116 @@
+// Whole-game runs with the rating prompt and the cross-promotion: autoplay goes on past the prompt
+// of the tenth win, and past the promotion videos of a remote settings document served from a
+// loopback server; the start video is cached by the first run and plays in the next one's window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "engine/resources/Texture.h"
+#include "tests/services/LoopbackServer.h"
+#include "tests/services/TestVideo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GameRun {
+    int exitCode;
+    std::string output;
+};
+
+GameRun run(const std::string& args) {
+    std::string command = std::string(MOSIVO_BINARY) + " " + args + " 2>/dev/null";
+    std::array<char, 4096> buf{};
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, ""};
+    while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string fileText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+class PromotionRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("mosivo-promo-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override { if (!HasFailure()) fs::remove_all(dir); }
+    std::string dataArg() const { return "--data-dir '" + (dir / "data").string() + "' "; }
+    fs::path dir;
+};
+
+TEST_F(PromotionRunTest, AutoplayClosesTheRatingPromptOfTheTenthWinAndPlaysOn) {
+    GameRun r = run("--headless --autoplay --levels 11 --seconds 400 --seed 3 --now '2026-12-23 10:00:00' " + dataArg());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(lines(r.output), 11) << r.output;
+    const std::string dump = run("prefs dump " + dataArg()).output;
+    // Shown at the tenth win (10:00 plus the run's minutes, plus a day), closed without rating.
+    EXPECT_NE(dump.find("\"RateAppearTime\":\""), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("\"rated\""), std::string::npos) << dump;
+}
+
+TEST_F(PromotionRunTest, RemoteSettingsShowTheVideosAutoplayWatchesThemAndTheNextStartPlaysFromTheCache) {
+    ASSERT_TRUE(testvideo::Write(dir / "clip.mp4", {160, 90, 10, 300, true}));  // 30 s; red for 10 s
+    const std::string clip = fileText(dir / "clip.mp4");
+    LoopbackServer server;
+    std::atomic<int> videoRequests{0};
+    server.server.Get("/promo/clip.mp4", [&](const httplib::Request&, httplib::Response& res) {
+        ++videoRequests;
+        res.set_content(clip, "video/mp4");
+    });
+    server.Start();
+    const std::string document =
+        R"({"LevelAllowADS":100,"timeIntersitialDefault":45,"enableCrossPromotion":1,"videoUrl":")" +
+        server.Url("/promo/clip.mp4") + R"(","videoUrlEndGame":")" + server.Url("/promo/clip.mp4") +
+        R"(","startShowVideo":1,"endgameShowVideo":1,"settingShowBanner":1,"androidApp":"https://store.example/other"})";
+    std::string escaped;
+    for (char c : document) escaped += (c == '"' ? std::string("\\\"") : std::string(1, c));
+    server.server.Get("/config", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content("{\"mobile_ads_android\":\"" + escaped + "\"}", "application/json");
+    });
+    std::ofstream(dir / "deployment.json") << R"({"ads":{"provider":"none"},"remote_settings_url":")"
+                                           << server.Url("/config") << R"("})";
+    const std::string settings = "--settings '" + (dir / "deployment.json").string() + "' ";
+
+    // Three wins bring the third star: from then on each level ends with the video, which autoplay
+    // watches for 3 s and closes.
+    GameRun first = run("--headless --autoplay --levels 5 --seconds 400 --seed 3 " + settings + dataArg());
+    EXPECT_EQ(first.exitCode, 0);
+    EXPECT_EQ(lines(first.output), 5) << first.output;
+    const std::string log = fileText(dir / "data" / "log.txt");
+    EXPECT_NE(log.find("Video\n"), std::string::npos) << log;
+    EXPECT_EQ(fileText(dir / "data" / "promo" / "clip.mp4"), clip);
+    EXPECT_EQ(videoRequests.load(), 1);
+
+    // The next start (5 stars): the start video plays from the file; a frame of it is on screen.
+    const fs::path shot = dir / "start.png";
+    GameRun second = run("--headless --seconds 5 --screenshot '" + shot.string() + "' --at 4 " + settings + dataArg());
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(videoRequests.load(), 1) << "played from the cache";
+    auto picture = engine::Texture::LoadFromFile(shot);
+    ASSERT_NE(picture, nullptr);
+    // The video's box is centred 60 canvas units above the middle: (270, 450) of a 540 × 960 window,
+    // counted from the top; textures count rows from the bottom.
+    const engine::Color32 c = picture->GetPixel(270, 960 - 450);
+    EXPECT_GT(c.r, 200);
+    EXPECT_LT(c.g, 60);
+    EXPECT_LT(c.b, 60);
+}
+
+}  // namespace
