@@ -16,7 +16,7 @@ extern "C" {
 
 namespace testvideo {
 
-struct Spec {
+struct VideoShape {
     int width = 64, height = 48, fps = 10, frames = 20;
     bool sound = false;
 };
@@ -43,18 +43,18 @@ inline bool encode(AVCodecContext* codec, AVFrame* frame, AVStream* stream, AVFo
 }
 
 // False if anything failed (the test then fails on it).
-inline bool Write(const std::filesystem::path& file, const Spec& spec = {}) {
+inline bool Write(const std::filesystem::path& file, const VideoShape& shape = {}) {
     av_log_set_level(AV_LOG_QUIET);
     AVFormatContext* out = nullptr;
     if (avformat_alloc_output_context2(&out, nullptr, "mp4", file.string().c_str()) < 0) return false;
     const AVCodec* vcodec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     AVStream* vstream = avformat_new_stream(out, nullptr);
     AVCodecContext* vc = avcodec_alloc_context3(vcodec);
-    vc->width = spec.width;
-    vc->height = spec.height;
+    vc->width = shape.width;
+    vc->height = shape.height;
     vc->pix_fmt = AV_PIX_FMT_YUV420P;
-    vc->time_base = {1, spec.fps};
-    vc->framerate = {spec.fps, 1};
+    vc->time_base = {1, shape.fps};
+    vc->framerate = {shape.fps, 1};
     vc->gop_size = 5;
     vc->bit_rate = 200000;
     if (out->oformat->flags & AVFMT_GLOBALHEADER) vc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -64,7 +64,7 @@ inline bool Write(const std::filesystem::path& file, const Spec& spec = {}) {
 
     AVCodecContext* ac = nullptr;
     AVStream* astream = nullptr;
-    if (spec.sound) {
+    if (shape.sound) {
         const AVCodec* acodec = avcodec_find_encoder(AV_CODEC_ID_AAC);
         astream = avformat_new_stream(out, nullptr);
         ac = avcodec_alloc_context3(acodec);
@@ -87,10 +87,10 @@ inline bool Write(const std::filesystem::path& file, const Spec& spec = {}) {
     frame->width = vc->width;
     frame->height = vc->height;
     ok = ok && av_frame_get_buffer(frame, 0) >= 0;
-    for (int i = 0; ok && i < spec.frames; ++i) {
+    for (int i = 0; ok && i < shape.frames; ++i) {
         ok = av_frame_make_writable(frame) >= 0;
         uint8_t y, u, v;
-        colourOf(i, spec.frames, y, u, v);
+        colourOf(i, shape.frames, y, u, v);
         for (int row = 0; row < vc->height; ++row) std::memset(frame->data[0] + row * frame->linesize[0], y, vc->width);
         for (int row = 0; row < vc->height / 2; ++row) {
             std::memset(frame->data[1] + row * frame->linesize[1], u, vc->width / 2);
@@ -109,7 +109,7 @@ inline bool Write(const std::filesystem::path& file, const Spec& spec = {}) {
         av_channel_layout_copy(&af->ch_layout, &ac->ch_layout);
         af->sample_rate = ac->sample_rate;
         ok = av_frame_get_buffer(af, 0) >= 0;
-        const int total = ac->sample_rate * spec.frames / spec.fps;
+        const int total = ac->sample_rate * shape.frames / shape.fps;
         for (int at = 0; ok && at < total; at += ac->frame_size) {
             ok = av_frame_make_writable(af) >= 0;
             auto* samples = reinterpret_cast<float*>(af->data[0]);
