@@ -21,15 +21,12 @@
 #include "rewards/ShopPanel.h"
 #include "scenes/GameScenes.h"
 #include "screens/MapUI.h"
-#include "tests/progress/CatalogueFixture.h"
+#include "tests/progress/MainSceneFixture.h"
 
-class WalletScreensFixture : public CatalogueFixture {
+class WalletScreensFixture : public MainSceneFixture {
 protected:
     void SetUp() override {
-        CatalogueFixture::SetUp();
-        engine::DataPaths::SetPersistentDataPath(root / "data");
-        engine::Screen::SetSize(540, 960);
-        engine::AudioSystem::UseSilent();
+        MainSceneFixture::SetUp();
         engine::LocalClock::Use(clock);
         engine::Log::SetListener([this](bool isError, const std::string& line) {
             if (isError) errors.push_back(line);
@@ -41,14 +38,11 @@ protected:
     void TearDown() override {
         engine::Log::SetListener(nullptr);
         engine::LocalClock::Use(nullptr);
-        engine::DataPaths::SetPersistentDataPath({});
-        CatalogueFixture::TearDown();
+        MainSceneFixture::TearDown();
     }
 
     void open() {
-        app.RegisterScene("main", scenes::BuildMainScene);
-        app.LoadScene("main");
-        app.RunFor(6);
+        openMainScene();
         dm = DataManager::instance();
         gm = GameManager::instance();
         pool = FlyPool::instance();
@@ -77,7 +71,6 @@ protected:
     }
     void at(const char* when) { clock->Set(*engine::DateTime::Parse(when)); }
 
-    engine::Application app;
     std::shared_ptr<engine::ManualTime> clock =
         std::make_shared<engine::ManualTime>(*engine::DateTime::Parse("2026-12-23 10:00:00"));
     DataManager* dm = nullptr;

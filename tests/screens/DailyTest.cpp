@@ -1,6 +1,6 @@
 // The daily puzzle panel with its calendar and the daily challenge panel, on the home screen as the
 // main scene builds it, with the local clock set by hand and the game clock stepped frame by frame.
-#include "tests/progress/CatalogueFixture.h"
+#include "tests/progress/MainSceneFixture.h"
 
 #include <memory>
 #include <vector>
@@ -24,21 +24,17 @@ using engine::Prefs;
 
 namespace {
 
-class DailyTest : public CatalogueFixture {
+class DailyTest : public MainSceneFixture {
 protected:
     void SetUp() override {
-        CatalogueFixture::SetUp();
-        engine::DataPaths::SetPersistentDataPath(root / "data");
-        engine::Screen::SetSize(540, 960);
-        engine::AudioSystem::UseSilent();
+        MainSceneFixture::SetUp();
         engine::LocalClock::Use(clock);
         addMap(0, "Nature", 0, 3);
         Prefs::SetInt("Tutorial", 2020);  // not the first start: the home screen stays up
     }
     void TearDown() override {
         engine::LocalClock::Use(nullptr);
-        engine::DataPaths::SetPersistentDataPath({});
-        CatalogueFixture::TearDown();
+        MainSceneFixture::TearDown();
     }
     void at(int day, int hour, int minute = 0, int second = 0) {
         clock->Set(DateTime::FromCivil(2026, 12, day, hour, minute, second));
@@ -46,9 +42,7 @@ protected:
     // The main scene past its opening curtain, with the daily panels' queue releases recorded.
     void open(bool withDaily = true, int dailyLevels = 6) {
         if (withDaily) addMap(1, "Daily Puzzle", 0, dailyLevels);
-        app.RegisterScene("main", scenes::BuildMainScene);
-        app.LoadScene("main");
-        app.RunFor(6);
+        openMainScene();
         puzzles = DailyPuzzles::instance();
         challenge = DailyChallenge::instance();
         ASSERT_NE(puzzles, nullptr);
@@ -74,7 +68,6 @@ protected:
     }
 
     std::shared_ptr<engine::ManualTime> clock = std::make_shared<engine::ManualTime>();
-    engine::Application app;
     DailyPuzzles* puzzles = nullptr;
     DailyPuzzleRewarding* calendar = nullptr;
     DailyChallenge* challenge = nullptr;

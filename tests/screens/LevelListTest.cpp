@@ -1,7 +1,7 @@
 // The level list: passed levels show thumbnails of their pictures, the current one is marked, the
 // rest are locked; the pool of buttons is reused from list to list; a locked level's popup names
 // the level to pass first and offers to play it when that is the current one.
-#include "tests/progress/CatalogueFixture.h"
+#include "tests/progress/MainSceneFixture.h"
 #include "tests/engine/LogCapture.h"
 
 #include "board/SlotGenerator.h"
@@ -20,13 +20,10 @@ using engine::Prefs;
 
 namespace {
 
-class LevelListTest : public CatalogueFixture {
+class LevelListTest : public MainSceneFixture {
 protected:
     void SetUp() override {
-        CatalogueFixture::SetUp();
-        engine::DataPaths::SetPersistentDataPath(root / "data");
-        engine::Screen::SetSize(540, 960);
-        engine::AudioSystem::UseSilent();
+        MainSceneFixture::SetUp();
         LevelThumbnails::Clear();
         Prefs::SetInt("Tutorial", 2020);
         addMap(0, "Nature", 0, 10);
@@ -42,20 +39,16 @@ protected:
     }
     void TearDown() override {
         LevelThumbnails::Clear();
-        engine::DataPaths::SetPersistentDataPath({});
-        CatalogueFixture::TearDown();
+        MainSceneFixture::TearDown();
     }
     void open() {
-        app.RegisterScene("main", scenes::BuildMainScene);
-        app.LoadScene("main");
-        app.RunFor(6);
+        openMainScene();
         dm = DataManager::instance();
         list = LevelUI::instance();
         ASSERT_NE(list, nullptr);
     }
     LevelWarningPopup* popup() const { return list->levelWarningPopup; }
 
-    engine::Application app;
     DataManager* dm = nullptr;
     LevelUI* list = nullptr;
 };

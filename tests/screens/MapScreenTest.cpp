@@ -2,7 +2,7 @@
 // progress, the popup queue runs its steps one at a time (collection reward, unlocking by stars,
 // tutorial hand), the unlock popup sells a collection for gems, and the level list shows, pools and
 // opens its levels.
-#include "tests/progress/CatalogueFixture.h"
+#include "tests/progress/MainSceneFixture.h"
 
 #include <cmath>
 
@@ -26,13 +26,10 @@ using engine::Prefs;
 
 namespace {
 
-class MapScreenTest : public CatalogueFixture {
+class MapScreenTest : public MainSceneFixture {
 protected:
     void SetUp() override {
-        CatalogueFixture::SetUp();
-        engine::DataPaths::SetPersistentDataPath(root / "data");
-        engine::Screen::SetSize(540, 960);
-        engine::AudioSystem::UseSilent();
+        MainSceneFixture::SetUp();
         LevelThumbnails::Clear();
         addMap(0, "Nature", 0, 3);
         addMap(1, "Art", 2, 2);
@@ -41,14 +38,11 @@ protected:
     }
     void TearDown() override {
         LevelThumbnails::Clear();
-        engine::DataPaths::SetPersistentDataPath({});
-        CatalogueFixture::TearDown();
+        MainSceneFixture::TearDown();
     }
     // The main scene, past its opening curtain and the queue of its first opening.
     void open() {
-        app.RegisterScene("main", scenes::BuildMainScene);
-        app.LoadScene("main");
-        app.RunFor(6);
+        openMainScene();
         map = MapUI::instance();
         dm = DataManager::instance();
         ASSERT_NE(map, nullptr);
@@ -74,7 +68,6 @@ protected:
     bool popupShown() const { return map->newMapPopup->GetNode()->ActiveInHierarchy(); }
     bool handOn(MapButton* c) const { return map->handClick->ActiveInHierarchy() && map->handClick->IsChildOf(c->GetNode()); }
 
-    engine::Application app;
     MapUI* map = nullptr;
     DataManager* dm = nullptr;
 };
