@@ -25,26 +25,6 @@
 
 namespace {
 
-// A level of `columns` × `rows` cells cut into pieces of `pieceCells` cells along the columns.
-LevelData bigLevel(int columns, int rows, int pieceCells) {
-    LevelData level;
-    level.scaleRatio = 0.5f;
-    level.pictureSize = {1000, 800};
-    level.posOffset = {static_cast<int>(100 * 0.125 * (3 * columns + 1)), static_cast<int>(rows / 2 * 86)};
-    GroupData group;
-    for (int x = 0; x < columns; ++x)
-        for (int y = 0; y < rows; ++y) {
-            group.polygonDatas.emplace_back(PosID{x, y});
-            if (static_cast<int>(group.polygonDatas.size()) == pieceCells) {
-                group.groupPos = {0, -300};
-                level.groupDatas.push_back(group);
-                group.polygonDatas.clear();
-            }
-        }
-    if (!group.polygonDatas.empty()) level.groupDatas.push_back(group);
-    return level;
-}
-
 struct Stage {
     Stage() {
         engine::Log::SetQuiet(true);
@@ -74,7 +54,7 @@ Stage& stage() {
 
 // Opening a level of 20 × 20 cells in 40 pieces: board slots, neighbour pass and the tray.
 void BM_OpenLevel400Cells(benchmark::State& state) {
-    static const LevelData level = bigLevel(20, 20, 10);
+    static const LevelData level = bench::BigLevel(20, 20, 10);
     Stage& s = stage();
     for (auto _ : state) s.board->Generate(level, s.picture, "Bench", 10, 1);
     state.counters["cells"] = 400;
@@ -83,7 +63,7 @@ BENCHMARK(BM_OpenLevel400Cells)->Unit(benchmark::kMillisecond);
 
 // The fit test of a 10-cell piece against 400 board slots, as every move of a drag runs it.
 void BM_FitTest10CellPieceOn400Slots(benchmark::State& state) {
-    static const LevelData level = bigLevel(20, 20, 10);
+    static const LevelData level = bench::BigLevel(20, 20, 10);
     Stage& s = stage();
     s.board->Generate(level, s.picture, "Bench", 10, 1);
     PolygonGroup* piece = s.board->groupGenerator->groups.at(17);
@@ -95,7 +75,7 @@ BENCHMARK(BM_FitTest10CellPieceOn400Slots)->Unit(benchmark::kMicrosecond);
 // 40 × 40 cells.
 void BM_BuildBoard(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
-    const LevelData level = bigLevel(side, side, 10);
+    const LevelData level = bench::BigLevel(side, side, 10);
     Stage& s = stage();
     s.board->Generate(level, s.picture, "Bench", 10, 1);
     for (auto _ : state) s.board->BuildBoard(level);
@@ -106,7 +86,7 @@ BENCHMARK(BM_BuildBoard)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecon
 // One move of a dragged 10-cell piece over the 400-cell board, end to end: the pointer event through
 // the event system, the piece following the finger and the fit test. Counts heap allocations a move.
 void BM_DragMove400Cells(benchmark::State& state) {
-    static const LevelData level = bigLevel(20, 20, 10);
+    static const LevelData level = bench::BigLevel(20, 20, 10);
     Stage& s = stage();
     s.board->Generate(level, s.picture, "Bench", 10, 1);
     s.app.RunFor(4);
@@ -153,7 +133,7 @@ BENCHMARK(BM_DragMove400Cells)->Unit(benchmark::kMicrosecond);
 // The wider grip of the tray on a touch that misses every cell: the nearest of 40 resting pieces
 // (400 cells) within reach, as a pointer-down runs it. Counts heap allocations a touch.
 void BM_TrayGrip40Pieces(benchmark::State& state) {
-    static const LevelData level = bigLevel(20, 20, 10);
+    static const LevelData level = bench::BigLevel(20, 20, 10);
     Stage& s = stage();
     s.board->Generate(level, s.picture, "Bench", 10, 1);
     s.app.RunFor(4);
