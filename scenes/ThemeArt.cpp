@@ -387,6 +387,8 @@ std::shared_ptr<engine::Texture> ThemeArt::Backdrop(Vector2 canvasSize, Color to
     return t;
 }
 
+bool ThemeArt::Baking() { return !gBakeInto.empty(); }
+
 bool ThemeArt::Bake(const std::filesystem::path& contentDir) {
     std::error_code error;
     std::filesystem::create_directories(contentDir / "ui", error);
