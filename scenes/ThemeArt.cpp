@@ -393,6 +393,7 @@ bool ThemeArt::Bake(const std::filesystem::path& contentDir) {
     if (error) return false;
     gBakeInto = contentDir;
     Theme::MakeSprites();
+    Gem(Metrics::rewardGem);
     // The backdrop of the phone shapes the game is laid out for.
     for (float height : {1920.0f, 2160.0f, 2340.0f, 1620.0f})
         Backdrop({1080, height}, Palette::backgroundTop, Palette::backgroundBottom);

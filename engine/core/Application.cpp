@@ -12,6 +12,7 @@ Application* gCurrent = nullptr;
 
 Application::Application(std::unique_ptr<Clock> clock)
     : clock_(std::move(clock)), tweens_(std::make_unique<TweenManager>()), previous_(gCurrent) {
+    frameWorkStart_ = clock_->WorkSeconds();
     gCurrent = this;
 }
 
@@ -153,6 +154,7 @@ void Application::visitActive(const std::function<bool(Component*)>& visit) cons
 
 void Application::Step() {
     time_.Advance(clock_->NextFrameDelta());
+    frameWorkStart_ = clock_->WorkSeconds();
     for (auto& h : hooks_[Phase::input]) h();
 
     frameComponents_.clear();
