@@ -116,7 +116,9 @@ public:
 private:
     int targetFrameRate_ = 0;
     void visitActive(const std::function<bool(Component*)>& visit) const;
-    void collectActive(std::vector<Component*>& out) const;
+    // The components of active nodes in tree order; `forFrame` leaves out those already started
+    // that have neither Update nor LateUpdate.
+    void collectActive(std::vector<Component*>& out, bool forFrame = false) const;
     void stepRoutines();
     void stepLoads();
     void destroyPending();
