@@ -154,6 +154,8 @@ uint8_t toByte(float value) { return static_cast<uint8_t>(std::clamp(std::lround
 
 }  // namespace
 
+Texture::Census Texture::census;
+
 Texture::Texture(int width_, int height_)
     : width(std::max(0, width_)),
       height(std::max(0, height_)),
