@@ -20,7 +20,9 @@
 #include "engine/render/Camera.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Canvas.h"
+#include "progress/DataManager.h"
 #include "progress/GameManager.h"
+#include "progress/SoundManager.h"
 #include "scenes/LevelScreen.h"
 
 namespace {
@@ -34,6 +36,10 @@ struct Stage {
         engine::Scene* scene = app.CreateScene("bench");
         scene->CreateNode("Camera")->AddComponent<engine::Camera>()->SetOrthographicSize(960.0f / 540.0f * 5.4f);
         scene->CreateNode("GameManager")->AddComponent<GameManager>();
+        // The managers the level screen asks for, as in the game: missing, each lookup would walk
+        // the scene again after every change to it.
+        scene->CreateNode("SoundManager")->AddComponent<SoundManager>();
+        scene->CreateNode("DataManager")->AddComponent<DataManager>();
         events = scene->CreateNode("EventSystem")->AddComponent<engine::EventSystem>();
         engine::Node* canvas = engine::Canvas::Create(*scene)->GetNode();
         board = scenes::BuildLevelScreen(canvas)->GetComponent<SlotGenerator>();

@@ -12,7 +12,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/HexagonMask.h"
+#include "engine/ui/Raycaster.h"
+#include "engine/platform/Screen.h"
+#include "board/PolygonDrag.h"
 #include "scenes/Theme.h"
 #include "scenes/ThemePreview.h"
 
@@ -68,10 +72,30 @@ void BM_Board300Cells(benchmark::State& state) {
 }
 BENCHMARK(BM_Board300Cells)->Args({540, 1})->Args({540, 0})->Args({1080, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Picks up the first piece showing in the tray where a player would touch it; the finger's screen
+// point, or nothing when no piece answers the touch.
+std::optional<engine::Vector2> PickUpPiece(bench::GameStage& stage, engine::EventSystem& events) {
+    for (PolygonGroup* piece : stage.board->groupGenerator->groups) {
+        engine::Node* touch = piece->drags.front()->edge->Find("Touch");
+        auto at = touch ? engine::Raycaster::RectPointToScreen(touch) : std::nullopt;
+        if (!at || engine::Raycaster::Raycast(*at) != touch) continue;
+        events.InjectPointerDown(0, *at);
+        stage.app.Step();
+        events.InjectPointerMove(0, *at + engine::Vector2{0, 40});
+        stage.app.Step();
+        if (events.DraggedNode(0)) return *at;
+        events.InjectPointerUp(0, *at);
+    }
+    return std::nullopt;
+}
+
 // A frame of play on the game's level screen at 540 × 960: update (Application::Step) plus the
-// software render, the level open and still. Argument: 0 = a made-up level of 20 × 20 cells (400),
-// 1 = the largest shipped level. Counters: the frame against one full-screen
-// copy measured in the same run (x_copy), its 99th percentile, the draw calls and allocations a frame.
+// software render, the level open and its opening animations over. Arguments: the level (0 = a
+// made-up level of 20 × 20 cells (400), 1 = the largest shipped level) and what the player does
+// (0 = nothing, 1 = drags a piece round and round over the board, the finger moving every frame, so
+// the piece follows it and the places it would fit light up and fade as in play). Counters: the frame
+// against one full-screen copy measured in the same run (x_copy), its 99th percentile, the draw
+// calls, the primitives copied from the last frame and the allocations a frame.
 void BM_PlayFrame(benchmark::State& state) {
     static bench::GameStage stage;
     if (!stage.renderer || !stage.board) {
@@ -81,34 +105,62 @@ void BM_PlayFrame(benchmark::State& state) {
     static const LevelData big = bench::BigLevel(20, 20, 10);
     if (state.range(0) == 0) stage.Open(big, scenes::MakePreviewPicture(1000));
     else stage.OpenLargestShipped();
+    auto* events = stage.app.FindObjectOfType<engine::EventSystem>();
+    std::optional<engine::Vector2> finger;
+    if (state.range(1) != 0 && (!events || !(finger = PickUpPiece(stage, *events)))) {
+        state.SkipWithError("no piece picked up");
+        return;
+    }
+    // The finger circles over the middle of the board, one turn in four seconds.
+    const engine::Vector2 centre{engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.55f};
+    const float radius = engine::Screen::Width() * 0.3f;
+    int64_t frame = 0;
+    auto moveFinger = [&] {
+        if (!finger) return;
+        const float turn = static_cast<float>(frame++ % 240) / 240.0f * 6.2831853f;
+        events->InjectPointerMove(0, centre + engine::Vector2{std::cos(turn), std::sin(turn)} * radius);
+    };
     const double copy = bench::FullScreenCopySeconds(*stage.renderer);
-    stage.renderer->Render(stage.app);
+    for (int i = 0; i < 240; ++i) {  // warm: one whole turn
+        moveFinger();
+        stage.app.Step();
+        stage.renderer->Render(stage.app);
+    }
     std::vector<double> frames;
     frames.reserve(4096);
     uint64_t allocations = 0;
-    double update = 0;
+    double update = 0, draws = 0, reused = 0;
     for (auto _ : state) {
         const uint64_t before = bench::Allocations();
         auto start = std::chrono::steady_clock::now();
+        moveFinger();
         stage.app.Step();
         auto stepped = std::chrono::steady_clock::now();
         stage.renderer->Render(stage.app);
         update += bench::Seconds(stepped - start);
         frames.push_back(bench::Seconds(std::chrono::steady_clock::now() - start));
         allocations += bench::Allocations() - before;
+        draws += stage.renderer->LastFrameStats().draws;
+        reused += stage.renderer->LastFrameStats().reused;
     }
+    if (finger) {
+        events->InjectPointerUp(0, *finger);
+        stage.app.RunFor(2);
+    }
+    const double n = static_cast<double>(std::max<size_t>(1, frames.size()));
     double mean = 0;
     for (double f : frames) mean += f;
-    mean /= static_cast<double>(std::max<size_t>(1, frames.size()));
+    mean /= n;
     state.counters["copy_ms"] = copy * 1e3;
-    state.counters["update_ms"] = update * 1e3 / static_cast<double>(std::max<size_t>(1, frames.size()));
+    state.counters["update_ms"] = update * 1e3 / n;
     state.counters["cells"] = static_cast<double>(stage.board->slots.size());
     state.counters["x_copy"] = mean / copy;
     state.counters["p99_ms"] = bench::Percentile(frames, 0.99) * 1e3;
-    state.counters["draws"] = stage.renderer->LastFrameStats().draws;
-    state.counters["reused"] = stage.renderer->LastFrameStats().reused;
-    state.counters["allocs"] = static_cast<double>(allocations) / static_cast<double>(std::max<size_t>(1, frames.size()));
+    state.counters["draws"] = draws / n;
+    state.counters["reused"] = reused / n;
+    state.counters["nodes"] = stage.renderer->LastFrameStats().nodes;
+    state.counters["allocs"] = static_cast<double>(allocations) / n;
 }
-BENCHMARK(BM_PlayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlayFrame)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -41,12 +41,13 @@ void BM_FirstFrame(benchmark::State& state) {
 BENCHMARK(BM_FirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // From creating the renderer to the home screen's collection cards on screen, drawing every frame
-// as a window would.
+// as a window would, on the real clock a window runs on (the catalogue reads as much a frame as
+// the frame's time allows).
 void BM_MapReady(benchmark::State& state) {
     Launch launch;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        engine::Application app;
+        engine::Application app(std::make_unique<engine::RealClock>());
         auto renderer = engine::Renderer::CreateHeadless(540, 960);
         renderer->Attach(app);
         scenes::RegisterGameScenes(app);

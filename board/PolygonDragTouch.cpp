@@ -85,6 +85,9 @@ void PolygonDrag::OnPointerDown(const engine::PointerEventData& e) {
     BoardSounds::Play(touchClip);
     BoardSounds::Vibrate(kTouchVibration);
     stopTweens();
+    // Caught on its way back to the tray (a restart): the flight stops where the finger took it.
+    engine::KillTween(group->tweener);
+    engine::KillTween(group->tweener1);
     group->FadeOutline(PolygonGroup::kHeldOutline);
     if (group->equiped())
         liftFromBoard(dragParent);

@@ -37,7 +37,9 @@ T* takeHidden(std::vector<T*>& pool, Make&& make) {
 void PolygonGroup::SetData(const GroupData& groupData, Vector2Int posOffset, float scaleRatio,
                            Vector2Int pictureSize, std::shared_ptr<engine::Texture> texture) {
     engine::Node* node = GetNode();
-    node->SetActive(true);
+    // Built while hidden: showing and hiding the cells and their borders is then only a flag each,
+    // and the piece's tree wakes once, as it is finally left, when the piece is shown at the end.
+    node->SetActive(false);
     StopSignal();
     // Animations of the previous level (a return flight, the end-of-level fade) must not reach the new piece.
     engine::KillTween(tweener);
@@ -66,6 +68,7 @@ void PolygonGroup::SetData(const GroupData& groupData, Vector2Int posOffset, flo
     }
     node->SetLocalPosition(groupData.groupPos);
     calculateNeighbors(scaleRatio);
+    node->SetActive(true);
 }
 
 bool PolygonGroup::equiped() const { return !drags.empty() && drags.front()->equipSlot; }

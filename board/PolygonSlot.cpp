@@ -1,6 +1,7 @@
 #include "board/PolygonSlot.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "board/PolygonDrag.h"
 #include "engine/tween/NodeTweens.h"
@@ -18,6 +19,12 @@ void show(const engine::Ref<engine::Node>& node, bool on) {
 }  // namespace
 
 void PolygonSlot::SetPos(PosID id, engine::Vector2 posOffset, float scaleRatio, float viewScale) {
+    Place(id, posOffset, scaleRatio, viewScale);
+    GetNode()->SetActive(true);
+    resetEdges();
+}
+
+void PolygonSlot::Place(PosID id, engine::Vector2 posOffset, float scaleRatio, float viewScale) {
     posID = id;
     const float w = normalSize.x, h = normalSize.y;
     // The lowest bit decides oddness, so -1 and -3 are raised like 1 and 3.
@@ -27,9 +34,7 @@ void PolygonSlot::SetPos(PosID id, engine::Vector2 posOffset, float scaleRatio, 
     engine::Node* node = GetNode();
     node->SetLocalPosition(localPos * viewScale);
     node->SetRectSize({w * scaleRatio, h * scaleRatio});
-    node->SetActive(true);
     layoutChildren(scaleRatio);
-    resetEdges();
 }
 
 void PolygonSlot::layoutChildren(float scaleRatio) {
@@ -50,29 +55,46 @@ void PolygonSlot::layoutChildren(float scaleRatio) {
     }
 }
 
-void PolygonSlot::SetNeighborAngle(float angle, bool revert) {
+namespace {
+
+// The six edges in bit order.
+constexpr engine::Ref<engine::Node> PolygonSlot::*kEdges[] = {
+    &PolygonSlot::topRight, &PolygonSlot::lowerRight, &PolygonSlot::lower,
+    &PolygonSlot::lowerLeft, &PolygonSlot::topLeft, &PolygonSlot::top,
+};
+constexpr unsigned kTopRight = 1u << 0, kLowerRight = 1u << 1, kLower = 1u << 2, kLowerLeft = 1u << 3,
+                   kTopLeft = 1u << 4, kTop = 1u << 5;
+
+}  // namespace
+
+unsigned PolygonSlot::FacingEdge(float angle, bool revert) {
     struct Facing {
         float direction;
-        engine::Ref<engine::Node> PolygonSlot::*edge;
-        engine::Ref<engine::Node> PolygonSlot::*opposite;
+        unsigned edge, opposite;
     };
     static const Facing kFacings[] = {
-        {0, &PolygonSlot::top, &PolygonSlot::lower},
-        {60, &PolygonSlot::topLeft, &PolygonSlot::lowerRight},
-        {120, &PolygonSlot::lowerLeft, &PolygonSlot::topRight},
-        {180, &PolygonSlot::lower, &PolygonSlot::top},
-        {-120, &PolygonSlot::lowerRight, &PolygonSlot::topLeft},
-        {-60, &PolygonSlot::topRight, &PolygonSlot::lowerLeft},
+        {0, kTop, kLower},
+        {60, kTopLeft, kLowerRight},
+        {120, kLowerLeft, kTopRight},
+        {180, kLower, kTop},
+        {-120, kLowerRight, kTopLeft},
+        {-60, kTopRight, kLowerLeft},
     };
     for (const Facing& f : kFacings)
-        if (std::fabs(f.direction - angle) < kAngleTolerance) {
-            show(this->*(revert ? f.opposite : f.edge), false);
-            return;
-        }
+        if (std::fabs(f.direction - angle) < kAngleTolerance) return revert ? f.opposite : f.edge;
+    return 0;
 }
 
-void PolygonSlot::resetEdges() {
-    for (auto* e : {&topRight, &lowerRight, &lower, &lowerLeft, &topLeft, &top}) show(*e, true);
+void PolygonSlot::SetNeighborAngle(float angle, bool revert) {
+    const unsigned facing = FacingEdge(angle, revert);
+    for (size_t k = 0; k < std::size(kEdges); ++k)
+        if (facing == 1u << k) show(this->*kEdges[k], false);
+}
+
+void PolygonSlot::resetEdges() { ShowEdges(0); }
+
+void PolygonSlot::ShowEdges(unsigned hidden) {
+    for (size_t k = 0; k < std::size(kEdges); ++k) show(this->*kEdges[k], (hidden & 1u << k) == 0);
 }
 
 void PolygonSlot::fadeHighlight(float alpha, float delay) {

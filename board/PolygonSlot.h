@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "board/PosID.h"
@@ -33,11 +34,20 @@ public:
     // times `scaleRatio`, times `viewScale` (1 for both the board and the pieces). Sizes the rectangle
     // and the edges by `scaleRatio`, shows the slot and all six edges.
     void SetPos(PosID posID, engine::Vector2 posOffset, float scaleRatio, float viewScale);
+    // SetPos without the showing: place, rectangle and children only. The board places every slot
+    // while they are hidden, settles their edges, then shows them, so no edge is shown and hidden
+    // again within one build.
+    void Place(PosID posID, engine::Vector2 posOffset, float scaleRatio, float viewScale);
     // Hides the edge that faces a neighbour lying in direction `angle` (degrees counter-clockwise
     // from up); with `revert` the neighbour lies the opposite way. An angle more than 5 degrees off
     // every multiple of 60 hides nothing.
     void SetNeighborAngle(float angle, bool revert);
     void resetEdges();
+    // The edge SetNeighborAngle would hide, as a bit (1 << k, k counting topRight, lowerRight, lower,
+    // lowerLeft, topLeft, top), or 0 for none.
+    static unsigned FacingEdge(float angle, bool revert);
+    // Shows every edge except those whose bit is in `hidden`; an edge already as wanted is left alone.
+    void ShowEdges(unsigned hidden);
 
     // ---- highlight and occupant
     // Fades the highlight to 1 while `drag` hovers over the slot, to 0 for none (0.2 s).
@@ -73,41 +83,76 @@ private:
 
 // The neighbour pass shared by the board and the pieces: calls visit(i, j, angle) for every pair of
 // slots i < j closer than `reach`, with the signed angle in degrees from up to the step from i to j
-// (counter-clockwise positive, straight down read as +180). Slots are placed by their grid place
-// (SetPos), so only those in neighbouring columns and rows can be that close: they are found by a
-// look-up of grid places rather than by measuring every pair. `reach` is at most one cell width W.
+// (counter-clockwise positive, straight down read as +180), in order of i, then of j's column, row and
+// index. Slots are placed by their grid place (SetPos or Place), so only those in neighbouring
+// columns and rows can be that close: they are found by grid place, not by measuring every pair.
+// `reach` is at most one cell width W. Linear in the slots for a board that fills most of its
+// bounding box; a scattered one is looked up in sorted order instead.
 template <class Visit>
 void ForEachNeighbourPair(const std::vector<PolygonSlot*>& slots, float reach, Visit&& visit) {
-    if (slots.size() < 2) return;
-    const engine::Vector2 up{0, 1};
+    const size_t n = slots.size();
+    if (n < 2) return;
     // Rows a neighbour within one width can be away: the half-row shift of odd columns included.
     const engine::Vector2 size = slots.front()->normalSize;
-    const int rowSpan = size.y > 0 ? std::max(1, static_cast<int>(std::ceil(size.x / size.y + 0.5f))) : 1;
+    const int64_t rowSpan = size.y > 0 ? std::max(1, static_cast<int>(std::ceil(size.x / size.y + 0.5f))) : 1;
     struct Place {
-        PosID pos;
+        int64_t x, y;
+        engine::Vector2 at;
+    };
+    std::vector<Place> places(n);
+    int64_t minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
+    for (size_t i = 0; i < n; ++i) {
+        const PosID p = slots[i]->GetPosID();
+        places[i] = {p.x, p.y, slots[i]->GetLocalPos()};
+        minX = std::min(minX, places[i].x), maxX = std::max(maxX, places[i].x);
+        minY = std::min(minY, places[i].y), maxY = std::max(maxY, places[i].y);
+    }
+    const engine::Vector2 up{0, 1};
+    auto pair = [&](size_t i, size_t j) {
+        const engine::Vector2 d = places[j].at - places[i].at;
+        if (d.Length() >= reach) return;
+        float angle = engine::Vector2::SignedAngle(up, d);
+        if (angle <= -180.0f) angle = 180.0f;
+        visit(i, j, angle);
+    };
+    const int64_t columns = maxX - minX + 1, rows = maxY - minY + 1;
+    if (columns <= static_cast<int64_t>(4 * n + 64) / rows) {
+        // Buckets by grid place, column by column: the slots of place k are members[first[k] ..
+        // first[k + 1]), in board order.
+        const size_t cellsInBox = static_cast<size_t>(columns * rows);
+        auto key = [&](int64_t x, int64_t y) { return static_cast<size_t>((x - minX) * rows + (y - minY)); };
+        std::vector<uint32_t> first(cellsInBox + 1, 0), members(n);
+        for (const Place& p : places) ++first[key(p.x, p.y) + 1];
+        for (size_t k = 0; k < cellsInBox; ++k) first[k + 1] += first[k];
+        std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+        for (size_t i = 0; i < n; ++i) members[fill[key(places[i].x, places[i].y)]++] = static_cast<uint32_t>(i);
+        for (size_t i = 0; i < n; ++i) {
+            const Place& p = places[i];
+            for (int64_t x = std::max(minX, p.x - 1); x <= std::min(maxX, p.x + 1); ++x) {
+                const size_t from = key(x, std::max(minY, p.y - rowSpan)), to = key(x, std::min(maxY, p.y + rowSpan));
+                for (uint32_t m = first[from]; m < first[to + 1]; ++m)
+                    if (members[m] > i) pair(i, members[m]);
+            }
+        }
+        return;
+    }
+    struct Sorted {
+        int64_t x, y;
         size_t index;
     };
-    auto before = [](const Place& a, const Place& b) {
-        return a.pos.x != b.pos.x ? a.pos.x < b.pos.x : (a.pos.y != b.pos.y ? a.pos.y < b.pos.y : a.index < b.index);
+    auto before = [](const Sorted& a, const Sorted& b) {
+        return a.x != b.x ? a.x < b.x : (a.y != b.y ? a.y < b.y : a.index < b.index);
     };
-    std::vector<Place> places;
-    places.reserve(slots.size());
-    for (size_t i = 0; i < slots.size(); ++i) places.push_back({slots[i]->GetPosID(), i});
-    std::sort(places.begin(), places.end(), before);
-    for (size_t i = 0; i < slots.size(); ++i) {
-        const PosID p = slots[i]->GetPosID();
-        for (int dx = -1; dx <= 1; ++dx) {
-            // The places of column p.x + dx with rows p.y - rowSpan .. p.y + rowSpan, in row order.
-            auto it = std::lower_bound(places.begin(), places.end(), Place{{p.x + dx, p.y - rowSpan}, 0}, before);
-            for (; it != places.end() && it->pos.x == p.x + dx && it->pos.y <= p.y + rowSpan; ++it) {
-                const size_t j = it->index;
-                if (j <= i) continue;
-                engine::Vector2 d = slots[j]->GetLocalPos() - slots[i]->GetLocalPos();
-                if (d.Length() >= reach) continue;
-                float angle = engine::Vector2::SignedAngle(up, d);
-                if (angle <= -180.0f) angle = 180.0f;
-                visit(i, j, angle);
-            }
+    std::vector<Sorted> sorted(n);
+    for (size_t i = 0; i < n; ++i) sorted[i] = {places[i].x, places[i].y, i};
+    std::sort(sorted.begin(), sorted.end(), before);
+    for (size_t i = 0; i < n; ++i) {
+        const Place& p = places[i];
+        for (int64_t x = p.x - 1; x <= p.x + 1; ++x) {
+            // The places of column x with rows p.y - rowSpan .. p.y + rowSpan, in row order.
+            auto it = std::lower_bound(sorted.begin(), sorted.end(), Sorted{x, p.y - rowSpan, 0}, before);
+            for (; it != sorted.end() && it->x == x && it->y <= p.y + rowSpan; ++it)
+                if (it->index > i) pair(i, it->index);
         }
     }
 }

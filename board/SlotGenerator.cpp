@@ -40,13 +40,23 @@ SlotGenerator::SlotGenerator() = default;
 // ------------------------------------------------------------------------------------------ board
 
 PolygonSlot* SlotGenerator::GetSlot() {
+    size_t from = 0;
+    return takeSlot(from);
+}
+
+PolygonSlot* SlotGenerator::takeSlot(size_t& from) {
     PolygonSlot* origin = originSlot.get();
     if (!origin || !slotPrefab || !origin->GetNode()->Parent()) return nullptr;
-    return engine::TakeFromPool(slotsPool, [&]() -> PolygonSlot* {
-        PolygonSlot* copy = slotPrefab.Instantiate<PolygonSlot>(origin->GetNode()->Parent());
-        if (copy) copy->normalSize = origin->normalSize;  // a copy carries the template's values
-        return copy;
-    });
+    // The pool rule (the first member not shown, else a new copy at the end), scanning from `from`:
+    // the caller vouches that every member before it is shown or already handed out.
+    for (; from < slotsPool.size(); ++from)
+        if (PolygonSlot* member = slotsPool[from]; member && !member->GetNode()->ActiveInHierarchy()) return slotsPool[from++];
+    PolygonSlot* copy = slotPrefab.Instantiate<PolygonSlot>(origin->GetNode()->Parent());
+    if (!copy) return nullptr;
+    copy->normalSize = origin->normalSize;  // a copy carries the template's values
+    slotsPool.push_back(copy);
+    from = slotsPool.size();
+    return copy;
 }
 
 bool SlotGenerator::BuildBoard(const LevelData& level) {
@@ -57,28 +67,39 @@ bool SlotGenerator::BuildBoard(const LevelData& level) {
     slots.clear();
     data = &level;
     const engine::Vector2 offset{static_cast<float>(level.posOffset.x), static_cast<float>(level.posOffset.y)};
-    for (const GroupData& group : level.groupDatas)
+    bool complete = true;
+    // The slots are placed while hidden, their edges settled, then shown once each. Every slot taken
+    // is in use, so the next free one lies after it: the pool is walked once per build.
+    size_t from = 0;
+    for (const GroupData& group : level.groupDatas) {
         for (const PolygonData& cell : group.polygonDatas) {
-            PolygonSlot* slot = GetSlot();
+            PolygonSlot* slot = takeSlot(from);
             if (!slot) {
                 engine::Log::Error("SlotGenerator: no slot template wired, board of map " +
                                    std::to_string(level.mapID) + " level " + std::to_string(level.levelID) +
                                    " left incomplete");
-                return false;
+                complete = false;
+                break;
             }
-            slot->SetPos(cell.posID, offset, level.scaleRatio, 1);
+            slot->Place(cell.posID, offset, level.scaleRatio, 1);
             slots.push_back(slot);
         }
+        if (!complete) break;
+    }
     calculateNeighbors();
-    return true;
+    for (PolygonSlot* slot : slots) slot->GetNode()->SetActive(true);
+    return complete;
 }
 
 void SlotGenerator::calculateNeighbors() {
     if (!data || !originSlot) return;
-    ForEachNeighbourPair(slots, originSlot->normalSize.x * data->scaleRatio, [this](size_t i, size_t j, float angle) {
-        slots[i]->SetNeighborAngle(angle, false);
-        slots[j]->SetNeighborAngle(angle, true);
+    // Each slot's edges are set once, to what its neighbours leave of them.
+    std::vector<unsigned> hidden(slots.size(), 0);
+    ForEachNeighbourPair(slots, originSlot->normalSize.x * data->scaleRatio, [&](size_t i, size_t j, float angle) {
+        hidden[i] |= PolygonSlot::FacingEdge(angle, false);
+        hidden[j] |= PolygonSlot::FacingEdge(angle, true);
     });
+    for (size_t i = 0; i < slots.size(); ++i) slots[i]->ShowEdges(hidden[i]);
 }
 
 // ---------------------------------------------------------------------------------------- opening

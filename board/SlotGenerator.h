@@ -92,11 +92,11 @@ public:
     const LevelData* data = nullptr;      // the open level, owned by the catalogue (or the caller)
 
     // Rebuilds the board for `level` (kept by pointer; it must outlive the board): resets and hides
-    // the previous slots, places one slot per cell in board order, then hides the inner borders.
-    // The board's container must be shown, else every pooled slot would look free. False (logged)
-    // when the slot template is not wired.
+    // the previous slots, places one slot per cell in board order, hides the inner borders, then
+    // shows the slots. False (logged) when the slot template is not wired.
     bool BuildBoard(const LevelData& level);
     PolygonSlot* GetSlot();
+    // Shows each slot's edges but those facing a neighbour on the board.
     void calculateNeighbors();
 
     // ================================================================ opening (SlotGenerator.cpp)
@@ -204,6 +204,8 @@ public:
     std::shared_ptr<engine::Texture> pictureTexture() const;
 
 private:
+    // GetSlot from pool index `from` on; `from` moves past the slot handed out.
+    PolygonSlot* takeSlot(size_t& from);
     void generate(const LevelData& level, std::shared_ptr<engine::Texture> texture);
     // The level screen was left: the finished picture and the cells let go of the level's picture,
     // so that it is freed while other screens show (the next opening loads it again).

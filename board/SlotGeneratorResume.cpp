@@ -131,6 +131,9 @@ bool SlotGenerator::ResumeKeptPlay() {
     engine::Log::Info("resumed " + named(*state) + " with " + std::to_string(placed) + " of " +
                       std::to_string(state->pieces.size()) + " pieces on the board");
     KeepPlayState();
+    // Killed between the last landing and its win check (a hint's check waits for its flight): the
+    // board came back complete and is won now rather than left full with nothing left to move.
+    if (CheckWin()) return true;
     // Killed while the lost panel waited: it waits again, with the revive it offered then (the
     // kept chance was counted down when the panel first opened).
     const bool lost = (rule == ERule::limit_time && firstMove && timeRemain <= 0) ||

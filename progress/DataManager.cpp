@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "engine/platform/Vibration.h"
@@ -106,8 +107,14 @@ int DataManager::Shown(ECurrency currency) const {
     return saturatedSum(owned, -InFlight(currency));
 }
 
+bool DataManager::frameSpent() const {
+    auto* app = engine::Application::Current();
+    return !app || app->FrameWorkSeconds() >= kLoadBudgetSeconds;
+}
+
 engine::Routine DataManager::loadAllData() {
     mapDatas_.clear();
+    bool resumed = false;
     for (int n = 0;; ++n) {
         auto text = engine::Resources::LoadText(MapData::Folder(n) + "/Map Content");
         if (!text) {
@@ -120,7 +127,10 @@ engine::Routine DataManager::loadAllData() {
         auto header = engine::Json::Parse(*text, headerPath + " (collection left out)");
         if (!header || !header->IsObject()) {
             if (header) engine::Log::Error(headerPath + " is not a JSON object: the collection is left out");
-            co_await engine::NextFrame{};
+            if (frameSpent()) {
+                co_await engine::NextFrame{};
+                resumed = true;
+            }
             continue;
         }
         std::optional<std::string> category;
@@ -134,8 +144,15 @@ engine::Routine DataManager::loadAllData() {
             dailyMapData_ = std::make_unique<MapData>(*mapDatas_.back());
             if (!dailyMapData_->unlocked()) dailyMapData_->Unlock();
         }
-        co_await engine::NextFrame{};
+        // Collections are read while the frame has time; a frame that is spent shows itself first.
+        if (frameSpent()) {
+            co_await engine::NextFrame{};
+            resumed = true;
+        }
     }
+    // Started from Awake, the routine may have read everything before the rest of the scene has
+    // woken: the map screen is handed the list in a later frame, once every object is up.
+    if (!resumed) co_await engine::NextFrame{};
     loaded_ = true;
     int levels = 0;
     for (auto& m : mapDatas_) levels += m->levelCount();

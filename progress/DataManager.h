@@ -1,5 +1,5 @@
 // The owner of the content catalogue and of the player's wallet. At start it grants the first-run
-// gift and reads the collections one per frame; then it opens levels (campaign and daily), records
+// gift and reads the collections, as many a frame as the frame's time allows; then it opens levels (campaign and daily), records
 // wins, finds the next level and changes stars, gems and coins, raising their change events.
 #pragma once
 
@@ -73,9 +73,14 @@ public:
     ValueChange coinChangedEvt;
     engine::Event<> onLoadedEvt;
 
+    // Seconds of a frame the catalogue may fill before it goes on in the next frame (it reads at
+    // least one collection a frame): well inside a 60 Hz frame, leaving time to draw it.
+    static constexpr double kLoadBudgetSeconds = 0.010;
+
 private:
     void checkData();
     engine::Routine loadAllData();
+    bool frameSpent() const;
     void open(const LevelData& level, const MapData& map, const std::string& category);
     void reportCatalogueEnd(int n);
 

@@ -340,7 +340,7 @@ Node* BuildLevelScreen(Node* canvas) {
     EnsureFlyPool(*canvas->GetScene());
     ClaimGemUI* claim = app->FindObjectOfType<ClaimGemUI>();
     board->claimGem = claim ? claim : BuildClaimGemUI(canvas);
-    static const auto bigGem = ThemeArt::Gem(220);  // the reward panel shows a picture at its own size
+    static const auto bigGem = ThemeArt::Gem(Metrics::rewardGem);  // the reward panel shows a picture at its own size
     board->dailyPuzzleIcon = bigGem;
     // A hint the player cannot pay for opens the shop, so there is always somewhere to get coins.
     board->hintErrorEvt.Add([] {

@@ -72,6 +72,7 @@ struct Metrics {
     static constexpr engine::Vector2 toggle{150, 84};
     static constexpr engine::Vector2 shadowOffset{0, -14};
     static constexpr float buttonLip = 12;
+    static constexpr int rewardGem = 220;  // pixels: the gem the daily reward panel shows at its own size
 };
 
 enum class EIcon { star, starEmpty, coin, gem, lock, hint, hand, settings, sound, soundOff, music, vibration, home, replay, back, close, check, play, plus, eye, grid };

@@ -387,12 +387,15 @@ std::shared_ptr<engine::Texture> ThemeArt::Backdrop(Vector2 canvasSize, Color to
     return t;
 }
 
+bool ThemeArt::Baking() { return !gBakeInto.empty(); }
+
 bool ThemeArt::Bake(const std::filesystem::path& contentDir) {
     std::error_code error;
     std::filesystem::create_directories(contentDir / "ui", error);
     if (error) return false;
     gBakeInto = contentDir;
     Theme::MakeSprites();
+    Gem(Metrics::rewardGem);
     // The backdrop of the phone shapes the game is laid out for.
     for (float height : {1920.0f, 2160.0f, 2340.0f, 1620.0f})
         Backdrop({1080, height}, Palette::backgroundTop, Palette::backgroundBottom);

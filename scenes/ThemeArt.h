@@ -51,6 +51,9 @@ public:
     // when it is there, else drawn. Bake draws all of them, as the game uses them, into
     // `contentDir`/ui; false if the folder cannot be made.
     static bool Bake(const std::filesystem::path& contentDir);
+    // True while Bake runs (it writes files as it draws, one picture at a time).
+    static bool Baking();
+    // Every picture above may be made on any thread, several at once, except while baking.
 };
 
 }  // namespace scenes

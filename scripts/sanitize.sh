@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
 # Runs the test suite and a short autoplay under AddressSanitizer and UndefinedBehaviorSanitizer.
 # The kill tests are left to the plain build: they measure a game being killed, not its memory.
-# The shrink-to-fit label test measures rendered text, which comes out wrapped in this clang build
-# (not a sanitizer report; open, see the test) and is left to the plain build too.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${MOSIVO_SANITIZE_DIR:-$root/build-san}"
@@ -11,7 +9,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 jobs=${MOSIVO_JOBS:-$(( $(nproc) > 1 ? $(nproc) : 1 ))}
-ctest --test-dir "$build" --output-on-failure -j "$jobs" -E 'CrashTest|AShrinkToFitLabelIsOneLine'
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -E 'CrashTest'
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 "$build/mosivo" --headless --autoplay --levels 3 --seconds 120 --seed 7 --data-dir "$data" >"$data/wins.txt"

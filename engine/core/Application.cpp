@@ -12,6 +12,7 @@ Application* gCurrent = nullptr;
 
 Application::Application(std::unique_ptr<Clock> clock)
     : clock_(std::move(clock)), tweens_(std::make_unique<TweenManager>()), previous_(gCurrent) {
+    frameWorkStart_ = clock_->WorkSeconds();
     gCurrent = this;
 }
 
@@ -88,8 +89,10 @@ Scene* Application::LoadScene(const std::string& name) {
     // The builder makes the whole tree first; then every object wakes in tree order, so an Awake
     // can find any other object of the scene.
     scene->building_ = true;
+    ++Node::hierarchyChanges_;
     it->second(*scene);
     scene->building_ = false;
+    ++Node::hierarchyChanges_;
     // A root may move to the persistent scene or go away while it wakes, so walk a snapshot.
     std::vector<Ref<Node>> roots;
     for (auto& r : scene->roots_) roots.emplace_back(r.get());
@@ -125,7 +128,7 @@ void Application::Destroy(Object* object) {
 
 void Application::AddHook(Phase phase, std::function<void()> hook) { hooks_[phase].push_back(std::move(hook)); }
 
-void Application::collectActive(std::vector<Component*>& out) const {
+void Application::collectActive(std::vector<Component*>& out, bool forFrame) const {
     std::vector<const Node*> stack;
     for (auto& s : scenes_) {
         if (std::find(unloadQueue_.begin(), unloadQueue_.end(), s.get()) != unloadQueue_.end()) continue;
@@ -135,7 +138,8 @@ void Application::collectActive(std::vector<Component*>& out) const {
             stack.pop_back();
             if (!n->activeSelf_) continue;
             for (auto& c : n->components_)
-                if (!c->destroying_) out.push_back(c.get());
+                if (!c->destroying_ && (!forFrame || !c->started_ || !c->noUpdate_ || !c->noLateUpdate_))
+                    out.push_back(c.get());
             for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
         }
     }
@@ -150,25 +154,31 @@ void Application::visitActive(const std::function<bool(Component*)>& visit) cons
 
 void Application::Step() {
     time_.Advance(clock_->NextFrameDelta());
+    frameWorkStart_ = clock_->WorkSeconds();
     for (auto& h : hooks_[Phase::input]) h();
 
     frameComponents_.clear();
-    collectActive(frameComponents_);
+    collectActive(frameComponents_, true);
     // Destruction is deferred, so the pointers gathered here stay valid for the whole frame; the
-    // checks below skip what was hidden or disabled since.
+    // checks below skip what was hidden or disabled since. Every node gathered was active then (no
+    // scene builds between frames), so while no node moved or changed its flag, that still holds.
+    const uint64_t shape = Node::hierarchyChanges_;
+    auto live = [shape](const Component* c) {
+        return c->enabled_ && !c->destroying_ && (Node::hierarchyChanges_ == shape || c->node_->ActiveInHierarchy());
+    };
     for (Component* c : frameComponents_)
-        if (!c->started_ && c->IsActiveAndEnabled() && !c->destroying_) {
+        if (!c->started_ && live(c)) {
             c->started_ = true;
             c->Start();
         }
     for (Component* c : frameComponents_)
-        if (c->started_ && c->IsActiveAndEnabled() && !c->destroying_) c->Update();
+        if (c->started_ && !c->noUpdate_ && live(c)) c->Update();
 
     stepRoutines();
     tweens_->Step(time_.deltaTime(), time_.unscaledDeltaTime());
 
     for (Component* c : frameComponents_)
-        if (c->started_ && c->IsActiveAndEnabled() && !c->destroying_) c->LateUpdate();
+        if (c->started_ && !c->noLateUpdate_ && live(c)) c->LateUpdate();
     frameComponents_.clear();
 
     for (auto& h : hooks_[Phase::render]) h();

@@ -47,6 +47,10 @@ public:
     static Application* Current();
 
     Time& GetTime() { return time_; }
+    // Seconds of work the current frame has taken so far (since Step began, or since the
+    // application was made before its first frame); it stays 0 on the virtual clock. Work that may
+    // be spread over frames goes on while this is below its budget.
+    double FrameWorkSeconds() { return clock_->WorkSeconds() - frameWorkStart_; }
     TweenManager& Tweens() { return *tweens_; }
 
     // The frame rate the game asks for (0: as fast as it can). The host's frame loop holds a window
@@ -112,7 +116,9 @@ public:
 private:
     int targetFrameRate_ = 0;
     void visitActive(const std::function<bool(Component*)>& visit) const;
-    void collectActive(std::vector<Component*>& out) const;
+    // The components of active nodes in tree order; `forFrame` leaves out those already started
+    // that have neither Update nor LateUpdate.
+    void collectActive(std::vector<Component*>& out, bool forFrame = false) const;
     void stepRoutines();
     void stepLoads();
     void destroyPending();
@@ -126,6 +132,7 @@ private:
     };
 
     std::unique_ptr<Clock> clock_;
+    double frameWorkStart_ = 0;
     Time time_;
     std::unique_ptr<TweenManager> tweens_;
     std::map<std::string, SceneBuilder> builders_;

@@ -39,8 +39,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The frame calls these on every active, enabled component that has them. The empty defaults mark
+    // the component as having none, so later frames pass it by: an override never calls them.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -57,6 +59,7 @@ private:
     bool awoken_ = false;
     bool enabledState_ = false;  // OnEnable called without a matching OnDisable
     bool started_ = false;
+    bool noUpdate_ = false, noLateUpdate_ = false;  // found to keep the empty defaults
 };
 
 }  // namespace engine

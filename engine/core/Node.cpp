@@ -38,6 +38,7 @@ Node* Node::AddChild(std::string name) {
 }
 
 void Node::adopt(std::unique_ptr<Node> child, int index) {
+    ++hierarchyChanges_;
     child->parent_ = this;
     child->setScene(scene_);
     if (index < 0 || index > static_cast<int>(children_.size())) index = static_cast<int>(children_.size());
@@ -45,6 +46,7 @@ void Node::adopt(std::unique_ptr<Node> child, int index) {
 }
 
 std::unique_ptr<Node> Node::detach() {
+    ++hierarchyChanges_;
     auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& p) { return p.get() == this; });
     std::unique_ptr<Node> self = std::move(*it);
@@ -54,6 +56,7 @@ std::unique_ptr<Node> Node::detach() {
 }
 
 void Node::setScene(Scene* scene) {
+    ++hierarchyChanges_;
     scene_ = scene;
     for (auto& c : children_) c->setScene(scene);
 }
@@ -131,6 +134,7 @@ bool Node::ActiveInHierarchy() const {
 
 void Node::SetActive(bool active) {
     if (activeSelf_ == active) return;
+    ++hierarchyChanges_;
     bool wasActive = ActiveInHierarchy();
     activeSelf_ = active;
     bool nowActive = ActiveInHierarchy();

@@ -29,6 +29,9 @@ public:
     // Grows whenever something could newly be found by a lookup of active objects (a component
     // added or enabled, a subtree shown). Lookups that found nothing look again only once it grew.
     static uint64_t Activations() { return activations_; }
+    // Grows whenever a node's place in the tree or its active flag changes (what ActiveInHierarchy
+    // reads), so a pass that checked its nodes as active can trust that while it stays the same.
+    static uint64_t HierarchyChanges() { return hierarchyChanges_; }
 
     // ---- naming and hierarchy
     const std::string& Name() const { return name_; }
@@ -117,6 +120,7 @@ private:
 
     static bool live(const Component* c);
     static inline uint64_t activations_ = 0;
+    static inline uint64_t hierarchyChanges_ = 0;
     void attach(std::unique_ptr<Component> component);
     void setScene(Scene* scene);
     void propagateActivation(bool becameActive);

@@ -92,7 +92,7 @@ private:
         SDL_Color borderColor{};
         SDL_Rect clip{};
     };
-    static uint64_t hash(const Command& c);
+    static bool same(const Command& a, const Command& b);
     void execute(const Command& c);
     // Draws commands [from, to) into the current target.
     void run(size_t from, size_t to);
@@ -126,12 +126,11 @@ private:
     int base_ = 0;                      // first vertex of the primitive being added
     SDL_Texture* white_ = nullptr;
 
-    // The frame being recorded, the last frame's primitives (as hashes) and the kept start of it.
+    // The frame being recorded, the last frame's primitives and the kept start of it.
     bool recording_ = false;
     bool reuse_ = true;
     SDL_Color background_{0, 0, 0, 255};
-    std::vector<Command> commands_;
-    std::vector<uint64_t> hashes_, lastHashes_;
+    std::vector<Command> commands_, lastCommands_;
     uint64_t lastTextureChanges_ = 0;
     int lastWidth_ = 0, lastHeight_ = 0;
     SDL_Texture* snapshots_[2] = {nullptr, nullptr};  // two, so a longer start can be copied from a shorter

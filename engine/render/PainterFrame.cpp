@@ -1,7 +1,5 @@
-// The painter's frames: primitives recorded between BeginFrame and EndFrame, and the unchanged start
-// of a frame kept in a texture and copied instead of drawn again.
-#include <cstring>
-
+// The painter's frames: primitives recorded between BeginFrame and EndFrame, compared with the last
+// frame's, and the unchanged start of a frame kept in a texture and copied instead of drawn again.
 #include "engine/render/Painter.h"
 
 namespace engine {
@@ -12,32 +10,31 @@ namespace {
 // cost more than drawing it.
 constexpr size_t kWorthKeeping = 8;
 
-uint64_t mix(uint64_t h, uint64_t v) {
-    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    return h * 0xff51afd7ed558ccdull;
+bool equal(const Affine2& a, const Affine2& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
 }
-uint64_t bits(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
+bool equal(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; }
+bool equal(const RectF& a, const RectF& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; }
+bool equal(const Edges& a, const Edges& b) {
+    return a.left == b.left && a.bottom == b.bottom && a.right == b.right && a.top == b.top;
 }
-uint64_t bits(SDL_Color c) { return (uint64_t{c.r} << 24) | (uint64_t{c.g} << 16) | (uint64_t{c.b} << 8) | c.a; }
+bool equal(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool equal(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 }  // namespace
 
-uint64_t Painter::hash(const Command& c) {
-    uint64_t h = mix(static_cast<uint64_t>(c.kind) + 1, c.flag);
-    for (float f : {c.m.a, c.m.b, c.m.c, c.m.d, c.m.tx, c.m.ty, c.r.x, c.r.y, c.r.width, c.r.height}) h = mix(h, bits(f));
-    h = mix(h, reinterpret_cast<uintptr_t>(c.t.texture));
-    h = mix(h, (static_cast<uint64_t>(c.t.width) << 32) ^ static_cast<uint64_t>(c.t.height) ^ (c.t.opaque ? 1u << 31 : 0));
-    for (float f : {c.uv.x, c.uv.y, c.uv.width, c.uv.height, c.texels.left, c.texels.bottom, c.texels.right,
-                    c.texels.top, c.local.left, c.local.bottom, c.local.right, c.local.top, c.borderWidth})
-        h = mix(h, bits(f));
-    h = mix(h, bits(c.color));
-    h = mix(h, bits(c.borderColor));
-    h = mix(h, (static_cast<uint64_t>(static_cast<uint32_t>(c.clip.x)) << 32) ^ static_cast<uint32_t>(c.clip.y));
-    h = mix(h, (static_cast<uint64_t>(static_cast<uint32_t>(c.clip.w)) << 32) ^ static_cast<uint32_t>(c.clip.h));
-    return h;
+// Whether two recorded primitives draw the same pixels: the fields their kind uses are equal.
+bool Painter::same(const Command& a, const Command& b) {
+    if (a.kind != b.kind || a.flag != b.flag) return false;
+    if (a.kind == Kind::clip) return !a.flag || equal(a.clip, b.clip);
+    if (!equal(a.m, b.m) || !equal(a.r, b.r) || !equal(a.color, b.color)) return false;
+    if (a.kind == Kind::fill) return true;
+    if (a.t.texture != b.t.texture || a.t.width != b.t.width || a.t.height != b.t.height || a.t.opaque != b.t.opaque ||
+        !equal(a.uv, b.uv))
+        return false;
+    if (a.kind == Kind::sliced) return equal(a.texels, b.texels) && equal(a.local, b.local);
+    if (a.kind == Kind::hexagon) return a.borderWidth == b.borderWidth && equal(a.borderColor, b.borderColor);
+    return true;
 }
 
 void Painter::BeginFrame(int viewportWidth, int viewportHeight, SDL_Color background) {
@@ -138,13 +135,11 @@ void Painter::copySnapshot(SDL_Texture* snapshot) {
 void Painter::EndFrame() {
     recording_ = false;
     const size_t n = commands_.size();
-    hashes_.resize(n);
-    for (size_t i = 0; i < n; ++i) hashes_[i] = hash(commands_[i]);
     const int width = static_cast<int>(viewportWidth_), height = static_cast<int>(viewportHeight_);
     const bool sameSetup = reuse_ && textureChanges_ == lastTextureChanges_ && width == lastWidth_ && height == lastHeight_;
     size_t same = 0;  // the start this frame shares with the last one
     if (sameSetup)
-        while (same < n && same < lastHashes_.size() && hashes_[same] == lastHashes_[same]) ++same;
+        while (same < n && same < lastCommands_.size() && Painter::same(commands_[same], lastCommands_[same])) ++same;
     if (!sameSetup || kept_ > same) kept_ = 0;
 
     size_t start = 0;
@@ -191,7 +186,7 @@ void Painter::EndFrame() {
     }
     run(start, n);
     clipNow(nullptr);
-    lastHashes_.swap(hashes_);
+    lastCommands_.swap(commands_);
     lastTextureChanges_ = textureChanges_;
     lastWidth_ = width, lastHeight_ = height;
 }

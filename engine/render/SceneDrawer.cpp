@@ -112,7 +112,9 @@ void SceneDrawer::Draw(const Application& app, int viewportWidth, int viewportHe
     CollectCanvases(app, canvases_);
     const float w = static_cast<float>(viewportWidth), h = static_cast<float>(viewportHeight);
     const Affine2 flip{1, 0, 0, -1, 0, h};  // screen pixels (y up) → SDL pixels (y down)
-    Camera* camera = app.FindObjectOfType<Camera>();
+    // The remembered main camera, not a walk of the scenes each frame (another application than the
+    // current one, as some tools draw, is asked directly).
+    Camera* camera = &app == Application::Current() ? Camera::Main() : app.FindObjectOfType<Camera>();
     Affine2 view;
     if (camera) {
         Vector2 o = camera->WorldToScreenPoint({0, 0});

@@ -14,4 +14,8 @@ double RealClock::NextFrameDelta() {
     return dt;
 }
 
+double RealClock::WorkSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace engine

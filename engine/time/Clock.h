@@ -11,11 +11,16 @@ public:
     virtual ~Clock() = default;
     // Seconds elapsed since the previous call (the first call returns 0).
     virtual double NextFrameDelta() = 0;
+    // Seconds on a monotonic clock for timing work inside a frame (how much of it a step has spent).
+    // The real clock reads the steady clock; the virtual clock stands still within a frame, so work
+    // spread over frames by such a budget repeats frame for frame in headless runs.
+    virtual double WorkSeconds() = 0;
 };
 
 class RealClock final : public Clock {
 public:
     double NextFrameDelta() override;
+    double WorkSeconds() override;
 
 private:
     bool started_ = false;
@@ -25,11 +30,17 @@ private:
 class VirtualClock final : public Clock {
 public:
     explicit VirtualClock(double step = 1.0 / 60.0) : step_(step) {}
-    double NextFrameDelta() override { return first_ ? (first_ = false, 0.0) : step_; }
+    double NextFrameDelta() override {
+        const double delta = first_ ? (first_ = false, 0.0) : step_;
+        elapsed_ += delta;
+        return delta;
+    }
+    double WorkSeconds() override { return elapsed_; }
     double Step() const { return step_; }
 
 private:
     double step_;
+    double elapsed_ = 0;
     bool first_ = true;
 };
 

@@ -73,6 +73,31 @@ TEST_F(DragTest, APieceThatDoesNotFitFliesBackToTheTray) {
     }
 }
 
+TEST_F(DragTest, APieceCaughtOnItsWayBackFromARestartStaysInTheHand) {
+    open(makeLevel({{{{0, 0}, {0, 1}}, {-200, -300}}, {{{1, 0}}, {200, -300}}}));
+    PolygonGroup* group = piece(0);
+    place(group);
+    ASSERT_TRUE(group->equiped());
+    board->_Restart();
+    app.RunFor(0.05);  // flying back to the tray
+    const engine::Vector2 finger = touchPoint(group->drags.front());
+    events->InjectPointerDown(0, finger);
+    app.RunFor(0.5);  // longer than the flight back would have lasted
+    EXPECT_FLOAT_EQ(group->dragParent->LocalScale().x, 2) << "lifted, not shrunk back by the restart";
+    const engine::Vector2 held = group->dragParent->Position();
+    events->InjectPointerMove(0, finger + engine::Vector2{0, -40});
+    app.Step();
+    const engine::Vector2 moved = group->dragParent->Position() - held;
+    const engine::Vector2 fingerMoved = engine::Camera::Main()->ScreenToWorldPoint(finger + engine::Vector2{0, -40}) -
+                                        engine::Camera::Main()->ScreenToWorldPoint(finger);
+    EXPECT_NEAR(moved.x, fingerMoved.x, 1e-3f);
+    EXPECT_NEAR(moved.y, fingerMoved.y, 1e-3f);
+    app.RunFor(0.5);
+    EXPECT_NEAR((group->dragParent->Position() - held - moved).x, 0, 1e-3f) << "nothing pulls it away from the finger";
+    EXPECT_NEAR((group->dragParent->Position() - held - moved).y, 0, 1e-3f);
+    events->InjectPointerUp(0, finger + engine::Vector2{0, -40});
+}
+
 TEST_F(DragTest, TheFitSoundPlaysWhenThePieceComesToFitSomewhereNew) {
     open(singles(3));
     PolygonGroup* group = piece(0);

@@ -216,3 +216,21 @@ TEST_F(ResumeTest, AKeptPlayThatNoLongerFitsIsDroppedWithOneLine) {
         EXPECT_FALSE(hasKept());
     }
 }
+
+TEST_F(ResumeTest, KilledBetweenTheLastPiecesLandingAndItsWinCheckTheLevelIsWonOnResume) {
+    // The hint places the last piece; the kill comes before the win is checked. The board comes
+    // back full: it must be won, not left full and waiting for a move that cannot come.
+    openCampaign(0, 1);
+    for (size_t g = 0; g < 5; ++g) place(piece(g));
+    ASSERT_FALSE(board->win);
+    const int coins = dm->coin();
+    press(controls->hintBtn);
+    app.Step();
+    ASSERT_EQ(dm->coin(), coins - 25);
+    const std::string text = kept();
+    ASSERT_FALSE(text.empty());
+    restartWith(text);
+    EXPECT_EQ(equippedSlots(), 6);
+    EXPECT_TRUE(board->win);
+    EXPECT_FALSE(hasKept());
+}

@@ -2,7 +2,9 @@
 // of slots reused from one level to the next.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,87 @@ TEST_F(SlotGeneratorTest, NeighboursHideTheBordersBetweenThem) {
             auto it = c.hidden.find(key);
             EXPECT_EQ(hiddenEdges(*slot), it == c.hidden.end() ? std::vector<std::string>{} : it->second)
                 << "cell " << key;
+        }
+    }
+}
+
+// Large, holed, scattered and duplicated boards built one after another on the same pool: every slot
+// shows exactly the borders that face no cell, as found by measuring every pair of cells.
+TEST_F(SlotGeneratorTest, EveryBoardShapeHidesExactlyTheBordersBetweenNeighbours) {
+    auto grid = [](int x0, int y0, int columns, int rows, auto keep) {
+        std::vector<std::vector<PosID>> pieces{{}};
+        for (int x = x0; x < x0 + columns; ++x)
+            for (int y = y0; y < y0 + rows; ++y) {
+                if (!keep(x, y)) continue;
+                if (pieces.back().size() == 7) pieces.emplace_back();
+                pieces.back().push_back({x, y});
+            }
+        return pieces;
+    };
+    auto all = [](int, int) { return true; };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<PosID>> pieces;
+        float scale;
+    };
+    const std::vector<Case> cases = {
+        {"full 40 x 40", grid(0, 0, 40, 40, all), 1},
+        {"holed, negative places", grid(-15, -11, 31, 23, [](int x, int y) { return (x * 7 + y * 13) % 5 != 0; }), 1},
+        {"far apart clusters and a doubled cell",
+         {{{0, 0}, {1, 0}, {1, 1}},
+          {{5000, 3}, {5001, 3}, {5000, 4}},
+          {{-7001, -9000}, {-7000, -9000}, {-7000, -9001}},
+          {{2000000000, -2000000000}},
+          {{3, 3}, {3, 3}, {3, 4}}},
+         1},
+        {"full 40 x 40 again", grid(0, 0, 40, 40, all), 1},
+        {"half size, odd start", grid(-3, 5, 13, 9, all), 0.5f},
+    };
+    // Directions in steps of 60 degrees counter-clockwise from up, and the border facing each.
+    const char* const facing[] = {"top", "topLeft", "lowerLeft", "lower", "lowerRight", "topRight"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelData level = makeLevel(c.pieces, c.scale);
+        ASSERT_TRUE(generator->BuildBoard(level));
+        std::vector<PosID> cells;
+        for (const auto& piece : c.pieces) cells.insert(cells.end(), piece.begin(), piece.end());
+        ASSERT_EQ(generator->slots.size(), cells.size());
+        // Unscaled hex-grid places; the scale shrinks places and reach alike.
+        auto place = [](PosID p) {
+            return engine::Vector2{75.0f * static_cast<float>(p.x),
+                                   86.0f * static_cast<float>(p.y) + (p.x % 2 != 0 ? 43.0f : 0.0f)};
+        };
+        std::vector<std::vector<bool>> hidden(cells.size(), std::vector<bool>(6, false));
+        for (size_t i = 0; i < cells.size(); ++i)
+            for (size_t j = i + 1; j < cells.size(); ++j) {
+                const engine::Vector2 d = place(cells[j]) - place(cells[i]);
+                if (d.Length() >= 100) continue;
+                const double degrees = std::atan2(-d.x, d.y) * 180 / 3.14159265358979;
+                const int step = static_cast<int>(std::lround(degrees / 60)), k = (step + 6) % 6;
+                if (std::fabs(degrees - step * 60) >= 5) continue;
+                hidden[i][k] = true;
+                hidden[j][(k + 3) % 6] = true;
+            }
+        size_t hiddenCount = 0;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            PolygonSlot* slot = generator->slots[i];
+            ASSERT_EQ(slot->GetPosID(), cells[i]);
+            EXPECT_TRUE(slot->GetNode()->ActiveInHierarchy());
+            std::vector<std::string> want;
+            for (const char* name : {"topRight", "lowerRight", "lower", "lowerLeft", "topLeft", "top"})
+                for (int k = 0; k < 6; ++k)
+                    if (hidden[i][k] && std::string(facing[k]) == name) want.push_back(name);
+            EXPECT_EQ(hiddenEdges(*slot), want) << "cell " << cells[i].x << "," << cells[i].y;
+            hiddenCount += want.size();
+        }
+        // Each slot is a distinct pooled copy; those left over are hidden.
+        std::set<PolygonSlot*> distinct(generator->slots.begin(), generator->slots.end());
+        EXPECT_EQ(distinct.size(), cells.size());
+        for (PolygonSlot* slot : generator->slotsPool)
+            EXPECT_EQ(slot->GetNode()->ActiveSelf(), distinct.count(slot) == 1);
+        if (std::string(c.name).rfind("full 40", 0) == 0) {
+            // A full board of C columns and R rows has C(R - 1) + (C - 1)(2R - 1) neighbour pairs.
+            EXPECT_EQ(hiddenCount, 2u * (40 * 39 + 39 * 79));
         }
     }
 }

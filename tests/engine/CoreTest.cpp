@@ -1,6 +1,8 @@
 // Lifecycle order, activity, deferred destruction, hierarchy, templates and pools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,72 @@ TEST_F(CoreTest, DisabledComponentSkipsUpdatesButKeepsItsNodeActive) {
     p->SetEnabled(true);
     app.Step();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
+}
+
+// A component's Update taking another out of the active tree in the same frame: the other, later in
+// tree order, gets no Update or LateUpdate of that frame, however it went; shown again, it gets both.
+TEST_F(CoreTest, ComponentTakenOutOfTheTreeDuringTheFrameIsNotUpdated) {
+    class Mover : public Component {
+    public:
+        std::function<void()> act;
+        void Update() override {
+            if (act) act(), act = nullptr;
+        }
+    };
+    struct Case {
+        const char* how;
+        std::function<void(Node* target, Node* hidden)> takeOut, bringBack;
+    } cases[] = {
+        {"hidden", [](Node* t, Node*) { t->SetActive(false); }, [](Node* t, Node*) { t->SetActive(true); }},
+        {"parent hidden", [](Node* t, Node*) { t->Parent()->SetActive(false); },
+         [](Node* t, Node*) { t->Parent()->SetActive(true); }},
+        {"moved under a hidden node", [](Node* t, Node* h) { t->SetParent(h); },
+         [](Node* t, Node*) { t->SetParent(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        Node* first = scene->CreateNode("first");
+        auto* mover = first->AddComponent<Mover>();
+        Node* hidden = scene->CreateNode("hidden");
+        hidden->SetActive(false);
+        Node* target = scene->CreateNode("parent")->AddChild("target");
+        target->AddComponent<Probe>("t");
+        app.Step();
+        gCalls.clear();
+        mover->act = [&] { c.takeOut(target, hidden); };
+        app.Step();
+        EXPECT_EQ(gCalls, (std::vector<std::string>{"t.OnDisable"})) << c.how;
+        gCalls.clear();
+        c.bringBack(target, hidden);
+        app.Step();
+        EXPECT_EQ(gCalls, (std::vector<std::string>{"t.OnEnable", "t.Update", "t.LateUpdate"})) << c.how;
+        for (Node* n : {first, hidden, target->Parent() ? target->Parent() : target}) Application::Destroy(n);
+        Application::Destroy(target);
+        app.Step();
+        gCalls.clear();
+    }
+}
+
+// A component with only a LateUpdate (or only an Update) keeps getting it every frame, though the
+// frame passes by the components that have neither.
+TEST_F(CoreTest, OnlyTheStepsAComponentHasAreCalledAndEveryFrame) {
+    class Late : public Component {
+    public:
+        int late = 0;
+        void LateUpdate() override { ++late; }
+    };
+    class Early : public Component {
+    public:
+        int early = 0;
+        void Update() override { ++early; }
+    };
+    Node* n = scene->CreateNode("n");
+    auto* late = n->AddComponent<Late>();
+    auto* early = n->AddComponent<Early>();
+    n->AddComponent<Probe>("p");
+    app.RunFrames(3);
+    EXPECT_EQ(late->late, 3);
+    EXPECT_EQ(early->early, 3);
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "p.Update"), 3);
 }
 
 TEST_F(CoreTest, DestroyedNodeReadsAsNoneAfterTheFrameAndTakesItsSubtree) {

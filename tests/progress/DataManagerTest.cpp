@@ -1,4 +1,4 @@
-// The first-run gift, the catalogue read one collection per frame, the wallet, and opening and
+// The first-run gift, the catalogue read as the frames' time allows, the wallet, and opening and
 // finishing levels.
 #include "tests/progress/CatalogueFixture.h"
 
@@ -95,12 +95,14 @@ TEST_F(DataManagerTest, FreshInstallGetsTheGiftAndTheTutorialOnce) {
     EXPECT_EQ(player.opened.size(), 1u);
 }
 
-TEST_F(DataManagerTest, CatalogueStopsAtTheFirstMissingCollectionOnePerFrame) {
+TEST_F(DataManagerTest, CatalogueStopsAtTheFirstMissingCollection) {
     addMap(0, "Start", 0, 1);
     addMap(1, "Daily Puzzle", 5, 3);
     addMap(3, "Never", 0, 1);
     start();
-    EXPECT_EQ(dm->mapDatas().size(), 1u) << "the first collection is read at once, the next a frame later";
+    EXPECT_EQ(dm->mapDatas().size(), 2u) << "a frame with time to spare reads every collection";
+    EXPECT_FALSE(dm->loaded()) << "the map screen is handed the list once the whole scene is awake";
+    EXPECT_TRUE(mapScreen.maps.empty());
     loadAll();
     ASSERT_EQ(dm->mapDatas().size(), 2u);
     ASSERT_NE(dm->dailyMapData(), nullptr);
@@ -108,6 +110,50 @@ TEST_F(DataManagerTest, CatalogueStopsAtTheFirstMissingCollectionOnePerFrame) {
     EXPECT_TRUE(dm->dailyMapData()->unlocked()) << "the daily collection is opened by the loader";
     EXPECT_EQ(Prefs::GetInt("Map1Unlocked"), 2020);
     EXPECT_EQ(mapScreen.maps.size(), 2u);
+}
+
+// A clock on which every look at the time finds `perLook` seconds of work done since the last one.
+class BusyClock final : public engine::Clock {
+public:
+    explicit BusyClock(double perLook) : perLook_(perLook) {}
+    double NextFrameDelta() override { return 1.0 / 60; }
+    double WorkSeconds() override { return now_ += perLook_; }
+
+private:
+    double perLook_;
+    double now_ = 0;
+};
+
+TEST_F(DataManagerTest, CatalogueReadsAsManyCollectionsAFrameAsTheFrameHasTime) {
+    for (int n = 0; n < 7; ++n) addMap(n, "Collection " + std::to_string(n), 0, 1);
+    struct Case {
+        double perCollection;  // seconds each collection takes to read
+        std::vector<size_t> read;  // collections read by the end of the build, then of each frame
+    };
+    // The budget is 10 ms a frame: a frame reads on while less than that is spent, at least one.
+    const Case cases[] = {
+        {0.0, {7, 7}},                      // no time passes: all at once, handed over a frame later
+        {0.004, {3, 6, 7}},                 // three fit in a frame
+        {0.011, {1, 2, 3, 4, 5, 6, 7, 7}},  // each one spends a frame: one a frame
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.perCollection << " s a collection");
+        FakeMap screen;
+        engine::Application busy(std::make_unique<BusyClock>(c.perCollection));
+        busy.RegisterScene("main", [&](engine::Scene& s) {
+            dm = s.CreateNode("DataManager")->AddComponent<DataManager>();
+            dm->mapScreen = &screen;
+        });
+        busy.LoadScene("main");
+        std::vector<size_t> read{dm->mapDatas().size()};
+        while (!dm->loaded() && read.size() < 20) {
+            busy.Step();
+            read.push_back(dm->mapDatas().size());
+        }
+        EXPECT_EQ(read, c.read);
+        EXPECT_TRUE(dm->loaded());
+        EXPECT_EQ(screen.maps.size(), 7u);
+    }
 }
 
 TEST_F(DataManagerTest, ContentThatEndsTheCatalogueUnseenIsLoggedOnce) {
