@@ -213,6 +213,7 @@ std::shared_ptr<Texture> Texture::LoadFromMemory(const void* data, size_t size, 
         texture->height = picture.height;
         const size_t rowBytes = static_cast<size_t>(picture.width) * 4;
         texture->pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+        texture->counted.Recount(texture->pixels.size() * sizeof(Color32));
         for (int row = 0; row < picture.height; ++row)
             std::memcpy(texture->pixels.data() + static_cast<size_t>(picture.height - 1 - row) * static_cast<size_t>(picture.width),
                         picture.rgba.data() + static_cast<size_t>(row) * rowBytes, rowBytes);

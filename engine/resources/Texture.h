@@ -100,6 +100,12 @@ private:
             census.count.fetch_sub(1, std::memory_order_relaxed);
             census.bytes.fetch_sub(bytes, std::memory_order_relaxed);
         }
+        // After the pixels were sized again in place.
+        void Recount(size_t b) {
+            census.bytes.fetch_add(b, std::memory_order_relaxed);
+            census.bytes.fetch_sub(bytes, std::memory_order_relaxed);
+            bytes = b;
+        }
         void add() {
             census.count.fetch_add(1, std::memory_order_relaxed);
             census.bytes.fetch_add(bytes, std::memory_order_relaxed);
