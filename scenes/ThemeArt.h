@@ -44,6 +44,7 @@ public:
     // soft light from above and faint hexagons placed by the canvas's edges. One texel covers
     // `unitsPerTexel` canvas units; the content is soft, so a coarse texture stretched looks the same
     // and costs one unblended copy a frame.
+    // Main thread only; the last backdrop made is kept and handed out again for the same inputs.
     static std::shared_ptr<engine::Texture> Backdrop(engine::Vector2 canvasSize, engine::Color top, engine::Color bottom,
                                                      float unitsPerTexel = 4);
 
@@ -53,7 +54,8 @@ public:
     static bool Bake(const std::filesystem::path& contentDir);
     // True while Bake runs (it writes files as it draws, one picture at a time).
     static bool Baking();
-    // Every picture above may be made on any thread, several at once, except while baking.
+    // Every picture above but the backdrop may be made on any thread, several at once, except while
+    // baking.
 };
 
 }  // namespace scenes
