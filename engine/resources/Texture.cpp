@@ -143,6 +143,8 @@ uint8_t toByte(float value) { return static_cast<uint8_t>(std::clamp(std::lround
 
 }  // namespace
 
+Texture::Census Texture::census;
+
 Texture::Texture(int width_, int height_)
     : width(std::max(0, width_)),
       height(std::max(0, height_)),
@@ -211,6 +213,7 @@ std::shared_ptr<Texture> Texture::LoadFromMemory(const void* data, size_t size, 
         texture->height = picture.height;
         const size_t rowBytes = static_cast<size_t>(picture.width) * 4;
         texture->pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+        texture->counted.Recount(texture->pixels.size() * sizeof(Color32));
         for (int row = 0; row < picture.height; ++row)
             std::memcpy(texture->pixels.data() + static_cast<size_t>(picture.height - 1 - row) * static_cast<size_t>(picture.width),
                         picture.rgba.data() + static_cast<size_t>(row) * rowBytes, rowBytes);
