@@ -68,13 +68,17 @@ void PeekButton::hide(bool atOnce) {
     showing_ = false;
     engine::KillTween(fade_);
     if (!image) return;
+    // Hidden, the overlay lets go of the picture: show() sets it again.
     if (atOnce) {
         image->SetColor(image->GetColor().WithAlpha(0));
         image->GetNode()->SetActive(false);
+        image->SetTexture(nullptr);
         return;
     }
-    engine::Ref<engine::Node> node(image->GetNode());
-    fade_ = engine::tweens::Fade(image, 0, fadeSeconds).OnComplete([node] {
-        if (node) node->SetActive(false);
+    engine::Ref<engine::RawImage> faded(image);
+    fade_ = engine::tweens::Fade(image, 0, fadeSeconds).OnComplete([faded] {
+        if (!faded) return;
+        faded->GetNode()->SetActive(false);
+        faded->SetTexture(nullptr);
     });
 }

@@ -293,6 +293,13 @@ bool SlotGenerator::AcceptsTouches() const {
            canvasGroup->BlocksRaycasts() && canvasGroup->Interactable();
 }
 
+void SlotGenerator::releasePicture() {
+    if (picture) picture->SetTexture(nullptr);
+    if (groupGenerator)
+        for (PolygonGroup* group : groupGenerator->groups)
+            for (PolygonDrag* drag : group->drags) drag->ReleasePicture();
+}
+
 std::shared_ptr<engine::Texture> SlotGenerator::pictureTexture() const {
     return picture ? picture->GetTexture() : nullptr;
 }

@@ -207,6 +207,9 @@ private:
     // GetSlot from pool index `from` on; `from` moves past the slot handed out.
     PolygonSlot* takeSlot(size_t& from);
     void generate(const LevelData& level, std::shared_ptr<engine::Texture> texture);
+    // The level screen was left: the finished picture and the cells let go of the level's picture,
+    // so that it is freed while other screens show (the next opening loads it again).
+    void releasePicture();
     void open();
     void Reset();
     void setRuleData();

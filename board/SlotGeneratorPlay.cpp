@@ -327,6 +327,7 @@ void SlotGenerator::_Back() {
         if (!self) return;
         self->playing = false;
         hide(self->panel.get());
+        self->releasePicture();
         if (DataManager* dm = DataManager::instance()) dm->LoadCurrentMap();
     });
 }
@@ -339,6 +340,7 @@ void SlotGenerator::_Close() {
     changeScreen([self] {
         if (!self) return;
         hide(self->panel.get());
+        self->releasePicture();
         if (self->instantCloseLevelList) self->instantCloseLevelList();
     });
 }

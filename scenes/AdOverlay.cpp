@@ -126,6 +126,8 @@ void AdOverlay::Close() {
     engine::Log::Info(std::string("house advert: closed") +
                       (format_ == EAdFormat::rewarded ? (earned_ ? " after its reward" : " before its reward") : ""));
     if (card) card->SetActive(false);
+    // The card's picture is a whole decoded collection picture; the next card picks its own.
+    if (picture) picture->SetTexture(nullptr);
     if (auto* app = engine::Application::Current()) app->GetTime().SetTimeScale(heldTimeScale_);
     auto closed = std::move(onClosed_);
     onEarned_ = nullptr;
@@ -172,7 +174,9 @@ void AdOverlay::ShowBanner() {
 }
 
 void AdOverlay::HideBanner() {
-    if (banner) banner->SetActive(false);
+    if (!banner) return;
+    banner->SetActive(false);
+    if (bannerPicture) bannerPicture->SetTexture(nullptr);  // picked again when it shows
 }
 
 bool AdOverlay::BannerShowing() const { return banner && banner->ActiveInHierarchy(); }

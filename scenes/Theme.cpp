@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "engine/ui/Anchor.h"
 #include "engine/ui/Button.h"
@@ -66,27 +67,50 @@ const ThemeSprites& Theme::Sprites() {
 }
 
 ThemeSprites Theme::MakeSprites() {
-    {
-        ThemeSprites s;
-        s.panel = ThemeArt::RoundedRect(Radii::panel);
-        s.panelShadow = ThemeArt::RoundedShadow(Radii::panel, Radii::shadowBlur);
-        s.small = ThemeArt::RoundedRect(Radii::small, 0.03f);
-        s.smallShadow = ThemeArt::RoundedShadow(Radii::small, 20);
-        s.pill = ThemeArt::ButtonPill(Radii::button, static_cast<int>(Metrics::buttonLip));
-        s.pillShadow = ThemeArt::RoundedShadow(Radii::button, 24);
-        s.pillGloss = ThemeArt::PillGloss(Radii::button);
-        s.track = ThemeArt::Track(42);
-        s.disc = ThemeArt::Disc(64);
-        s.discShadow = ThemeArt::RoundedShadow(64, 20);
-        s.glow = ThemeArt::Glow(128);
-        s.hexagon = ThemeArt::Hexagon(256);
-        s.hexagonLine = ThemeArt::Hexagon(256, 10);
-        s.star = ThemeArt::Star(160);
-        s.starShape = ThemeArt::StarShape(160);
-        s.coin = ThemeArt::Coin(128);
-        s.gem = ThemeArt::Gem(128);
-        return s;
-    }
+    // Each picture is read (or drawn) on a thread of its own: one after the other, decoding them was
+    // most of the loading screen's first frame. Baking draws and writes them one at a time.
+#ifdef __EMSCRIPTEN__
+    const auto policy = std::launch::deferred;  // the browser build runs on one thread
+#else
+    const auto policy = ThemeArt::Baking() ? std::launch::deferred : std::launch::async;
+#endif
+    auto make = [policy](auto draw) { return std::async(policy, draw); };
+    auto panel = make([] { return ThemeArt::RoundedRect(Radii::panel); });
+    auto panelShadow = make([] { return ThemeArt::RoundedShadow(Radii::panel, Radii::shadowBlur); });
+    auto small = make([] { return ThemeArt::RoundedRect(Radii::small, 0.03f); });
+    auto smallShadow = make([] { return ThemeArt::RoundedShadow(Radii::small, 20); });
+    auto pill = make([] { return ThemeArt::ButtonPill(Radii::button, static_cast<int>(Metrics::buttonLip)); });
+    auto pillShadow = make([] { return ThemeArt::RoundedShadow(Radii::button, 24); });
+    auto pillGloss = make([] { return ThemeArt::PillGloss(Radii::button); });
+    auto track = make([] { return ThemeArt::Track(42); });
+    auto disc = make([] { return ThemeArt::Disc(64); });
+    auto discShadow = make([] { return ThemeArt::RoundedShadow(64, 20); });
+    auto glow = make([] { return ThemeArt::Glow(128); });
+    auto hexagon = make([] { return ThemeArt::Hexagon(256); });
+    auto hexagonLine = make([] { return ThemeArt::Hexagon(256, 10); });
+    auto star = make([] { return ThemeArt::Star(160); });
+    auto starShape = make([] { return ThemeArt::StarShape(160); });
+    auto coin = make([] { return ThemeArt::Coin(128); });
+    auto gem = make([] { return ThemeArt::Gem(128); });
+    ThemeSprites s;
+    s.panel = panel.get();
+    s.panelShadow = panelShadow.get();
+    s.small = small.get();
+    s.smallShadow = smallShadow.get();
+    s.pill = pill.get();
+    s.pillShadow = pillShadow.get();
+    s.pillGloss = pillGloss.get();
+    s.track = track.get();
+    s.disc = disc.get();
+    s.discShadow = discShadow.get();
+    s.glow = glow.get();
+    s.hexagon = hexagon.get();
+    s.hexagonLine = hexagonLine.get();
+    s.star = star.get();
+    s.starShape = starShape.get();
+    s.coin = coin.get();
+    s.gem = gem.get();
+    return s;
 }
 
 Color Theme::ButtonColor(EButtonStyle style) {

@@ -354,7 +354,15 @@ std::shared_ptr<engine::Texture> ThemeArt::Backdrop(Vector2 canvasSize, Color to
     }
     const std::string name = art("Backdrop", {canvasSize.x, canvasSize.y, top.r, top.g, top.b, bottom.r, bottom.g,
                                               bottom.b, unitsPerTexel});
-    if (auto kept = baked(name, w, h)) return kept;
+    // The loading screen and the main scene show the same backdrop: the last one made is kept and
+    // shared (the texture is only drawn, never changed), so it is read once.
+    static std::string lastName;
+    static std::shared_ptr<engine::Texture> last;
+    if (gBakeInto.empty() && last && name == lastName) return last;
+    if (auto kept = baked(name, w, h)) {
+        lastName = name, last = kept;
+        return kept;
+    }
     const Vector2 glowCentre{w * 0.5f, h - 120 / k};
     const float glowRadius = 750 / k;
     auto t = std::make_shared<engine::Texture>(w, h);
@@ -384,8 +392,11 @@ std::shared_ptr<engine::Texture> ThemeArt::Backdrop(Vector2 canvasSize, Color to
     t->SetPixels(px);
     t->Apply();
     bake(name, *t);
+    lastName = name, last = t;
     return t;
 }
+
+bool ThemeArt::Baking() { return !gBakeInto.empty(); }
 
 bool ThemeArt::Bake(const std::filesystem::path& contentDir) {
     std::error_code error;

@@ -44,6 +44,7 @@ public:
     // soft light from above and faint hexagons placed by the canvas's edges. One texel covers
     // `unitsPerTexel` canvas units; the content is soft, so a coarse texture stretched looks the same
     // and costs one unblended copy a frame.
+    // Main thread only; the last backdrop made is kept and handed out again for the same inputs.
     static std::shared_ptr<engine::Texture> Backdrop(engine::Vector2 canvasSize, engine::Color top, engine::Color bottom,
                                                      float unitsPerTexel = 4);
 
@@ -51,6 +52,10 @@ public:
     // when it is there, else drawn. Bake draws all of them, as the game uses them, into
     // `contentDir`/ui; false if the folder cannot be made.
     static bool Bake(const std::filesystem::path& contentDir);
+    // True while Bake runs (it writes files as it draws, one picture at a time).
+    static bool Baking();
+    // Every picture above but the backdrop may be made on any thread, several at once, except while
+    // baking.
 };
 
 }  // namespace scenes

@@ -231,8 +231,10 @@ void Autoplay::printCommitted() {
     // A printed win is a stored win: what an outside check reads here is already on the disk, with
     // the star and the coins the win test credited. A store that cannot save holds the lines back.
     if (unprinted_.empty() || !engine::Prefs::Commit()) return;
-    for (const std::string& line : unprinted_) std::fputs(line.c_str(), stdout);
-    std::fflush(stdout);
+    if (printWins) {
+        for (const std::string& line : unprinted_) std::fputs(line.c_str(), stdout);
+        std::fflush(stdout);
+    }
     unprinted_.clear();
 }
 

@@ -26,6 +26,8 @@ public:
     // still plays the tutorial level, as a person must); a daily run ends once the map is back and
     // has run what the win left for it (the calendar's fill, the seventh day's gems).
     EGameMode mode = EGameMode::campaign;
+    // Whether each win's line goes to standard output (a benchmark playing in process keeps quiet).
+    bool printWins = true;
     int wins() const { return wins_; }
 
     void Start() override;

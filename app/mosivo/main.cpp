@@ -22,6 +22,7 @@
 #include "engine/math/Random.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/FrameLoop.h"
+#include "engine/platform/HeapPolicy.h"
 #include "engine/platform/PageAddress.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/video/VideoPlayer.h"
@@ -109,6 +110,7 @@ int dumpPrefs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::HeapPolicy::Apply();
     // In a browser the options come from the page's address.
     std::vector<std::string> words = engine::PageAddress::CommandLine(argc, argv);
     std::vector<char*> wordPointers;

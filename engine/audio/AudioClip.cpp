@@ -90,10 +90,15 @@ std::optional<Format> readOgg(const std::vector<unsigned char>& b, std::string& 
 }
 
 std::optional<std::vector<unsigned char>> readAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    // In one read of the file's size: a character at a time, the sounds made a good part of the
+    // main scene's start-up.
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
     return bytes;
 }
 

@@ -50,13 +50,19 @@ FontRegistry::~FontRegistry() {
 }
 
 bool FontRegistry::Register(const std::string& name, const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) {
         Log::Error("Font '" + name + "' not found at " + file.string() + "; its labels use the fallback font");
         reportedFallbacks_.insert(name);
         return false;
     }
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In one read of the file's size (a character at a time was a good part of opening the renderer).
+    std::vector<uint8_t> data;
+    if (const std::streamoff size = in.tellg(); size > 0) {
+        data.resize(static_cast<size_t>(size));
+        in.seekg(0);
+        if (!in.read(reinterpret_cast<char*>(data.data()), size)) data.clear();
+    }
     if (data.empty()) {
         Log::Error("Font '" + name + "' at " + file.string() + " is empty; its labels use the fallback font");
         return false;

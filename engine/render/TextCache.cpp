@@ -63,6 +63,13 @@ void TextCache::Clear() {
     EndFrame();
 }
 
+size_t TextCache::Bytes() const {
+    size_t bytes = 0;
+    for (const Entry& e : lru_)
+        if (e.block.texture) bytes += static_cast<size_t>(e.block.width) * static_cast<size_t>(e.block.height) * 4;
+    return bytes;
+}
+
 void TextCache::EndFrame() {
     for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
     retired_.clear();

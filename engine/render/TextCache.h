@@ -41,6 +41,8 @@ public:
     // Frees the textures of blocks evicted during the frame; the renderer calls it after drawing.
     void EndFrame();
     size_t Size() const { return lru_.size(); }
+    // The pixel bytes of the blocks held now (4 a pixel).
+    size_t Bytes() const;
     uint64_t Renders() const { return renders_; }  // blocks drawn since start (cache misses)
 
 private:

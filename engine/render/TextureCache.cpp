@@ -88,7 +88,18 @@ bool TextureCache::upload(Entry& e, const Texture& texture) {
     return true;
 }
 
+size_t TextureCache::Bytes() const {
+    size_t bytes = 0;
+    for (const auto& [key, e] : entries_)
+        if (e.sdl) bytes += static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
+    return bytes;
+}
+
 void TextureCache::Sweep() {
+    // A picture-sized buffer kept for good would hold a copy of the last large upload; a texture
+    // uploaded every frame (a video) keeps it.
+    if (uploads_ == uploadsAtSweep_) std::vector<uint32_t>().swap(converted_);
+    uploadsAtSweep_ = uploads_;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.owner.expired()) {
             if (it->second.sdl) {

@@ -29,12 +29,17 @@ public:
     // Whether the texture uploaded for `texture` has no transparent pixel (may then be copied without
     // blending when drawn untinted and opaque). False for unknown textures.
     bool IsOpaque(const SDL_Texture* uploaded) const;
-    // Frees the copies of textures that are gone. Cheap; the drawer calls it once a frame.
+    // Frees the copies of textures that are gone, and the upload buffer once a whole interval
+    // between sweeps went by without an upload. Cheap; the renderer calls it every so many frames.
     void Sweep();
     void Clear();
     size_t Size() const { return entries_.size(); }
+    // The pixel bytes of the uploaded copies held now (4 a pixel).
+    size_t Bytes() const;
     // How many uploads happened since the cache was made (tests and benchmarks watch it).
     uint64_t Uploads() const { return uploads_; }
+    // The bytes of the buffer uploads convert pixels in (as large as the largest recent upload).
+    size_t ScratchBytes() const { return converted_.capacity() * sizeof(uint32_t); }
 
 private:
     struct Entry {
@@ -52,6 +57,7 @@ private:
     std::vector<uint32_t> converted_;  // reused buffer: rows flipped, pixels in the target's ARGB order
     std::unordered_map<const SDL_Texture*, bool> opaque_;
     uint64_t uploads_ = 0;
+    uint64_t uploadsAtSweep_ = 0;
 };
 
 }  // namespace engine

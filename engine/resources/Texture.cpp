@@ -39,17 +39,6 @@ void logLoadFailure(std::string_view source, std::string_view reason) {
 }
 
 // Decoders hand back rows top-down; ours run bottom-up.
-std::shared_ptr<Texture> fromTopDown(int width, int height, const uint8_t* rows, size_t pitch) {
-    auto texture = std::make_shared<Texture>(width, height);
-    std::vector<Color32> pixels(static_cast<size_t>(width) * height);
-    for (int row = 0; row < height; ++row) {
-        const size_t y = static_cast<size_t>(height - 1 - row);
-        std::memcpy(pixels.data() + y * width, rows + row * pitch, static_cast<size_t>(width) * 4);
-    }
-    texture->SetPixels(pixels);
-    return texture;
-}
-
 // An SDL_RWops that appends to a byte vector, so the encoders write straight into memory.
 struct ByteSink {
     std::vector<uint8_t> bytes;
@@ -154,6 +143,8 @@ uint8_t toByte(float value) { return static_cast<uint8_t>(std::clamp(std::lround
 
 }  // namespace
 
+Texture::Census Texture::census;
+
 Texture::Texture(int width_, int height_)
     : width(std::max(0, width_)),
       height(std::max(0, height_)),
@@ -169,6 +160,13 @@ std::shared_ptr<Texture> Texture::LoadFromFile(const std::filesystem::path& path
     std::vector<uint8_t> bytes;
     bool failed = false;
     try {
+        // Room for the whole file at once where its size can be told, so it is not moved as it grows.
+        // (A folder opens too and may tell any size: nothing past a plausible picture is reserved.)
+        if (std::fseek(file, 0, SEEK_END) == 0) {
+            const long size = std::ftell(file);
+            if (size > 0 && size <= 64L * 1024 * 1024) bytes.reserve(static_cast<size_t>(size));
+        }
+        std::rewind(file);
         uint8_t chunk[64 * 1024];
         size_t count = 0;
         while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0)
@@ -209,7 +207,17 @@ std::shared_ptr<Texture> Texture::LoadFromMemory(const void* data, size_t size, 
             logLoadFailure(sourceName, picture.reason.empty() ? "it holds no pixels" : picture.reason);
             return nullptr;
         }
-        return fromTopDown(picture.width, picture.height, picture.rgba.data(), static_cast<size_t>(picture.width) * 4);
+        // Flipped straight into the texture's own pixels: a picture is copied once after decoding.
+        auto texture = std::make_shared<Texture>(0, 0);
+        texture->width = picture.width;
+        texture->height = picture.height;
+        const size_t rowBytes = static_cast<size_t>(picture.width) * 4;
+        texture->pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+        texture->counted.Recount(texture->pixels.size() * sizeof(Color32));
+        for (int row = 0; row < picture.height; ++row)
+            std::memcpy(texture->pixels.data() + static_cast<size_t>(picture.height - 1 - row) * static_cast<size_t>(picture.width),
+                        picture.rgba.data() + static_cast<size_t>(row) * rowBytes, rowBytes);
+        return texture;
     } catch (const std::exception& error) {  // a picture too large for memory
         logLoadFailure(sourceName, error.what());
         return nullptr;

@@ -3,6 +3,7 @@
 // display, so tools and tests use this class headless.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +35,11 @@ public:
     // Log::Error line naming the file (or `sourceName`) and the reason.
     static std::shared_ptr<Texture> LoadFromFile(const std::filesystem::path& path);
     static std::shared_ptr<Texture> LoadFromMemory(const void* data, size_t size, std::string_view sourceName);
+
+    // Textures alive now in the whole program, and the bytes of their pixels (any thread). Memory
+    // checks read them: a level's picture must not outlive its time on screen.
+    static size_t LiveCount() { return census.count.load(std::memory_order_relaxed); }
+    static size_t LiveBytes() { return census.bytes.load(std::memory_order_relaxed); }
 
     int Width() const { return width; }
     int Height() const { return height; }
@@ -75,11 +81,43 @@ public:
 private:
     std::vector<uint8_t> encode(bool jpeg, int quality) const;
 
+    struct Census {
+        std::atomic<size_t> count{0}, bytes{0};
+    };
+    static Census census;
+    // Adds its texture to the census while it lives; copies count as textures of their own.
+    struct Counted {
+        size_t bytes;
+        explicit Counted(size_t b) : bytes(b) { add(); }
+        Counted(const Counted& other) : bytes(other.bytes) { add(); }
+        Counted& operator=(const Counted& other) {
+            census.bytes.fetch_add(other.bytes, std::memory_order_relaxed);
+            census.bytes.fetch_sub(bytes, std::memory_order_relaxed);
+            bytes = other.bytes;
+            return *this;
+        }
+        ~Counted() {
+            census.count.fetch_sub(1, std::memory_order_relaxed);
+            census.bytes.fetch_sub(bytes, std::memory_order_relaxed);
+        }
+        // After the pixels were sized again in place.
+        void Recount(size_t b) {
+            census.bytes.fetch_add(b, std::memory_order_relaxed);
+            census.bytes.fetch_sub(bytes, std::memory_order_relaxed);
+            bytes = b;
+        }
+        void add() {
+            census.count.fetch_add(1, std::memory_order_relaxed);
+            census.bytes.fetch_add(bytes, std::memory_order_relaxed);
+        }
+    };
+
     int width = 0;
     int height = 0;
     std::vector<Color32> pixels;  // bottom row first, as the public API
     FilterMode filterMode = FilterMode::bilinear;
     uint64_t version = 1;
+    Counted counted{pixels.size() * sizeof(Color32)};
 };
 
 }  // namespace engine

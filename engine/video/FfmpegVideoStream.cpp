@@ -6,6 +6,9 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <type_traits>
+
+#include <dlfcn.h>
 
 #include "engine/video/VideoStream.h"
 
@@ -17,9 +20,113 @@ extern "C" {
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
+#include <libavcodec/version.h>
+#include <libavformat/version.h>
+#include <libavutil/version.h>
+#include <libswresample/version.h>
+#include <libswscale/version.h>
 
 namespace engine {
 namespace {
+
+// FFmpeg is opened when the first video plays rather than linked: its libraries bring over a
+// hundred more with them, and loading and binding those at every launch cost more than the rest of
+// the game's start-up. Opened once, on the worker of the first stream, so no frame waits for it.
+struct Ffmpeg {
+    decltype(&::av_dict_free) av_dict_free = nullptr;
+    decltype(&::av_dict_set) av_dict_set = nullptr;
+    decltype(&::av_find_best_stream) av_find_best_stream = nullptr;
+    decltype(&::av_frame_alloc) av_frame_alloc = nullptr;
+    decltype(&::av_frame_free) av_frame_free = nullptr;
+    decltype(&::av_frame_unref) av_frame_unref = nullptr;
+    decltype(&::av_log_set_level) av_log_set_level = nullptr;
+    decltype(&::av_packet_alloc) av_packet_alloc = nullptr;
+    decltype(&::av_packet_free) av_packet_free = nullptr;
+    decltype(&::av_packet_unref) av_packet_unref = nullptr;
+    decltype(&::av_read_frame) av_read_frame = nullptr;
+    decltype(&::av_strerror) av_strerror = nullptr;
+    decltype(&::avcodec_alloc_context3) avcodec_alloc_context3 = nullptr;
+    decltype(&::avcodec_free_context) avcodec_free_context = nullptr;
+    decltype(&::avcodec_open2) avcodec_open2 = nullptr;
+    decltype(&::avcodec_parameters_to_context) avcodec_parameters_to_context = nullptr;
+    decltype(&::avcodec_receive_frame) avcodec_receive_frame = nullptr;
+    decltype(&::avcodec_send_packet) avcodec_send_packet = nullptr;
+    decltype(&::avformat_alloc_context) avformat_alloc_context = nullptr;
+    decltype(&::avformat_close_input) avformat_close_input = nullptr;
+    decltype(&::avformat_find_stream_info) avformat_find_stream_info = nullptr;
+    decltype(&::avformat_open_input) avformat_open_input = nullptr;
+    decltype(&::swr_alloc_set_opts2) swr_alloc_set_opts2 = nullptr;
+    decltype(&::swr_convert) swr_convert = nullptr;
+    decltype(&::swr_free) swr_free = nullptr;
+    decltype(&::swr_get_out_samples) swr_get_out_samples = nullptr;
+    decltype(&::swr_init) swr_init = nullptr;
+    decltype(&::sws_scale) sws_scale = nullptr;
+    decltype(&::sws_getCachedContext) sws_getCachedContext = nullptr;
+    decltype(&::sws_freeContext) sws_freeContext = nullptr;
+    bool loaded = false;
+    std::string error;  // why the libraries could not be opened
+};
+
+void* openLibrary(const std::string& name, int major, std::string& error) {
+    const std::string file = "lib" + name + ".so." + std::to_string(major);
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle && error.empty()) {
+        const char* why = dlerror();
+        error = "the video libraries are missing (" + (why ? std::string(why) : file) + ")";
+    }
+    return handle;
+}
+
+const Ffmpeg& ff() {
+    static const Ffmpeg loaded = [] {
+        Ffmpeg f;
+        void* avutil = openLibrary("avutil", LIBAVUTIL_VERSION_MAJOR, f.error);
+        void* avcodec = openLibrary("avcodec", LIBAVCODEC_VERSION_MAJOR, f.error);
+        void* avformat = openLibrary("avformat", LIBAVFORMAT_VERSION_MAJOR, f.error);
+        void* swresample = openLibrary("swresample", LIBSWRESAMPLE_VERSION_MAJOR, f.error);
+        void* swscale = openLibrary("swscale", LIBSWSCALE_VERSION_MAJOR, f.error);
+        if (!f.error.empty()) return f;
+        auto bind = [&f](auto& fn, void* library, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
+            if (!fn && f.error.empty()) f.error = std::string("the video libraries lack ") + name;
+        };
+        bind(f.av_dict_free, avutil, "av_dict_free");
+        bind(f.av_dict_set, avutil, "av_dict_set");
+        bind(f.av_find_best_stream, avformat, "av_find_best_stream");
+        bind(f.av_frame_alloc, avutil, "av_frame_alloc");
+        bind(f.av_frame_free, avutil, "av_frame_free");
+        bind(f.av_frame_unref, avutil, "av_frame_unref");
+        bind(f.av_log_set_level, avutil, "av_log_set_level");
+        bind(f.av_packet_alloc, avcodec, "av_packet_alloc");
+        bind(f.av_packet_free, avcodec, "av_packet_free");
+        bind(f.av_packet_unref, avcodec, "av_packet_unref");
+        bind(f.av_read_frame, avformat, "av_read_frame");
+        bind(f.av_strerror, avutil, "av_strerror");
+        bind(f.avcodec_alloc_context3, avcodec, "avcodec_alloc_context3");
+        bind(f.avcodec_free_context, avcodec, "avcodec_free_context");
+        bind(f.avcodec_open2, avcodec, "avcodec_open2");
+        bind(f.avcodec_parameters_to_context, avcodec, "avcodec_parameters_to_context");
+        bind(f.avcodec_receive_frame, avcodec, "avcodec_receive_frame");
+        bind(f.avcodec_send_packet, avcodec, "avcodec_send_packet");
+        bind(f.avformat_alloc_context, avformat, "avformat_alloc_context");
+        bind(f.avformat_close_input, avformat, "avformat_close_input");
+        bind(f.avformat_find_stream_info, avformat, "avformat_find_stream_info");
+        bind(f.avformat_open_input, avformat, "avformat_open_input");
+        bind(f.swr_alloc_set_opts2, swresample, "swr_alloc_set_opts2");
+        bind(f.swr_convert, swresample, "swr_convert");
+        bind(f.swr_free, swresample, "swr_free");
+        bind(f.swr_get_out_samples, swresample, "swr_get_out_samples");
+        bind(f.swr_init, swresample, "swr_init");
+        bind(f.sws_scale, swscale, "sws_scale");
+        bind(f.sws_getCachedContext, swscale, "sws_getCachedContext");
+        bind(f.sws_freeContext, swscale, "sws_freeContext");
+        f.loaded = f.error.empty();
+        // The libraries' own messages stay out of the log: a failure is reported once, by the player.
+        if (f.loaded) f.av_log_set_level(AV_LOG_QUIET);
+        return f;
+    }();
+    return loaded;
+}
 
 constexpr size_t kFramesAhead = 6;
 constexpr int kSoundRate = 44100;
@@ -30,7 +137,7 @@ constexpr int kMaxSide = 4096;
 
 std::string averror(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    ff().av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -40,33 +147,34 @@ struct Demuxed {
     AVCodecContext* codec = nullptr;
     int stream = -1;
     ~Demuxed() {
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        if (!ff().loaded) return;
+        ff().avcodec_free_context(&codec);
+        ff().avformat_close_input(&format);
     }
     // Empty on success, else why not. `optional`: a missing stream of that kind is no error.
     std::string open(const std::filesystem::path& file, AVMediaType kind, const std::atomic<bool>& stop) {
         // Only the container formats a promotional video comes in; nothing else is probed.
         AVDictionary* options = nullptr;
-        av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi", 0);
-        av_dict_set(&options, "protocol_whitelist", "file", 0);
-        format = avformat_alloc_context();
+        ff().av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi", 0);
+        ff().av_dict_set(&options, "protocol_whitelist", "file", 0);
+        format = ff().avformat_alloc_context();
         if (!format) return "out of memory";
         format->interrupt_callback.callback = [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; };
         format->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(&stop);
-        int rc = avformat_open_input(&format, file.string().c_str(), nullptr, &options);
-        av_dict_free(&options);
+        int rc = ff().avformat_open_input(&format, file.string().c_str(), nullptr, &options);
+        ff().av_dict_free(&options);
         if (rc < 0) return "not a video file (" + averror(rc) + ")";
-        if ((rc = avformat_find_stream_info(format, nullptr)) < 0) return "unreadable (" + averror(rc) + ")";
+        if ((rc = ff().avformat_find_stream_info(format, nullptr)) < 0) return "unreadable (" + averror(rc) + ")";
         const AVCodec* decoder = nullptr;
-        stream = av_find_best_stream(format, kind, -1, -1, &decoder, 0);
+        stream = ff().av_find_best_stream(format, kind, -1, -1, &decoder, 0);
         if (stream < 0 || !decoder) return kind == AVMEDIA_TYPE_VIDEO ? "no picture track" : "";
-        codec = avcodec_alloc_context3(decoder);
+        codec = ff().avcodec_alloc_context3(decoder);
         if (!codec) return "out of memory";
-        avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
+        ff().avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
         // Decoded on this worker alone: the promotional clips are small, and the codec's own frame
         // threads would only add threads whose hand-offs the race checker cannot follow.
         codec->thread_count = 1;
-        if ((rc = avcodec_open2(codec, decoder, nullptr)) < 0) return "cannot decode (" + averror(rc) + ")";
+        if ((rc = ff().avcodec_open2(codec, decoder, nullptr)) < 0) return "cannot decode (" + averror(rc) + ")";
         return {};
     }
 };
@@ -153,6 +261,7 @@ private:
     }
 
     void run(const std::filesystem::path& file) {
+        if (!ff().loaded) return fail(ff().error);
         std::shared_ptr<AudioClip> sound;
         if (std::string why = decodeSound(file, sound); !why.empty()) return fail(why);
         {
@@ -168,37 +277,37 @@ private:
         if (std::string why = in.open(file, AVMEDIA_TYPE_AUDIO, stopFlag_); !why.empty() || !in.codec) return why;
         SwrContext* swr = nullptr;
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        if (swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, kSoundRate, &in.codec->ch_layout,
+        if (ff().swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, kSoundRate, &in.codec->ch_layout,
                                 in.codec->sample_fmt, in.codec->sample_rate, 0, nullptr) < 0 ||
-            swr_init(swr) < 0) {
-            swr_free(&swr);
+            ff().swr_init(swr) < 0) {
+            ff().swr_free(&swr);
             return {};  // a sound track we cannot convert: the pictures play silent
         }
         std::vector<int16_t> samples;
-        AVPacket* packet = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
+        AVPacket* packet = ff().av_packet_alloc();
+        AVFrame* frame = ff().av_frame_alloc();
         auto drain = [&] {
-            while (avcodec_receive_frame(in.codec, frame) == 0) {
-                const int room = swr_get_out_samples(swr, frame->nb_samples);
+            while (ff().avcodec_receive_frame(in.codec, frame) == 0) {
+                const int room = ff().swr_get_out_samples(swr, frame->nb_samples);
                 if (room <= 0 || samples.size() + static_cast<size_t>(room) * kSoundChannels > kMaxSoundSamples) break;
                 size_t at = samples.size();
                 samples.resize(at + static_cast<size_t>(room) * kSoundChannels);
                 uint8_t* outData = reinterpret_cast<uint8_t*>(samples.data() + at);
-                int got = swr_convert(swr, &outData, room, const_cast<const uint8_t**>(frame->extended_data),
+                int got = ff().swr_convert(swr, &outData, room, const_cast<const uint8_t**>(frame->extended_data),
                                       frame->nb_samples);
                 samples.resize(at + static_cast<size_t>(std::max(got, 0)) * kSoundChannels);
-                av_frame_unref(frame);
+                ff().av_frame_unref(frame);
             }
         };
-        while (!stopFlag_ && av_read_frame(in.format, packet) >= 0) {
-            if (packet->stream_index == in.stream && avcodec_send_packet(in.codec, packet) >= 0) drain();
-            av_packet_unref(packet);
+        while (!stopFlag_ && ff().av_read_frame(in.format, packet) >= 0) {
+            if (packet->stream_index == in.stream && ff().avcodec_send_packet(in.codec, packet) >= 0) drain();
+            ff().av_packet_unref(packet);
         }
-        avcodec_send_packet(in.codec, nullptr);
+        ff().avcodec_send_packet(in.codec, nullptr);
         drain();
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        swr_free(&swr);
+        ff().av_frame_free(&frame);
+        ff().av_packet_free(&packet);
+        ff().swr_free(&swr);
         if (!samples.empty()) clip = AudioClip::CreateFromSamples(file.filename().string(), std::move(samples), kSoundRate, kSoundChannels);
         return {};
     }
@@ -212,13 +321,13 @@ private:
         const int outW = std::max(1, static_cast<int>(w * scale)), outH = std::max(1, static_cast<int>(h * scale));
         const AVRational base = in.format->streams[in.stream]->time_base;
         SwsContext* sws = nullptr;
-        AVPacket* packet = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
+        AVPacket* packet = ff().av_packet_alloc();
+        AVFrame* frame = ff().av_frame_alloc();
         double lastSeconds = -1;
         std::string why;
         auto drain = [&]() -> bool {
-            while (avcodec_receive_frame(in.codec, frame) == 0) {
-                sws = sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+            while (ff().avcodec_receive_frame(in.codec, frame) == 0) {
+                sws = ff().sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                            outW, outH, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
                 if (!sws) {
                     why = "cannot convert the pictures";
@@ -231,31 +340,31 @@ private:
                 // Written bottom row first: start at the last row and step back.
                 uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(out.pixels.data() + static_cast<size_t>(outH - 1) * outW)};
                 int dstStride[4] = {-outW * 4};
-                sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+                ff().sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
                 int64_t pts = frame->best_effort_timestamp;
                 double seconds = pts == AV_NOPTS_VALUE ? lastSeconds + 1.0 / 30 : pts * av_q2d(base);
                 if (seconds < 0) seconds = 0;
                 lastSeconds = seconds;
                 out.seconds = seconds;
-                av_frame_unref(frame);
+                ff().av_frame_unref(frame);
                 if (!push(std::move(out))) return false;
             }
             return true;
         };
         bool going = true;
         while (going && !stopFlag_) {
-            int rc = av_read_frame(in.format, packet);
+            int rc = ff().av_read_frame(in.format, packet);
             if (rc < 0) break;
-            if (packet->stream_index == in.stream && avcodec_send_packet(in.codec, packet) >= 0) going = drain();
-            av_packet_unref(packet);
+            if (packet->stream_index == in.stream && ff().avcodec_send_packet(in.codec, packet) >= 0) going = drain();
+            ff().av_packet_unref(packet);
         }
         if (going && !stopFlag_) {
-            avcodec_send_packet(in.codec, nullptr);
+            ff().avcodec_send_packet(in.codec, nullptr);
             drain();
         }
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        sws_freeContext(sws);
+        ff().av_frame_free(&frame);
+        ff().av_packet_free(&packet);
+        ff().sws_freeContext(sws);
         if (!why.empty()) return why;
         {
             std::lock_guard lock(mutex_);
@@ -295,12 +404,6 @@ private:
 bool VideoStream::Available() { return true; }
 
 std::unique_ptr<VideoStream> VideoStream::Open(const std::filesystem::path& file, int maxWidth, int maxHeight) {
-    // The libraries' own messages stay out of the log: a failure is reported once, by the player.
-    static const bool quiet = [] {
-        av_log_set_level(AV_LOG_QUIET);
-        return true;
-    }();
-    (void)quiet;
     return std::make_unique<FfmpegVideoStream>(file, maxWidth, maxHeight);
 }
 

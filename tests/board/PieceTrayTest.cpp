@@ -93,6 +93,31 @@ TEST_F(PieceTrayTest, HiddenPooledCellsLetGoOfTheLastLevelsPicture) {
     EXPECT_EQ(piece(0)->drags.front()->contentImage->GetTexture(), picture) << "the cell in use shows the new one";
 }
 
+// Nothing on the other screens holds the picture of the level left behind: neither the finished
+// picture, nor the cells on the board and in the tray, nor the eye button's overlay.
+TEST_F(PieceTrayTest, LeavingTheLevelScreenLetsGoOfItsPicture) {
+    const struct {
+        const char* name;
+        EGameMode mode;
+    } cases[] = {{"campaign: back to the map", EGameMode::campaign},
+                 {"daily challenge: back closes", EGameMode::daily_challenge}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        picture = std::make_shared<engine::Texture>(720, 720);
+        open(singles(3), c.mode);
+        place(piece(0));
+        events->InjectTap(0, *engine::Raycaster::RectPointToScreen(controls->peekBtn->GetNode()));
+        app.RunFor(0.2);
+        ASSERT_TRUE(piece(0)->equiped());
+        std::weak_ptr<engine::Texture> shown = picture;
+        picture.reset();
+        press(controls->backBtn);
+        app.RunFor(3);
+        EXPECT_FALSE(board->panel->ActiveSelf());
+        EXPECT_TRUE(shown.expired()) << "the picture of the level left is still held";
+    }
+}
+
 TEST_F(PieceTrayTest, APieceWithoutCellsIsLeftOutAndLoggedOnce) {
     LevelData level = makeLevel({{{{0, 0}}, {-200, -300}}, {{}, {0, -300}}, {{{1, 0}}, {200, -300}}}, 2, 7);
     open(level);

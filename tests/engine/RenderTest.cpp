@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/resources/Sprite.h"
 #include "engine/resources/Texture.h"
 #include "engine/ui/Anchor.h"
@@ -528,6 +529,32 @@ TEST(ScreenshotTest, WritesAPngOfTheOutputSize) {
     std::filesystem::remove_all(path.parent_path());
     EXPECT_FALSE(renderer->SaveScreenshot("/proc/no-such-folder/shot.png"));
     Screen::SetSize(savedW, savedH);
+}
+
+// The uploaded copy of a texture goes with the texture, and the buffer uploads convert pixels in
+// (picture-sized after a picture) goes once uploads have stopped for a sweep interval, while a
+// texture uploaded every frame keeps it.
+TEST(TextureCacheTest, CopiesAndTheUploadBufferDoNotOutliveTheirUse) {
+    auto renderer = Renderer::CreateHeadless(120, 240);
+    ASSERT_TRUE(renderer);
+    TextureCache& cache = renderer->Textures();
+    auto picture = std::make_shared<Texture>(400, 300);
+    ASSERT_TRUE(cache.Get(picture));
+    EXPECT_EQ(cache.Bytes(), 400u * 300u * 4u);
+    EXPECT_GE(cache.ScratchBytes(), 400u * 300u * 4u);
+    cache.Sweep();  // uploads happened in this interval: the buffer stays for the next one
+    EXPECT_GE(cache.ScratchBytes(), 400u * 300u * 4u);
+    picture->Apply();
+    ASSERT_TRUE(cache.Get(picture));  // edited: uploaded again
+    cache.Sweep();
+    EXPECT_GE(cache.ScratchBytes(), 400u * 300u * 4u) << "a texture still being uploaded keeps the buffer";
+    picture.reset();
+    cache.Sweep();
+    EXPECT_EQ(cache.Size(), 0u);
+    EXPECT_EQ(cache.Bytes(), 0u);
+    EXPECT_EQ(cache.ScratchBytes(), 0u);
+    auto next = std::make_shared<Texture>(8, 8);
+    EXPECT_TRUE(cache.Get(next)) << "uploads still work after the buffer went";
 }
 
 // Headless, frames are drawn only when asked, unless every frame is to be drawn as a window would.

@@ -396,3 +396,30 @@ TEST(SpriteTest, WindowInPixelsUnitsAndFractions) {
 }
 
 }  // namespace
+
+// The census the memory checks read: every texture alive, copies and decoded pictures included, and
+// nothing left counted once they are gone.
+TEST(TextureCensusTest, CountsEveryLiveTextureAndItsPixelBytes) {
+    const size_t count = Texture::LiveCount(), bytes = Texture::LiveBytes();
+    {
+        Texture a(10, 4);
+        EXPECT_EQ(Texture::LiveCount(), count + 1);
+        EXPECT_EQ(Texture::LiveBytes(), bytes + 160);
+        Texture b = a;
+        EXPECT_EQ(Texture::LiveCount(), count + 2);
+        EXPECT_EQ(Texture::LiveBytes(), bytes + 320);
+        b = Texture(2, 2);
+        EXPECT_EQ(Texture::LiveCount(), count + 2);
+        EXPECT_EQ(Texture::LiveBytes(), bytes + 160 + 16);
+        auto resized = a.Resized(20, 8);
+        ASSERT_TRUE(resized);
+        EXPECT_EQ(Texture::LiveBytes(), bytes + 160 + 16 + 640);
+        auto png = a.EncodeToPNG();
+        auto decoded = Texture::LoadFromMemory(png.data(), png.size(), "census");
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(Texture::LiveCount(), count + 4);
+        EXPECT_EQ(Texture::LiveBytes(), bytes + 160 + 16 + 640 + 160);
+    }
+    EXPECT_EQ(Texture::LiveCount(), count);
+    EXPECT_EQ(Texture::LiveBytes(), bytes);
+}

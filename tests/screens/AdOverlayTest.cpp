@@ -106,3 +106,31 @@ TEST_F(AdOverlayTest, TheBannerIsAStripAlongTheBottomWithAHouseAdvertOfACollecti
     overlay->HideBanner();
     EXPECT_FALSE(overlay->BannerShowing());
 }
+
+// A house advert shows a whole decoded collection picture; once hidden it must not stay in memory.
+TEST_F(AdOverlayTest, TheCardAndTheBannerLetGoOfTheirPictureOnceHidden) {
+    write("Maps/Map 001/Map Content.txt", R"({"category":"Seasons","star_requirement":0})");
+    std::filesystem::create_directories(folder / "Maps/Map 001/Level 000");
+    std::filesystem::copy_file(std::string(MOSIVO_FIXTURES) + "/pictures/baseline.jpg",
+                               folder / "Maps/Map 001/Level 000/picture.jpg");
+
+    overlay->ShowFullScreen(EAdFormat::rewarded, 15, nullptr, [this] { ++closed; });
+    std::weak_ptr<engine::Texture> cardPicture = overlay->picture->GetTexture();
+    ASSERT_FALSE(cardPicture.expired());
+    app.RunFor(1);
+    press(overlay->closeButton);
+    ASSERT_EQ(closed, 1);
+    app.RunFor(0.5);
+    EXPECT_TRUE(cardPicture.expired()) << "the closed card still holds its picture";
+
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing == 0 ? "first banner" : "banner shown again");
+        overlay->ShowBanner();
+        app.Step();
+        std::weak_ptr<engine::Texture> bannerPicture = overlay->bannerPicture->GetTexture();
+        ASSERT_FALSE(bannerPicture.expired()) << "a shown banner has its picture";
+        overlay->HideBanner();
+        app.Step();
+        EXPECT_TRUE(bannerPicture.expired()) << "the hidden banner still holds its picture";
+    }
+}
