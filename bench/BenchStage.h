@@ -10,9 +10,13 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "board/GroupGenerator.h"
 #include "board/LevelData.h"
+#include "board/PolygonDrag.h"
+#include "board/PolygonGroup.h"
 #include "board/SlotGenerator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
@@ -21,6 +25,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Raycaster.h"
 #include "progress/DataManager.h"
 #include "scenes/GameScenes.h"
 
@@ -52,14 +58,15 @@ inline LevelData BigLevel(int columns, int rows, int pieceCells) {
 
 inline double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The game's main scene, built as the game builds it, on the packaged content.
+// The game's main scene, built as the game builds it, on the packaged content; headless, or in a
+// window (which draws and presents every frame).
 struct GameStage {
-    GameStage() {
+    explicit GameStage(bool window = false) {
         engine::Log::SetQuiet(true);
         engine::Prefs::Use(store.get());
         engine::AudioSystem::UseSilent();
         engine::Resources::SetRoot(MOSIVO_BENCH_CONTENT);
-        renderer = engine::Renderer::CreateHeadless(540, 960);
+        renderer = window ? engine::Renderer::CreateWindow("Mosivo", 540, 960) : engine::Renderer::CreateHeadless(540, 960);
         if (renderer) renderer->Attach(app);
         scenes::RegisterGameScenes(app);
         app.CreateScene("Main");
@@ -93,6 +100,23 @@ struct GameStage {
     SlotGenerator* board = nullptr;
     DataManager* data = nullptr;
 };
+
+// Picks up the first piece showing in the tray where a player would touch it; the finger's screen
+// point, or nothing when no piece answers the touch.
+inline std::optional<engine::Vector2> PickUpPiece(GameStage& stage, engine::EventSystem& events) {
+    for (PolygonGroup* piece : stage.board->groupGenerator->groups) {
+        engine::Node* touch = piece->drags.front()->edge->Find("Touch");
+        auto at = touch ? engine::Raycaster::RectPointToScreen(touch) : std::nullopt;
+        if (!at || engine::Raycaster::Raycast(*at) != touch) continue;
+        events.InjectPointerDown(0, *at);
+        stage.app.Step();
+        events.InjectPointerMove(0, *at + engine::Vector2{0, 40});
+        stage.app.Step();
+        if (events.DraggedNode(0)) return *at;
+        events.InjectPointerUp(0, *at);
+    }
+    return std::nullopt;
+}
 
 // The median time of one full-screen copy of an opaque 540 × 960 picture on `renderer`.
 inline double FullScreenCopySeconds(engine::Renderer& renderer) {

@@ -72,23 +72,6 @@ void BM_Board300Cells(benchmark::State& state) {
 }
 BENCHMARK(BM_Board300Cells)->Args({540, 1})->Args({540, 0})->Args({1080, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Picks up the first piece showing in the tray where a player would touch it; the finger's screen
-// point, or nothing when no piece answers the touch.
-std::optional<engine::Vector2> PickUpPiece(bench::GameStage& stage, engine::EventSystem& events) {
-    for (PolygonGroup* piece : stage.board->groupGenerator->groups) {
-        engine::Node* touch = piece->drags.front()->edge->Find("Touch");
-        auto at = touch ? engine::Raycaster::RectPointToScreen(touch) : std::nullopt;
-        if (!at || engine::Raycaster::Raycast(*at) != touch) continue;
-        events.InjectPointerDown(0, *at);
-        stage.app.Step();
-        events.InjectPointerMove(0, *at + engine::Vector2{0, 40});
-        stage.app.Step();
-        if (events.DraggedNode(0)) return *at;
-        events.InjectPointerUp(0, *at);
-    }
-    return std::nullopt;
-}
-
 // A frame of play on the game's level screen at 540 × 960: update (Application::Step) plus the
 // software render, the level open and its opening animations over. Arguments: the level (0 = a
 // made-up level of 20 × 20 cells (400), 1 = the largest shipped level) and what the player does
@@ -107,7 +90,7 @@ void BM_PlayFrame(benchmark::State& state) {
     else stage.OpenLargestShipped();
     auto* events = stage.app.FindObjectOfType<engine::EventSystem>();
     std::optional<engine::Vector2> finger;
-    if (state.range(1) != 0 && (!events || !(finger = PickUpPiece(stage, *events)))) {
+    if (state.range(1) != 0 && (!events || !(finger = bench::PickUpPiece(stage, *events)))) {
         state.SkipWithError("no piece picked up");
         return;
     }

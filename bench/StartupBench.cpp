@@ -3,7 +3,17 @@
 // screen ready (its cards shown and drawn), and, for scale, reading and parsing everything the home
 // screen shows with nothing else around. Run with SDL_VIDEODRIVER=dummy, one benchmark per process:
 //   startup_bench --benchmark_filter=FirstFrame   (then =MapReady, then =ReadCatalogueBare)
+// From the outside, the game binary launched headless to draw its first frame and quit, against the
+// same binary printing its help (what loading the program costs before main does anything):
+//   startup_bench --benchmark_filter=Launch
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
 
 #include "bench/BenchStage.h"
 #include "engine/json/Json.h"
@@ -82,5 +92,41 @@ void BM_ReadCatalogueBare(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadCatalogueBare)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Runs the game binary with `args` to its exit (output to /dev/null); false if it failed.
+bool runGame(std::vector<std::string> args) {
+    args.insert(args.begin(), MOSIVO_GAME_BINARY);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    int status = 0;
+    return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Launch, the loading screen's first frame drawn (every frame is drawn, as in a window), quit.
+void BM_LaunchFirstFrame(benchmark::State& state) {
+    const auto data = std::filesystem::temp_directory_path() / ("mosivo-launch-bench-" + std::to_string(getpid()));
+    runGame({"--headless", "--data-dir", data.string(), "--seconds", "0.001"});  // the first run makes the store
+    for (auto _ : state)
+        if (!runGame({"--headless", "--draw-every-frame", "--data-dir", data.string(), "--seconds", "0.001"}))
+            state.SkipWithError("the game did not run");
+    std::error_code error;
+    std::filesystem::remove_all(data, error);
+}
+BENCHMARK(BM_LaunchFirstFrame)->Repetitions(5)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Launch, print the help, quit: the cost of loading the program and its libraries.
+void BM_LaunchHelp(benchmark::State& state) {
+    for (auto _ : state)
+        if (!runGame({"--help"})) state.SkipWithError("the game did not run");
+}
+BENCHMARK(BM_LaunchHelp)->Repetitions(5)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

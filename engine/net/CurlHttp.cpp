@@ -4,7 +4,12 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <type_traits>
 
+#include <dlfcn.h>
+
+// Called through pointers, so the checking macros that stand in for these calls are left out.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
 #include "engine/net/Downloader.h"
@@ -52,17 +57,61 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return (*t->cancel && (*t->cancel)()) ? 1 : 0;
 }
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is opened with the first transfer rather than linked: it brings some thirty libraries
+// (TLS, Kerberos, LDAP, SSH...) whose loading and binding cost every launch about a third of the
+// time the process took to reach main. The first transfer runs on a worker thread, so no frame
+// waits for it.
+struct Curl {
+    decltype(&::curl_global_init) globalInit = nullptr;
+    decltype(&::curl_easy_init) init = nullptr;
+    decltype(&::curl_easy_setopt) setopt = nullptr;
+    decltype(&::curl_easy_perform) perform = nullptr;
+    decltype(&::curl_easy_getinfo) getinfo = nullptr;
+    decltype(&::curl_easy_strerror) strerror = nullptr;
+    decltype(&::curl_easy_cleanup) cleanup = nullptr;
+    decltype(&::curl_slist_append) slistAppend = nullptr;
+    decltype(&::curl_slist_free_all) slistFreeAll = nullptr;
+    std::string error;  // why downloads cannot run; empty when they can
+};
+
+const Curl& openCurl() {
+    static const Curl api = [] {
+        Curl c;
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            c.error = std::string("downloads are off: libcurl cannot be opened (") + (why ? why : "libcurl.so.4") + ")";
+            return c;
+        }
+        auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
+            if (!fn && c.error.empty()) c.error = std::string("downloads are off: libcurl lacks ") + name;
+        };
+        bind(c.globalInit, "curl_global_init");
+        bind(c.init, "curl_easy_init");
+        bind(c.setopt, "curl_easy_setopt");
+        bind(c.perform, "curl_easy_perform");
+        bind(c.getinfo, "curl_easy_getinfo");
+        bind(c.strerror, "curl_easy_strerror");
+        bind(c.cleanup, "curl_easy_cleanup");
+        bind(c.slistAppend, "curl_slist_append");
+        bind(c.slistFreeAll, "curl_slist_free_all");
+        if (c.error.empty()) c.globalInit(CURL_GLOBAL_DEFAULT);
+        return c;
+    }();
+    return api;
 }
 
 }  // namespace
 
 HttpResponse PerformHttp(const HttpRequest& request, const std::function<bool()>& cancel) {
-    initCurlOnce();
+    const Curl& api = openCurl();
     HttpResponse response;
-    CURL* curl = curl_easy_init();
+    if (!api.error.empty()) {
+        response.error = api.error;
+        return response;
+    }
+    CURL* curl = api.init();
     if (!curl) {
         response.error = "cannot start a transfer";
         return response;
@@ -70,40 +119,40 @@ HttpResponse PerformHttp(const HttpRequest& request, const std::function<bool()>
     Transfer t{&request, &response, &cancel};
     char errorText[CURL_ERROR_SIZE] = {};
     auto timeoutMs = static_cast<long>(request.timeoutSeconds > 0 ? request.timeoutSeconds * 1000 : 10000);
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Mosivo");
+    api.setopt(curl, CURLOPT_URL, request.url.c_str());
+    api.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    api.setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api.setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api.setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
+    api.setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    api.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    api.setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
+    api.setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    api.setopt(curl, CURLOPT_WRITEDATA, &t);
+    api.setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    api.setopt(curl, CURLOPT_HEADERDATA, &t);
+    api.setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    api.setopt(curl, CURLOPT_XFERINFODATA, &t);
+    api.setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    api.setopt(curl, CURLOPT_USERAGENT, "Mosivo");
     curl_slist* headers = nullptr;
     if (request.method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        api.setopt(curl, CURLOPT_POST, 1L);
+        api.setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        api.setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         std::string type = "Content-Type: " + (request.contentType.empty() ? std::string("application/octet-stream")
                                                                             : request.contentType);
-        headers = curl_slist_append(headers, type.c_str());
-        headers = curl_slist_append(headers, "Expect:");
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        headers = api.slistAppend(headers, type.c_str());
+        headers = api.slistAppend(headers, "Expect:");
+        api.setopt(curl, CURLOPT_HTTPHEADER, headers);
     }
 
-    CURLcode code = curl_easy_perform(curl);
+    CURLcode code = api.perform(curl);
     if (code == CURLE_OK) {
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        api.getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         response.completed = true;
         response.status = status == 0 ? 200 : status;  // file:// has no status line
     } else {
@@ -113,10 +162,10 @@ HttpResponse PerformHttp(const HttpRequest& request, const std::function<bool()>
         else if (code == CURLE_ABORTED_BY_CALLBACK)
             response.error = "cancelled";
         else
-            response.error = errorText[0] ? errorText : curl_easy_strerror(code);
+            response.error = errorText[0] ? errorText : api.strerror(code);
     }
-    if (headers) curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    if (headers) api.slistFreeAll(headers);
+    api.cleanup(curl);
     return response;
 }
 

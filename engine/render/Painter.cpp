@@ -17,6 +17,84 @@ bool integral(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
 Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
     vertices_.reserve(4096);
     indices_.reserve(8192);
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+Painter::~Painter() {
+    for (Stretched& s : stretched_) SDL_DestroyTexture(s.texture);
+    if (frame_) SDL_DestroyTexture(frame_);
+}
+
+bool Painter::cuts(const SDL_FRect& dst) const {
+    if (!clipped_) return false;
+    return dst.x < static_cast<float>(clip_.x) || dst.y < static_cast<float>(clip_.y) ||
+           dst.x + dst.w > static_cast<float>(clip_.x + clip_.w) || dst.y + dst.h > static_cast<float>(clip_.y + clip_.h);
+}
+
+// SDL's software renderer scales a copy that a clip cuts from a source rect rounded to whole texels,
+// so its part inside the clip is sampled a little differently from the same copy drawn whole. Cut
+// copies of smoothly filtered textures are therefore scaled whole into a kept texture of their size
+// first (as SDL itself does where a copy crosses the edge of its target) and that is copied, unscaled,
+// inside the clip: a frame drawn again only where it changed matches the frame drawn whole.
+void Painter::copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
+    ++stats_.draws;
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    if (!software_ || (src.w == w && src.h == h) || !cuts(dst) || SDL_GetTextureScaleMode(texture, &mode) != 0 ||
+        mode == SDL_ScaleModeNearest) {
+        SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        return;
+    }
+    SDL_Texture* scaled = stretchedCopy(texture, src, w, h);
+    if (!scaled) {
+        SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        return;
+    }
+    SDL_BlendMode blend;
+    uint8_t r, g, b, a;
+    SDL_GetTextureBlendMode(texture, &blend);
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    SDL_SetTextureBlendMode(scaled, blend);
+    SDL_SetTextureColorMod(scaled, r, g, b);
+    SDL_SetTextureAlphaMod(scaled, a);
+    SDL_RenderCopyF(renderer_, scaled, nullptr, &dst);
+}
+
+SDL_Texture* Painter::stretchedCopy(SDL_Texture* texture, const SDL_Rect& src, int w, int h) {
+    for (Stretched& s : stretched_)
+        if (s.source == texture && s.w == w && s.h == h && s.src.x == src.x && s.src.y == src.y && s.src.w == src.w &&
+            s.src.h == src.h) {
+            s.used = frames_;
+            return s.texture;
+        }
+    // In the texture's own pixel format, as SDL's scaling keeps it: the copy out blends the same.
+    uint32_t format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+    SDL_Texture* made = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!made) return nullptr;
+    // Scaled as the texture is, with nothing blended or tinted: the copy out of it does that.
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_BlendMode blend;
+    uint8_t r, g, b, a;
+    SDL_GetTextureBlendMode(texture, &blend);
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    SDL_SetRenderTarget(renderer_, made);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_RenderCopy(renderer_, texture, &src, nullptr);
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+    SDL_SetRenderTarget(renderer_, target);
+    // A new target starts unclipped: the clip in force is set again.
+    SDL_RenderSetClipRect(renderer_, clipped_ ? &clip_ : nullptr);
+    stretched_.push_back({texture, src, w, h, made, frames_});
+    stretchedPixels_ += static_cast<int64_t>(w) * h;
+    return made;
 }
 
 void Painter::Flush() {
@@ -156,8 +234,7 @@ void Painter::pictureNow(const Affine2& m, const Rect& r, const TextureRef& t, c
         SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
         Flush();
         prepare(t, color);
-        SDL_RenderCopyF(renderer_, t.texture, &src, &dst);
-        ++stats_.draws;
+        copy(t.texture, src, dst);
         return;
     }
     begin(t.texture, t.opaque && color.a == 255);
@@ -197,8 +274,7 @@ void Painter::slicedNow(const Affine2& m, const Rect& r, const TextureRef& t, co
                 SDL_FRect dst{px[i], py[j + 1], px[i + 1] - px[i], py[j] - py[j + 1]};
                 SDL_Rect src{tx[i], ty[j + 1], tx[i + 1] - tx[i], ty[j] - ty[j + 1]};
                 if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) continue;
-                SDL_RenderCopyF(renderer_, t.texture, &src, &dst);
-                ++stats_.draws;
+                copy(t.texture, src, dst);
             }
         return;
     }

@@ -21,7 +21,7 @@ struct DrawStats {
     int nodes = 0;   // active nodes visited
     int draws = 0;   // primitives sent to SDL
     int culled = 0;  // primitives skipped as off-screen
-    int reused = 0;  // primitives not drawn again: the unchanged start of the frame was copied whole
+    int reused = 0;  // primitives not drawn again: their pixels were copied with the kept last frame
 };
 
 // A nine-slice frame as four distances from the edges (left, bottom, right, top).
@@ -37,23 +37,36 @@ struct TextureRef {
 };
 
 // Between BeginFrame and EndFrame the primitives are recorded, not drawn; EndFrame draws them. The
-// start of a frame that is the same as the last frame's (the backdrop, the panels, a board nobody
-// touches) is kept in a texture and copied whole, unstretched, and only what follows the first change
-// is drawn again. Outside a frame, primitives are drawn at once.
+// whole frame is kept in a texture and copied to the viewport; each primitive names what drew it (its
+// source), so the next frame's primitives are matched with the last frame's, and only the screen
+// rects where something changed (moved, recoloured, appeared, went away, changed order) are drawn
+// again, clipped to those rects. A still screen costs the recording and one copy. Outside a frame,
+// primitives are drawn at once.
 class Painter {
 public:
     explicit Painter(SDL_Renderer* renderer);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
 
     // Call before each frame's drawing with the viewport's size in pixels (for culling) and the colour
-    // the frame starts from (EndFrame covers the whole viewport with it or with the kept start).
+    // the frame starts from (EndFrame covers the whole viewport with it, or with the kept last frame).
     void BeginFrame(int viewportWidth, int viewportHeight, SDL_Color background = {0, 0, 0, 255});
     // Draws the frame recorded since BeginFrame.
     void EndFrame();
-    // Keeping the unchanged start of frames (on by default where the renderer can draw into a texture).
+    // Keeping the last frame and drawing only what changed (on by default where the renderer can
+    // draw into a texture).
     void SetReuse(bool reuse) { reuse_ = reuse; }
-    // The texture caches call this whenever an SDL texture is made, changed or freed: a frame drawn
-    // from other textures is not the same frame, whatever its primitives.
-    static void NoteTextureChange() { ++textureChanges_; }
+    // The texture caches call this whenever an SDL texture is made, changed or freed: what was drawn
+    // from it is drawn again. Without a texture: every texture may have changed (a lost GPU device),
+    // and every frame is drawn whole once.
+    static void NoteTextureChange(const SDL_Texture* texture = nullptr) {
+        changedTextures_[textureChanges_ % kChangeRing] = texture;
+        ++textureChanges_;
+    }
+    // What drew the primitives that follow (a component, and what it draws for, e.g. a shadow): the
+    // key that matches them with the last frame's. Primitives of one source are told apart by order.
+    void SetSource(const void* source, const void* role = nullptr);
 
     // Clipping to a rect of viewport pixels, or none (nullptr).
     void SetClip(const SDL_Rect* clip);
@@ -78,10 +91,12 @@ public:
     DrawStats& Stats() { return stats_; }
 
 private:
-    enum class Kind : uint8_t { fill, picture, sliced, hexagon, clip };
+    enum class Kind : uint8_t { fill, picture, sliced, hexagon };
     struct Command {
         Kind kind = Kind::fill;
-        bool flag = false;  // sliced: centre; clip: clipped
+        bool flag = false;     // sliced: centre
+        bool clipped = false;  // drawn inside `clip`
+        uint64_t key = 0;      // its source and its place among the source's primitives
         Affine2 m;
         Rect r;
         TextureRef t;
@@ -93,11 +108,20 @@ private:
         SDL_Rect clip{};
     };
     static bool same(const Command& a, const Command& b);
+    Command& record(Kind kind);
     void execute(const Command& c);
-    // Draws commands [from, to) into the current target.
-    void run(size_t from, size_t to);
-    bool snapshotReady(int width, int height);
-    void copySnapshot(SDL_Texture* snapshot);
+    // Draws every command into the current target, each inside its clip and inside `area` if given.
+    void run(const SDL_Rect* area);
+    bool frameReady(int width, int height);
+    void copyFrame();
+    // The screen rects that differ from the last frame: false when the frame must be drawn whole.
+    bool findDamage();
+    void damage(const Command& c);
+    void addDamage(SDL_Rect r);
+    SDL_Rect bounds(const Command& c) const;
+    // Drawn as a scaled SDL copy that a clip would make sample differently (see copy).
+    bool stretched(const Command& c) const;
+    bool texturesChangedSince(uint64_t changes, std::vector<const SDL_Texture*>& out) const;
 
     void fillNow(const Affine2& m, const Rect& r, SDL_Color color);
     void pictureNow(const Affine2& m, const Rect& r, const TextureRef& t, const RectF& uv, SDL_Color color);
@@ -106,6 +130,12 @@ private:
     void hexagonNow(const Affine2& m, const Rect& r, const TextureRef& t, const RectF& uv, SDL_Color color,
                     float borderWidth, SDL_Color borderColor);
     void clipNow(const SDL_Rect* clip);
+    // An axis-aligned copy of `src` onto whole pixels, with the texture's blending and tint as set.
+    void copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
+    bool cuts(const SDL_FRect& dst) const;  // the clip in force leaves out part of dst
+    SDL_Texture* stretchedCopy(SDL_Texture* texture, const SDL_Rect& src, int w, int h);
+    // Frees kept scaled copies of changed textures (all: `everything`) and those long unused.
+    void sweepStretched(bool everything);
     bool visible(const Affine2& m, const Rect& r) const;
     static bool axisAligned(const Affine2& m);
     void vertex(const Affine2& m, float x, float y, SDL_Color c, float u, float v);
@@ -125,18 +155,41 @@ private:
     SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
     int base_ = 0;                      // first vertex of the primitive being added
     SDL_Texture* white_ = nullptr;
+    bool software_ = false;
+    // Scaled copies kept for cut copies (see copy), freed when unused for a while or their source changes.
+    struct Stretched {
+        SDL_Texture* source;
+        SDL_Rect src;
+        int w, h;
+        SDL_Texture* texture;
+        uint64_t used;
+    };
+    std::vector<Stretched> stretched_;
+    int64_t stretchedPixels_ = 0;
+    uint64_t frames_ = 0;
 
-    // The frame being recorded, the last frame's primitives and the kept start of it.
+    // The frame being recorded, the last frame's primitives and the texture that keeps its pixels.
     bool recording_ = false;
     bool reuse_ = true;
     SDL_Color background_{0, 0, 0, 255};
+    bool recordClipped_ = false;  // the clip the primitives being recorded are drawn in
+    SDL_Rect recordClip_{};
+    uint64_t sourceKey_ = 0;
+    uint64_t sourceCount_ = 0;  // primitives recorded for the source so far
     std::vector<Command> commands_, lastCommands_;
     uint64_t lastTextureChanges_ = 0;
     int lastWidth_ = 0, lastHeight_ = 0;
-    SDL_Texture* snapshots_[2] = {nullptr, nullptr};  // two, so a longer start can be copied from a shorter
-    int snapshotWidth_ = 0, snapshotHeight_ = 0;
-    int current_ = 0;                                 // the snapshot in use
-    size_t kept_ = 0;                                 // primitives it holds; 0: none
+    SDL_Texture* frame_ = nullptr;  // the last frame's pixels; none until one is drawn whole
+    bool frameValid_ = false;
+    int frameWidth_ = 0, frameHeight_ = 0;
+    std::vector<SDL_Rect> damage_;               // disjoint rects to draw again this frame
+    std::vector<const SDL_Texture*> changed_;    // textures changed since the last frame
+    // Key → first place of a frame's primitives (open addressing), for matching when the frames part.
+    using KeyTable = std::vector<std::pair<uint64_t, uint32_t>>;
+    static void index(const std::vector<Command>& commands, KeyTable& table);
+    KeyTable newIndex_, lastIndex_;
+    static constexpr uint64_t kChangeRing = 32;
+    static inline const SDL_Texture* changedTextures_[kChangeRing] = {};
     static inline uint64_t textureChanges_ = 0;
     DrawStats stats_;
 };

@@ -1,14 +1,29 @@
-// The painter's frames: primitives recorded between BeginFrame and EndFrame, compared with the last
-// frame's, and the unchanged start of a frame kept in a texture and copied instead of drawn again.
+// The painter's frames: primitives recorded between BeginFrame and EndFrame, matched with the last
+// frame's by their source, and only the screen rects where they differ drawn again over the kept
+// last frame.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "engine/render/Painter.h"
 
 namespace engine {
 
 namespace {
 
-// Frames whose unchanged start is shorter than this are drawn whole: copying the kept start would
-// cost more than drawing it.
-constexpr size_t kWorthKeeping = 8;
+// More damaged rects than this are merged into fewer, larger ones (each rect is a pass over the
+// frame's primitives).
+constexpr size_t kMostDamageRects = 6;
+// Damage over more than this share of the viewport: the frame is drawn whole (cheaper than passes).
+constexpr double kWholeFrameShare = 0.5;
+// Pixels around a primitive's rect that its drawing may touch (rounding to whole pixels).
+constexpr int kBoundsMargin = 2;
+constexpr uint32_t kNoPlace = std::numeric_limits<uint32_t>::max();
+
+uint64_t mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h * 0xff51afd7ed558ccdull;
+}
 
 bool equal(const Affine2& a, const Affine2& b) {
     return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
@@ -21,12 +36,23 @@ bool equal(const Edges& a, const Edges& b) {
 bool equal(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 bool equal(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
+bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+int64_t area(const SDL_Rect& r) { return empty(r) ? 0 : int64_t{r.w} * r.h; }
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+bool overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
 }  // namespace
 
 // Whether two recorded primitives draw the same pixels: the fields their kind uses are equal.
 bool Painter::same(const Command& a, const Command& b) {
-    if (a.kind != b.kind || a.flag != b.flag) return false;
-    if (a.kind == Kind::clip) return !a.flag || equal(a.clip, b.clip);
+    if (a.kind != b.kind || a.flag != b.flag || a.clipped != b.clipped) return false;
+    if (a.clipped && !equal(a.clip, b.clip)) return false;
     if (!equal(a.m, b.m) || !equal(a.r, b.r) || !equal(a.color, b.color)) return false;
     if (a.kind == Kind::fill) return true;
     if (a.t.texture != b.t.texture || a.t.width != b.t.width || a.t.height != b.t.height || a.t.opaque != b.t.opaque ||
@@ -46,7 +72,15 @@ void Painter::BeginFrame(int viewportWidth, int viewportHeight, SDL_Color backgr
     indices_.clear();
     commands_.clear();
     clipNow(nullptr);
+    recordClipped_ = false;
+    sourceKey_ = 0;
+    sourceCount_ = 0;
     recording_ = true;
+}
+
+void Painter::SetSource(const void* source, const void* role) {
+    sourceKey_ = mix(mix(1, reinterpret_cast<uintptr_t>(source)), reinterpret_cast<uintptr_t>(role));
+    sourceCount_ = 0;
 }
 
 void Painter::SetClip(const SDL_Rect* clip) {
@@ -54,45 +88,43 @@ void Painter::SetClip(const SDL_Rect* clip) {
         clipNow(clip);
         return;
     }
-    Command c;
-    c.kind = Kind::clip;
-    c.flag = clip != nullptr;
-    if (clip) c.clip = *clip;
-    commands_.push_back(c);
+    recordClipped_ = clip != nullptr;
+    if (clip) recordClip_ = *clip;
+}
+
+Painter::Command& Painter::record(Kind kind) {
+    Command& c = commands_.emplace_back();
+    c.kind = kind;
+    c.clipped = recordClipped_;
+    if (c.clipped) c.clip = recordClip_;
+    c.key = mix(sourceKey_, sourceCount_++);
+    return c;
 }
 
 void Painter::Fill(const Affine2& m, const Rect& r, SDL_Color color) {
     if (!recording_) return fillNow(m, r, color);
-    Command c;
-    c.kind = Kind::fill;
+    Command& c = record(Kind::fill);
     c.m = m, c.r = r, c.color = color;
-    commands_.push_back(c);
 }
 
 void Painter::Picture(const Affine2& m, const Rect& r, const TextureRef& t, const RectF& uv, SDL_Color color) {
     if (!recording_) return pictureNow(m, r, t, uv, color);
-    Command c;
-    c.kind = Kind::picture;
+    Command& c = record(Kind::picture);
     c.m = m, c.r = r, c.t = t, c.uv = uv, c.color = color;
-    commands_.push_back(c);
 }
 
 void Painter::Sliced(const Affine2& m, const Rect& r, const TextureRef& t, const RectF& uv, const Edges& texels,
                      const Edges& local, SDL_Color color, bool centre) {
     if (!recording_) return slicedNow(m, r, t, uv, texels, local, color, centre);
-    Command c;
-    c.kind = Kind::sliced;
+    Command& c = record(Kind::sliced);
     c.m = m, c.r = r, c.t = t, c.uv = uv, c.texels = texels, c.local = local, c.color = color, c.flag = centre;
-    commands_.push_back(c);
 }
 
 void Painter::Hexagon(const Affine2& m, const Rect& r, const TextureRef& t, const RectF& uv, SDL_Color color,
                       float borderWidth, SDL_Color borderColor) {
     if (!recording_) return hexagonNow(m, r, t, uv, color, borderWidth, borderColor);
-    Command c;
-    c.kind = Kind::hexagon;
+    Command& c = record(Kind::hexagon);
     c.m = m, c.r = r, c.t = t, c.uv = uv, c.color = color, c.borderWidth = borderWidth, c.borderColor = borderColor;
-    commands_.push_back(c);
 }
 
 void Painter::execute(const Command& c) {
@@ -101,90 +133,275 @@ void Painter::execute(const Command& c) {
         case Kind::picture: pictureNow(c.m, c.r, c.t, c.uv, c.color); break;
         case Kind::sliced: slicedNow(c.m, c.r, c.t, c.uv, c.texels, c.local, c.color, c.flag); break;
         case Kind::hexagon: hexagonNow(c.m, c.r, c.t, c.uv, c.color, c.borderWidth, c.borderColor); break;
-        case Kind::clip: clipNow(c.flag ? &c.clip : nullptr); break;
     }
 }
 
-void Painter::run(size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) execute(commands_[i]);
+void Painter::run(const SDL_Rect* area) {
+    for (const Command& c : commands_) {
+        // The primitive's own clip, inside the area being drawn again.
+        const SDL_Rect* clip = c.clipped ? &c.clip : area;
+        SDL_Rect both;
+        if (c.clipped && area) {
+            if (!SDL_IntersectRect(&c.clip, area, &both)) {
+                ++stats_.culled;
+                continue;
+            }
+            clip = &both;
+        }
+        if ((clip != nullptr) != clipped_ || (clip && !equal(*clip, clip_))) clipNow(clip);
+        execute(c);
+    }
     Flush();
 }
 
-bool Painter::snapshotReady(int width, int height) {
+bool Painter::frameReady(int width, int height) {
     if (!SDL_RenderTargetSupported(renderer_) || width <= 0 || height <= 0) return false;
-    if (snapshots_[0] && snapshotWidth_ == width && snapshotHeight_ == height) return true;
-    for (SDL_Texture*& t : snapshots_) {
-        if (t) SDL_DestroyTexture(t);
-        t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (frame_ && frameWidth_ == width && frameHeight_ == height) return true;
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    frameWidth_ = width, frameHeight_ = height;
+    frameValid_ = false;
+    return frame_ != nullptr;
+}
+
+void Painter::copyFrame() {
+    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(frame_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(frame_, 255);
+    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    ++stats_.draws;
+}
+
+bool Painter::texturesChangedSince(uint64_t changes, std::vector<const SDL_Texture*>& out) const {
+    if (textureChanges_ - changes > kChangeRing) return false;
+    for (uint64_t k = changes; k < textureChanges_; ++k) {
+        const SDL_Texture* t = changedTextures_[k % kChangeRing];
+        if (!t) return false;
+        out.push_back(t);
     }
-    snapshotWidth_ = width, snapshotHeight_ = height;
-    if (snapshots_[0] && snapshots_[1]) return true;
-    for (SDL_Texture*& t : snapshots_)
-        if (t) SDL_DestroyTexture(t), t = nullptr;
+    return true;
+}
+
+bool Painter::stretched(const Command& c) const {
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    if (!software_ || !c.t.texture || !axisAligned(c.m) || SDL_GetTextureScaleMode(c.t.texture, &mode) != 0 ||
+        mode != SDL_ScaleModeNearest)
+        return false;
+    if (c.kind == Kind::sliced) return true;
+    if (c.kind != Kind::picture) return false;
+    // As pictureNow decides: a copy of whole texels onto whole pixels of another size.
+    const float sx = c.uv.x * c.t.width, sy = (1 - c.uv.y - c.uv.height) * c.t.height;
+    const float sw = c.uv.width * c.t.width, sh = c.uv.height * c.t.height;
+    const auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+    if (!whole(sx) || !whole(sy) || !whole(sw) || !whole(sh)) return false;
+    const Vector2 lo = c.m.Apply({c.r.x, c.r.y + c.r.height}), hi = c.m.Apply({c.r.x + c.r.width, c.r.y});
+    return std::round(hi.x) - std::round(lo.x) != std::round(sw) || std::round(hi.y) - std::round(lo.y) != std::round(sh);
+}
+
+SDL_Rect Painter::bounds(const Command& c) const {
+    const Rect& r = c.r;
+    const Vector2 p[4] = {c.m.Apply({r.x, r.y}), c.m.Apply({r.x + r.width, r.y}), c.m.Apply({r.x, r.y + r.height}),
+                          c.m.Apply({r.x + r.width, r.y + r.height})};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Vector2& q : p) x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    // Far off-screen rects are cut to the viewport before they become whole pixels.
+    x0 = std::max(x0, -1.0f), y0 = std::max(y0, -1.0f);
+    x1 = std::min(x1, viewportWidth_ + 1), y1 = std::min(y1, viewportHeight_ + 1);
+    if (!(x1 > x0 && y1 > y0)) return {};
+    SDL_Rect b{static_cast<int>(std::floor(x0)) - kBoundsMargin, static_cast<int>(std::floor(y0)) - kBoundsMargin, 0, 0};
+    b.w = static_cast<int>(std::ceil(x1)) + kBoundsMargin - b.x;
+    b.h = static_cast<int>(std::ceil(y1)) + kBoundsMargin - b.y;
+    SDL_Rect inside;
+    if (c.clipped) return SDL_IntersectRect(&b, &c.clip, &inside) ? inside : SDL_Rect{};
+    return b;
+}
+
+void Painter::addDamage(SDL_Rect r) {
+    const SDL_Rect viewport{0, 0, static_cast<int>(viewportWidth_), static_cast<int>(viewportHeight_)};
+    if (!SDL_IntersectRect(&r, &viewport, &r)) return;
+    // Overlapping rects become one, so no pixel is drawn twice.
+    for (size_t i = 0; i < damage_.size();) {
+        if (overlap(r, damage_[i])) {
+            r = unite(r, damage_[i]);
+            damage_.erase(damage_.begin() + static_cast<long>(i));
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    damage_.push_back(r);
+    while (damage_.size() > kMostDamageRects) {
+        // The two whose union grows least, merged (and whatever the union then overlaps).
+        size_t bi = 0, bj = 1;
+        int64_t best = std::numeric_limits<int64_t>::max();
+        for (size_t i = 0; i < damage_.size(); ++i)
+            for (size_t j = i + 1; j < damage_.size(); ++j) {
+                const int64_t grow = area(unite(damage_[i], damage_[j])) - area(damage_[i]) - area(damage_[j]);
+                if (grow < best) best = grow, bi = i, bj = j;
+            }
+        const SDL_Rect merged = unite(damage_[bi], damage_[bj]);
+        damage_.erase(damage_.begin() + static_cast<long>(bj));
+        damage_.erase(damage_.begin() + static_cast<long>(bi));
+        addDamage(merged);
+    }
+}
+
+void Painter::damage(const Command& c) {
+    const SDL_Rect b = bounds(c);
+    if (!empty(b)) addDamage(b);
+}
+
+void Painter::index(const std::vector<Command>& commands, KeyTable& table) {
+    size_t size = 16;
+    while (size < 2 * commands.size()) size *= 2;
+    table.assign(size, {0, kNoPlace});
+    const size_t mask = size - 1;
+    for (size_t j = 0; j < commands.size(); ++j) {
+        const uint64_t key = commands[j].key;
+        size_t s = (key ^ (key >> 29)) & mask;
+        while (table[s].second != kNoPlace && table[s].first != key) s = (s + 1) & mask;
+        if (table[s].second == kNoPlace) table[s] = {key, static_cast<uint32_t>(j)};
+    }
+}
+
+bool Painter::findDamage() {
+    damage_.clear();
+    const auto touchesChanged = [this](const Command& c) {
+        return !changed_.empty() && c.t.texture && std::find(changed_.begin(), changed_.end(), c.t.texture) != changed_.end();
+    };
+    const int64_t most = static_cast<int64_t>(kWholeFrameShare * viewportWidth_ * viewportHeight_);
+    const auto tooMuch = [this, most] {
+        int64_t sum = 0;
+        for (const SDL_Rect& r : damage_) sum += area(r);
+        return sum > most;
+    };
+    // Where each frame has a primitive of a key (its first), through tables built the first time
+    // the two frames' sequences part.
+    const size_t n = commands_.size(), m = lastCommands_.size();
+    bool indexed = false;
+    const auto placeIn = [](const KeyTable& table, uint64_t key) -> uint32_t {
+        const size_t mask = table.size() - 1;
+        for (size_t s = (key ^ (key >> 29)) & mask;; s = (s + 1) & mask) {
+            if (table[s].second == kNoPlace) return kNoPlace;
+            if (table[s].first == key) return table[s].second;
+        }
+    };
+
+    // Matched primitives keep their order (both frames' places only grow), so whatever changed
+    // order, appeared or went away is damage, and so is whatever drew differently.
+    size_t i = 0, j = 0;
+    while (i < n && j < m) {
+        const Command& a = commands_[i];
+        const Command& b = lastCommands_[j];
+        if (a.key == b.key) {
+            if (!same(a, b) || touchesChanged(a) || touchesChanged(b)) damage(a), damage(b);
+            ++i, ++j;
+        } else {
+            if (!indexed) index(commands_, newIndex_), index(lastCommands_, lastIndex_), indexed = true;
+            const uint32_t aInLast = placeIn(lastIndex_, a.key), bInNew = placeIn(newIndex_, b.key);
+            const bool aAhead = aInLast != kNoPlace && aInLast > j, bAhead = bInNew != kNoPlace && bInNew > i;
+            // The one of the two whose match lies further ahead (or nowhere) is the one out of place:
+            // one primitive moved to the top is one damage, not everything it jumped over.
+            if (!bAhead || (aAhead && aInLast - j <= bInNew - i)) {
+                damage(b);  // gone, or drawn earlier now
+                ++j;
+            } else {
+                damage(a);  // new here, or drawn later now
+                ++i;
+            }
+        }
+        if (damage_.size() >= kMostDamageRects && tooMuch()) return false;
+    }
+    for (; i < n; ++i) damage(commands_[i]);
+    for (; j < m; ++j) damage(lastCommands_[j]);
+    if (damage_.empty()) return true;
+    if (tooMuch()) return false;
+    // A scaled copy that copy() cannot draw cut as it draws it whole, and that damage only partly
+    // covers, is drawn again whole.
+    for (int round = 0; round < 4; ++round) {
+        bool grew = false;
+        for (const Command& c : commands_) {
+            if (!stretched(c)) continue;
+            const SDL_Rect b = bounds(c);
+            for (const SDL_Rect& d : damage_) {
+                SDL_Rect both;
+                if (SDL_IntersectRect(&b, &d, &both) && !equal(both, b)) {
+                    addDamage(b);
+                    grew = true;
+                    break;
+                }
+            }
+        }
+        if (tooMuch()) return false;
+        if (!grew) return true;
+    }
     return false;
 }
 
-void Painter::copySnapshot(SDL_Texture* snapshot) {
-    SDL_SetTextureBlendMode(snapshot, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(snapshot, 255, 255, 255);
-    SDL_SetTextureAlphaMod(snapshot, 255);
-    SDL_RenderCopy(renderer_, snapshot, nullptr, nullptr);
-    ++stats_.draws;
+void Painter::sweepStretched(bool everything) {
+    constexpr uint64_t kUnusedFrames = 120;
+    constexpr int64_t kMostPixels = 4 << 20;
+    const auto drop = [&](const Stretched& s) {
+        const bool gone = everything || frames_ - s.used > kUnusedFrames ||
+                          std::find(changed_.begin(), changed_.end(), s.source) != changed_.end();
+        if (gone) SDL_DestroyTexture(s.texture), stretchedPixels_ -= static_cast<int64_t>(s.w) * s.h;
+        return gone;
+    };
+    std::erase_if(stretched_, drop);
+    while (stretchedPixels_ > kMostPixels && !stretched_.empty()) {
+        auto oldest = std::min_element(stretched_.begin(), stretched_.end(),
+                                       [](const Stretched& a, const Stretched& b) { return a.used < b.used; });
+        SDL_DestroyTexture(oldest->texture);
+        stretchedPixels_ -= static_cast<int64_t>(oldest->w) * oldest->h;
+        stretched_.erase(oldest);
+    }
 }
 
 void Painter::EndFrame() {
     recording_ = false;
-    const size_t n = commands_.size();
     const int width = static_cast<int>(viewportWidth_), height = static_cast<int>(viewportHeight_);
-    const bool sameSetup = reuse_ && textureChanges_ == lastTextureChanges_ && width == lastWidth_ && height == lastHeight_;
-    size_t same = 0;  // the start this frame shares with the last one
-    if (sameSetup)
-        while (same < n && same < lastCommands_.size() && Painter::same(commands_[same], lastCommands_[same])) ++same;
-    if (!sameSetup || kept_ > same) kept_ = 0;
-
-    size_t start = 0;
-    if (kept_ > 0) {
-        copySnapshot(snapshots_[current_]);
-        start = kept_;
-        stats_.reused = static_cast<int>(kept_);
-        // The clip the skipped primitives left behind.
-        for (size_t i = 0; i < start; ++i)
-            if (commands_[i].kind == Kind::clip) execute(commands_[i]);
-    }
-    if (reuse_ && same >= start + kWorthKeeping && snapshotReady(width, height)) {
-        // Keep the longer unchanged start: drawn into the other texture over the current one (or over
-        // the cleared background), then copied to the screen.
-        const SDL_Rect* clip = clipped_ ? &clip_ : nullptr;
-        SDL_Texture* next = snapshots_[1 - current_];
-        SDL_SetRenderTarget(renderer_, next);
-        if (start > 0) {
-            SDL_RenderSetClipRect(renderer_, nullptr);
-            copySnapshot(snapshots_[current_]);
-            SDL_RenderSetClipRect(renderer_, clip);
-        } else {
-            SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
-            SDL_RenderClear(renderer_);
-        }
-        run(start, same);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        // Back on the screen: its clip is set again as the primitives left it.
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        copySnapshot(next);
-        SDL_RenderSetClipRect(renderer_, clipped_ ? &clip_ : nullptr);
-        current_ = 1 - current_;
-        kept_ = same;
-        stats_.reused = 0;
-        start = same;
-    }
-    if (start == 0) {
-        // Nothing copied: the viewport starts as the background colour.
-        SDL_RenderSetClipRect(renderer_, nullptr);
+    const int n = static_cast<int>(commands_.size());
+    clipNow(nullptr);
+    const auto clear = [this](const SDL_Rect* r) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
-        SDL_RenderFillRect(renderer_, nullptr);
+        SDL_RenderFillRect(renderer_, r);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    };
+    ++frames_;
+    changed_.clear();
+    const bool known = texturesChangedSince(lastTextureChanges_, changed_);
+    sweepStretched(!known);
+    if (reuse_ && frameReady(width, height)) {
+        const bool whole = !known || !frameValid_ || width != lastWidth_ || height != lastHeight_ || !findDamage();
+        SDL_SetRenderTarget(renderer_, frame_);
+        if (whole) {
+            clear(nullptr);
+            run(nullptr);
+        } else {
+            const int culled = stats_.culled;
+            int drawn = 0;
+            for (const SDL_Rect& r : damage_) {
+                clipNow(&r);
+                clear(&r);
+                const int before = stats_.culled;
+                run(&r);
+                drawn += n - (stats_.culled - before);
+            }
+            stats_.culled = culled;
+            stats_.reused = std::max(0, n - drawn);
+        }
+        clipNow(nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        clipNow(nullptr);
+        copyFrame();
+        frameValid_ = true;
+    } else {
+        // No texture to keep the frame in: drawn whole, straight to the screen.
+        clear(nullptr);
+        run(nullptr);
+        frameValid_ = false;
     }
-    run(start, n);
     clipNow(nullptr);
     lastCommands_.swap(commands_);
     lastTextureChanges_ = textureChanges_;

@@ -182,7 +182,7 @@ void SceneDrawer::drawNode(const Node& node, const Affine2& parent, float parent
     if (kinds & shadow) drawShadows(node, m, alpha);
     if (kinds & graphic)
         for (const auto& c : node.Components())
-            if (usable(c.get())) drawGraphic(*c, m, alpha, nullptr);
+            if (usable(c.get())) drawGraphic(*c, m, alpha, nullptr, nullptr);
     for (const auto& child : node.Children()) drawNode(*child, m, alpha);
 
     if (masked) {
@@ -199,7 +199,7 @@ void SceneDrawer::drawShadows(const Node& node, const Affine2& m, float alpha) {
         Color tint = s->GetColor();
         if (!s->GetSprite()) {
             for (const auto& g : node.Components())
-                if (usable(g.get())) drawGraphic(*g, moved, alpha, &tint);
+                if (usable(g.get())) drawGraphic(*g, moved, alpha, &tint, s);
             continue;
         }
         const Sprite& sprite = *s->GetSprite();
@@ -208,14 +208,16 @@ void SceneDrawer::drawShadows(const Node& node, const Affine2& m, float alpha) {
         r = {r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow};
         TextureRef t = ref(textures_.Get(sprite.GetTexture()));
         SpriteBorder b = sprite.Border();
+        painter_.SetSource(s);
         painter_.Sliced(moved, r, t, sprite.UvRect(), {b.left, b.bottom, b.right, b.top}, localBorder(sprite, r),
                         toSdl(tint, alpha), false);
     }
 }
 
-void SceneDrawer::drawGraphic(const Component& c, const Affine2& m, float alpha, const Color* tint) {
+void SceneDrawer::drawGraphic(const Component& c, const Affine2& m, float alpha, const Color* tint, const Component* shadow) {
     const uint8_t k = kindOf(c);
     if (!(k & graphic)) return;
+    painter_.SetSource(&c, shadow);
     auto* graphic = static_cast<const Graphic*>(&c);
     const Color own = graphic->GetColor();
     const Color color = tint ? Color{tint->r, tint->g, tint->b, tint->a * own.a} : own;

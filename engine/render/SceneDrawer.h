@@ -40,8 +40,8 @@ public:
 
 private:
     void drawNode(const Node& node, const Affine2& parent, float parentAlpha);
-    // Draws one graphic; `tint`, if given, replaces its colour (shadows), keeping its alpha.
-    void drawGraphic(const Component& c, const Affine2& m, float alpha, const Color* tint);
+    // Draws one graphic; `tint`, if given, replaces its colour (for `shadow`), keeping its alpha.
+    void drawGraphic(const Component& c, const Affine2& m, float alpha, const Color* tint, const Component* shadow);
     void drawShadows(const Node& node, const Affine2& m, float alpha);
     void drawText(const Component& c, const Affine2& m, SDL_Color color);
     TextureRef ref(SDL_Texture* texture);

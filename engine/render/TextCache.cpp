@@ -57,11 +57,10 @@ TextCache::~TextCache() { Clear(); }
 
 void TextCache::Clear() {
     for (auto& e : lru_)
-        if (e.block.texture) SDL_DestroyTexture(e.block.texture);
+        if (e.block.texture) Painter::NoteTextureChange(e.block.texture), SDL_DestroyTexture(e.block.texture);
     lru_.clear();
     index_.clear();
     EndFrame();
-    Painter::NoteTextureChange();
 }
 
 size_t TextCache::Bytes() const {
@@ -100,8 +99,7 @@ const TextBlock& TextCache::Get(const std::string& font, int pixelSize, std::str
         Entry& old = lru_.back();
         // A block evicted now may have been drawn earlier in this frame, which is still being
         // recorded: its texture goes at the end of the frame.
-        if (old.block.texture) retired_.push_back(old.block.texture);
-        Painter::NoteTextureChange();
+        if (old.block.texture) retired_.push_back(old.block.texture), Painter::NoteTextureChange(old.block.texture);
         index_.erase(old.key);
         lru_.pop_back();
     }
@@ -149,8 +147,8 @@ TextBlock TextCache::render(const std::string& fontName, int pixelSize, std::str
             SDL_BlitSurface(s, nullptr, canvas, &dst);
         }
         block.texture = SDL_CreateTextureFromSurface(renderer_, canvas);
-        Painter::NoteTextureChange();
         if (block.texture) {
+            Painter::NoteTextureChange(block.texture);
             SDL_SetTextureBlendMode(block.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(block.texture, SDL_ScaleModeLinear);
             block.width = width;

@@ -16,7 +16,7 @@ TextureCache::~TextureCache() { Clear(); }
 
 void TextureCache::Clear() {
     for (auto& [key, e] : entries_)
-        if (e.sdl) SDL_DestroyTexture(e.sdl);
+        if (e.sdl) Painter::NoteTextureChange(e.sdl), SDL_DestroyTexture(e.sdl);
     entries_.clear();
     opaque_.clear();
 }
@@ -84,7 +84,7 @@ bool TextureCache::upload(Entry& e, const Texture& texture) {
     e.filter = texture.GetFilterMode();
     opaque_[e.sdl] = opaque;
     ++uploads_;
-    Painter::NoteTextureChange();
+    Painter::NoteTextureChange(e.sdl);
     return true;
 }
 
@@ -103,8 +103,11 @@ void TextureCache::Sweep() {
     if (idleSweeps_ >= kIdleSweeps && converted_.capacity() > 0) std::vector<uint32_t>().swap(converted_);
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.owner.expired()) {
-            if (it->second.sdl) opaque_.erase(it->second.sdl), SDL_DestroyTexture(it->second.sdl);
-            Painter::NoteTextureChange();
+            if (it->second.sdl) {
+                Painter::NoteTextureChange(it->second.sdl);
+                opaque_.erase(it->second.sdl);
+                SDL_DestroyTexture(it->second.sdl);
+            }
             it = entries_.erase(it);
         } else {
             ++it;

@@ -25,9 +25,17 @@ std::unique_ptr<WindowRenderer> WindowRenderer::Create(const std::string& title,
         Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
         return nullptr;
     }
+    // Drawing in software, the window's pixels go to the display as they are: SDL would otherwise
+    // upload them to an OpenGL texture each frame where it can (on a software OpenGL too) and wait
+    // there for the display's refresh, which costs more than drawing the frame. Set before SDL makes
+    // the window's surface, which happens with the renderer; a value in the environment still wins.
+    const auto presentPlainly = [] { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); };
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0) presentPlainly();
     SDL_Renderer* sdl = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl) {
         Log::Info(std::string("No GPU renderer (") + SDL_GetError() + "); drawing in software");
+        presentPlainly();
         sdl = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!r->init(sdl)) {
@@ -36,8 +44,11 @@ std::unique_ptr<WindowRenderer> WindowRenderer::Create(const std::string& title,
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(sdl, &info) == 0) {
-        // SDL's software renderer may report vsync, but its window surface updates never wait.
+        // SDL's software renderer cannot wait for the display; asked for vsync, SDL makes each present
+        // sleep until the next refresh instead, on top of the game's own frame pacing (a frame drawn
+        // in 3 ms then takes a whole refresh, and one just late takes two). The game paces it alone.
         const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::string(info.name) == "software";
+        if (software) SDL_RenderSetVSync(sdl, 0);
         r->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !software;
         Log::Info(std::string("Renderer: ") + info.name + (r->vsync_ ? " with vsync" : ", frames paced by the game"));
     }

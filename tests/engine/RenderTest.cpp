@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <unistd.h>
@@ -25,6 +27,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/Shadow.h"
 #include "engine/ui/Text.h"
 
 using namespace engine;
@@ -241,6 +244,103 @@ TEST_P(RenderTest, UnchangedStartOfAFrameIsKeptAndChangesStillShow) {
     top->SetActive(false);
     f = frame();
     EXPECT_TRUE(near(at(f, {0, 600}), kBlue)) << "a hidden element leaves the frame";
+}
+
+// Only the rects where something changed are drawn again over the kept last frame: whatever the
+// change, the frame must be pixel for pixel the one a renderer draws from scratch.
+TEST_P(RenderTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole) {
+    auto picture = quadrants();
+    Node* ground = canvas->AddChild("Ground");
+    ground->SetRectSize({1080, 2160});
+    ground->AddComponent<RawImage>()->SetTexture(picture);  // stretched over the whole viewport
+    std::vector<HexagonMask*> cells;
+    for (int c = 0; c < 6; ++c)
+        for (int r = 0; r < 4; ++r) {
+            Node* cell = canvas->AddChild("Cell");
+            cell->SetLocalPosition({-375.0f + c * 150, -600.0f + r * 130 + (c % 2) * 65});
+            cell->SetRectSize({200, 173});
+            auto* hex = cell->AddComponent<HexagonMask>();
+            hex->SetTexture(picture);
+            hex->SetUvRect({c / 6.0f, r / 4.0f, 1 / 6.0f, 1 / 4.0f});
+            hex->SetBorderWidth(6);
+            hex->SetBorderColor(Color::Hex(0xffffff, 0.6f));
+            cells.push_back(hex);
+        }
+    Node* window = canvas->AddChild("Window");
+    window->SetLocalPosition({0, 300});
+    window->SetRectSize({500, 300});
+    window->AddComponent<RectMask>();
+    Node* wide = imageNode(window, {0, 0}, {900, 120}, Color::Hex(0x00ff00, 0.7f), "Wide");
+    Node* tilted = imageNode(canvas, {200, 700}, {300, 60}, Color::Hex(0xffff00));
+    tilted->SetLocalRotation(20);
+    Node* label = canvas->AddChild("Label");
+    label->SetLocalPosition({0, 900});
+    label->SetRectSize({900, 150});
+    auto* text = label->AddComponent<Text>();
+    text->SetColor(Color::Hex(0xffffff));
+    text->SetFontSize(70);
+    text->SetText("Level 12");
+    // A nine-sliced frame of sharp texels (point filtered), which the moving piece partly covers.
+    auto frameTexture = std::make_shared<Texture>(30, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) frameTexture->SetPixel(x, y, (x < 10 || x >= 20) ? kRed : ((y / 3) % 2 ? kGreen : kBlue));
+    frameTexture->SetFilterMode(FilterMode::point);
+    frameTexture->Apply();
+    auto frameSprite = Sprite::Create(frameTexture, 10);
+    frameSprite->SetBorder({10, 10, 10, 10});
+    Node* panel = canvas->AddChild("Panel");
+    panel->SetLocalPosition({250, 450});
+    panel->SetRectSize({300, 200});
+    auto* panelImage = panel->AddComponent<Image>();
+    panelImage->SetSprite(frameSprite);
+    panelImage->SetType(Image::Type::sliced);
+    Node* ghost = imageNode(canvas, {-300, 0}, {200, 200}, Color::Hex(0xff00ff, 0), "Ghost");
+    Node* held = imageNode(canvas, {0, -300}, {260, 260}, Color::Hex(0x3050ff, 0.8f), "Held");
+    auto* shadow = held->AddComponent<Shadow>();
+    shadow->SetColor(Color::Hex(0x000000, 0.5f));
+    shadow->SetOffset({12, -12});
+
+    struct Step { const char* what; std::function<void()> change; bool partial; } steps[] = {
+        {"nothing", [] {}, true},
+        {"a piece moves", [&] { held->SetLocalPosition({37, -260}); }, true},
+        {"it moves over the window", [&] { held->SetLocalPosition({180, 350}); }, true},
+        {"a cell recolours", [&] { cells[5]->SetColor(Color::Hex(0xff8080)); }, true},
+        {"a cell hides", [&] { cells[9]->GetNode()->SetActive(false); }, true},
+        {"it shows again", [&] { cells[9]->GetNode()->SetActive(true); }, true},
+        {"the piece goes under the cells", [&] { held->SetSiblingIndex(1); }, true},
+        {"and back on top", [&] { held->SetAsLastSibling(); }, true},
+        {"the clipped bar slides", [&] { wide->SetLocalPosition({-150, 40}); }, true},
+        {"the window moves", [&] { window->SetLocalPosition({60, 250}); }, true},
+        {"a bar turns", [&] { tilted->SetLocalRotation(-35); }, true},
+        {"a label changes", [&] { text->SetText("Level 13"); }, true},
+        {"a hidden image fades in", [&] { ghost->GetComponent<Image>()->SetColor(Color::Hex(0xff00ff, 0.5f)); }, true},
+        {"the picture is edited", [&] {
+             for (int y = 0; y < 8; ++y)
+                 for (int x = 0; x < 8; ++x) picture->SetPixel(x, y, kBlack);
+             picture->Apply();
+         }, false},
+        {"a cell goes away for good", [&] { Application::Destroy(cells[14]->GetNode()); app.Step(); }, true},
+    };
+    frame();
+    for (const Step& step : steps) {
+        step.change();
+        auto kept = frame();
+        const int reused = renderer->LastFrameStats().reused;
+        auto fresh = Renderer::CreateHeadless(200, 400);
+        fresh->Render(app);
+        auto whole = fresh->ReadPixels();
+        fresh.reset();
+        int differ = 0;
+        for (int y = 0; y < whole->Height(); ++y)
+            for (int x = 0; x < whole->Width(); ++x) {
+                Color32 a = kept->GetPixel(x, y), b = whole->GetPixel(x, y);
+                differ += a.r != b.r || a.g != b.g || a.b != b.b;
+            }
+        EXPECT_EQ(differ, 0) << step.what;
+        if (step.partial) {
+            EXPECT_GT(reused, 0) << step.what << ": drawn only where it changed";
+        }
+    }
 }
 
 TEST_P(RenderTest, TextureEditsShowAfterApplyOnly) {
