@@ -11,10 +11,14 @@ LevelData::LevelData(std::string_view levelContent, int mapID, int levelID, std:
                            : std::string(source);
     std::optional<engine::Json> root = engine::Json::Parse(levelContent, name);
     if (!root) return;  // the reader has logged why
-    scaleRatio = root->GetFloat("scale_ratio");
-    pictureSize = {root->GetInt("picture_size_x"), root->GetInt("picture_size_y")};
-    posOffset = {root->GetInt("offset_x"), root->GetInt("offset_y")};
-    for (const engine::Json& group : root->GetArray("groups")) groupDatas.emplace_back(group);
+    *this = LevelData(*root, mapID, levelID);
+}
+
+LevelData::LevelData(const engine::Json& root, int mapID, int levelID) : mapID(mapID), levelID(levelID) {
+    scaleRatio = root.GetFloat("scale_ratio");
+    pictureSize = {root.GetInt("picture_size_x"), root.GetInt("picture_size_y")};
+    posOffset = {root.GetInt("offset_x"), root.GetInt("offset_y")};
+    for (const engine::Json& group : root.GetArray("groups")) groupDatas.emplace_back(group);
 }
 
 int LevelData::cellCount() const {

@@ -12,6 +12,7 @@
 
 #include "board/GroupData.h"
 #include "board/PosID.h"
+#include "engine/json/Json.h"
 
 class LevelData {
 public:
@@ -21,6 +22,8 @@ public:
     // level is named by its collection and index. A text that is not JSON is logged once and gives
     // an empty level; absent members read as 0 or as no pieces, and nothing else is checked.
     LevelData(std::string_view levelContent, int mapID, int levelID, std::string_view source = {});
+    // The same from a level document already parsed (so a reader that checks the text parses it once).
+    LevelData(const engine::Json& root, int mapID, int levelID);
 
     float scaleRatio = 0;      // cell size relative to the slot template
     Vector2Int pictureSize;    // board units

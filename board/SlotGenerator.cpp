@@ -293,7 +293,7 @@ bool SlotGenerator::AcceptsTouches() const {
            canvasGroup->BlocksRaycasts() && canvasGroup->Interactable();
 }
 
-void SlotGenerator::releasePicture() {
+void SlotGenerator::ReleasePicture() {
     if (picture) picture->SetTexture(nullptr);
     if (groupGenerator)
         for (PolygonGroup* group : groupGenerator->groups)

@@ -149,6 +149,9 @@ public:
     // Forgets the kept play: the level was won, opened afresh or left by the player.
     void DropPlayState();
     bool ResumeKeptPlay() override;
+    // The finished picture and the cells let go of the level's picture: on leaving the level screen
+    // (the next opening reads it again) and before the next level's picture is read.
+    void ReleasePicture() override;
     int moveCount = 0;  // moves counted in this play
 
     // ================================================================ help (SlotGeneratorHelp.cpp)
@@ -207,9 +210,6 @@ private:
     // GetSlot from pool index `from` on; `from` moves past the slot handed out.
     PolygonSlot* takeSlot(size_t& from);
     void generate(const LevelData& level, std::shared_ptr<engine::Texture> texture);
-    // The level screen was left: the finished picture and the cells let go of the level's picture,
-    // so that it is freed while other screens show (the next opening loads it again).
-    void releasePicture();
     void open();
     void Reset();
     void setRuleData();

@@ -327,7 +327,7 @@ void SlotGenerator::_Back() {
         if (!self) return;
         self->playing = false;
         hide(self->panel.get());
-        self->releasePicture();
+        self->ReleasePicture();
         if (DataManager* dm = DataManager::instance()) dm->LoadCurrentMap();
     });
 }
@@ -340,7 +340,7 @@ void SlotGenerator::_Close() {
     changeScreen([self] {
         if (!self) return;
         hide(self->panel.get());
-        self->releasePicture();
+        self->ReleasePicture();
         if (self->instantCloseLevelList) self->instantCloseLevelList();
     });
 }

@@ -209,6 +209,7 @@ void DataManager::reportCatalogueEnd(int n) {
 
 void DataManager::open(const LevelData& level, const MapData& map, const std::string& category) {
     const std::string picturePath = MapData::LevelFolder(map.mapID(), level.levelID) + "/picture";
+    if (levelPlayer) levelPlayer->ReleasePicture();  // the last level's, before this one is decoded
     auto picture = engine::Resources::LoadTexture(picturePath);
     if (!picture && !engine::Resources::TextureExists(picturePath))
         engine::Log::Error("level picture '" + picturePath + "' is missing: the board shows none");

@@ -22,6 +22,9 @@ public:
     // Opens the level that was in play when the game was last closed or killed, as it was; false
     // when there is none (or it no longer fits its level).
     virtual bool ResumeKeptPlay() { return false; }
+    // Lets go of the picture on the board (the screen is left, or the next level's picture is about
+    // to be read), so that two decoded level pictures are never held at once.
+    virtual void ReleasePicture() {}
 };
 
 // The collection map: lists the collections and, once its curtain has gone, calls `onReady`.

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
+#include "engine/json/Json.h"
 
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
@@ -65,8 +64,13 @@ bool MapData::readLevel(const std::string& path, int levelID, bool& logged) {
                       " a level file may have");
     auto text = engine::Resources::LoadText(path);
     if (!text) return refuse("it cannot be read");
-    if (!nlohmann::json::accept(*text)) return refuse("it is not JSON");
-    LevelData level(*text, mapID_, levelID, file->string());
+    // Parsed once: the reader's own line says why a text is not JSON, and what that does here.
+    auto root = engine::Json::Parse(*text, file->string() + " (collection " + Folder(mapID_) + " ends before it)");
+    if (!root) {
+        logged = true;
+        return false;
+    }
+    LevelData level(*root, mapID_, levelID);
     if (std::string why = level.Unplayable(); !why.empty()) return refuse(why);
     levelDatas_.push_back(std::move(level));
     return true;

@@ -22,7 +22,6 @@ namespace engine {
 namespace {
 
 Renderer* gCurrent = nullptr;
-constexpr uint64_t kSweepEveryFrames = 60;
 
 uint8_t byte(float v) { return static_cast<uint8_t>(v <= 0 ? 0 : (v >= 1 ? 255 : v * 255 + 0.5f)); }
 
@@ -121,10 +120,12 @@ void Renderer::Render(const Application& app) {
         SDL_RenderClear(sdl_);
     }
     SDL_RenderSetViewport(sdl_, &vp);
+    // Copies of textures that are gone are freed before drawing: a level's new picture is then
+    // uploaded after the last one's copy went, not beside it.
+    textures_->Sweep();
     drawer_->Draw(app, vp.w, vp.h, {byte(backgroundColor_.r), byte(backgroundColor_.g), byte(backgroundColor_.b), 255});
     stats_ = drawer_->Stats();
     texts_->EndFrame();
-    if (++frames_ % kSweepEveryFrames == 0) textures_->Sweep();
 }
 
 std::shared_ptr<Texture> Renderer::ReadPixels() {

@@ -117,7 +117,6 @@ private:
     Color barColor_ = Color::Hex(0x17122b);
     Color backgroundColor_ = Color::Hex(0x000000);
     DrawStats stats_;
-    uint64_t frames_ = 0;
     bool drawing_ = true;
 };
 

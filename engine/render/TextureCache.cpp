@@ -98,8 +98,9 @@ size_t TextureCache::Bytes() const {
 void TextureCache::Sweep() {
     // A picture-sized buffer kept for good would hold a copy of the last large upload; a texture
     // uploaded every frame (a video) keeps it.
-    if (uploads_ == uploadsAtSweep_) std::vector<uint32_t>().swap(converted_);
+    idleSweeps_ = uploads_ == uploadsAtSweep_ ? idleSweeps_ + 1 : 0;
     uploadsAtSweep_ = uploads_;
+    if (idleSweeps_ >= kIdleSweeps && converted_.capacity() > 0) std::vector<uint32_t>().swap(converted_);
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.owner.expired()) {
             if (it->second.sdl) {

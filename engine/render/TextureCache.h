@@ -29,9 +29,10 @@ public:
     // Whether the texture uploaded for `texture` has no transparent pixel (may then be copied without
     // blending when drawn untinted and opaque). False for unknown textures.
     bool IsOpaque(const SDL_Texture* uploaded) const;
-    // Frees the copies of textures that are gone, and the upload buffer once a whole interval
-    // between sweeps went by without an upload. Cheap; the renderer calls it every so many frames.
+    // Frees the copies of textures that are gone, and the upload buffer once kIdleSweeps sweeps in
+    // a row saw no upload. Cheap; the renderer calls it once a frame, before drawing.
     void Sweep();
+    static constexpr int kIdleSweeps = 60;
     void Clear();
     size_t Size() const { return entries_.size(); }
     // The pixel bytes of the uploaded copies held now (4 a pixel).
@@ -58,6 +59,7 @@ private:
     std::unordered_map<const SDL_Texture*, bool> opaque_;
     uint64_t uploads_ = 0;
     uint64_t uploadsAtSweep_ = 0;
+    int idleSweeps_ = 0;
 };
 
 }  // namespace engine

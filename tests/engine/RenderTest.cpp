@@ -531,27 +531,28 @@ TEST(ScreenshotTest, WritesAPngOfTheOutputSize) {
     Screen::SetSize(savedW, savedH);
 }
 
-// The uploaded copy of a texture goes with the texture, and the buffer uploads convert pixels in
-// (picture-sized after a picture) goes once uploads have stopped for a sweep interval, while a
-// texture uploaded every frame keeps it.
+// The uploaded copy of a texture goes with the texture at the next sweep, and the buffer uploads
+// convert pixels in (picture-sized after a picture) goes once uploads have stopped for a while, while
+// a texture uploaded every frame keeps it.
 TEST(TextureCacheTest, CopiesAndTheUploadBufferDoNotOutliveTheirUse) {
     auto renderer = Renderer::CreateHeadless(120, 240);
     ASSERT_TRUE(renderer);
     TextureCache& cache = renderer->Textures();
     auto picture = std::make_shared<Texture>(400, 300);
+    const size_t bytes = 400u * 300u * 4u;
     ASSERT_TRUE(cache.Get(picture));
-    EXPECT_EQ(cache.Bytes(), 400u * 300u * 4u);
-    EXPECT_GE(cache.ScratchBytes(), 400u * 300u * 4u);
-    cache.Sweep();  // uploads happened in this interval: the buffer stays for the next one
-    EXPECT_GE(cache.ScratchBytes(), 400u * 300u * 4u);
-    picture->Apply();
-    ASSERT_TRUE(cache.Get(picture));  // edited: uploaded again
-    cache.Sweep();
-    EXPECT_GE(cache.ScratchBytes(), 400u * 300u * 4u) << "a texture still being uploaded keeps the buffer";
+    EXPECT_EQ(cache.Bytes(), bytes);
+    for (int frame = 0; frame < 2 * TextureCache::kIdleSweeps; ++frame) {
+        picture->Apply();  // edited every frame, as a video is
+        ASSERT_TRUE(cache.Get(picture));
+        cache.Sweep();
+    }
+    EXPECT_GE(cache.ScratchBytes(), bytes) << "a texture still being uploaded keeps the buffer";
     picture.reset();
     cache.Sweep();
-    EXPECT_EQ(cache.Size(), 0u);
+    EXPECT_EQ(cache.Size(), 0u) << "the copy of a texture gone is freed at once";
     EXPECT_EQ(cache.Bytes(), 0u);
+    for (int frame = 1; frame < TextureCache::kIdleSweeps; ++frame) cache.Sweep();
     EXPECT_EQ(cache.ScratchBytes(), 0u);
     auto next = std::make_shared<Texture>(8, 8);
     EXPECT_TRUE(cache.Get(next)) << "uploads still work after the buffer went";
