@@ -214,17 +214,17 @@ void LocalAdClient::Pump(double now) {
         }
         runDue();
     }
+    std::unique_lock lock(mutex_);
+    now_ = now;
+    wake_.notify_one();
+    // The worker's reports that are due belong to this frame; a stuck worker is not waited for long.
+    idle_.wait_for(lock, std::chrono::milliseconds(500), [this] {
+        return !busy_ && (jobs_.empty() || jobs_.begin()->first.first > now_);
+    });
+    if (mainActions_.empty()) return;  // checked first: even an empty deque allocates
     std::deque<std::function<void()>> actions;
-    {
-        std::unique_lock lock(mutex_);
-        now_ = now;
-        wake_.notify_one();
-        // The worker's reports that are due belong to this frame; a stuck worker is not waited for long.
-        idle_.wait_for(lock, std::chrono::milliseconds(500), [this] {
-            return !busy_ && (jobs_.empty() || jobs_.begin()->first.first > now_);
-        });
-        actions.swap(mainActions_);
-    }
+    actions.swap(mainActions_);
+    lock.unlock();
     for (auto& action : actions) action();
 }
 

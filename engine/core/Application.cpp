@@ -129,7 +129,8 @@ void Application::Destroy(Object* object) {
 void Application::AddHook(Phase phase, std::function<void()> hook) { hooks_[phase].push_back(std::move(hook)); }
 
 void Application::collectActive(std::vector<Component*>& out, bool forFrame) const {
-    std::vector<const Node*> stack;
+    std::vector<const Node*>& stack = walk_;  // kept from frame to frame
+    stack.clear();
     for (auto& s : scenes_) {
         if (std::find(unloadQueue_.begin(), unloadQueue_.end(), s.get()) != unloadQueue_.end()) continue;
         for (auto it = s->roots_.rbegin(); it != s->roots_.rend(); ++it) stack.push_back(it->get());

@@ -147,6 +147,7 @@ private:
     uint64_t nextRoutineId_ = 1;
     std::map<Phase, std::vector<std::function<void()>>> hooks_;
     std::vector<Component*> frameComponents_;
+    mutable std::vector<const Node*> walk_;  // collectActive's stack
     Application* previous_ = nullptr;
     bool quitRequested_ = false;
 };

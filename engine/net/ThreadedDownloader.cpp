@@ -36,11 +36,11 @@ public:
     }
 
     void Poll() override {
+        std::unique_lock lock(mutex_);
+        if (finished_.empty()) return;  // checked first: even an empty deque allocates
         std::deque<Job> finished;
-        {
-            std::lock_guard lock(mutex_);
-            finished.swap(finished_);
-        }
+        finished.swap(finished_);
+        lock.unlock();
         for (auto& job : finished) {
             --pending_;
             if (job.done) job.done(std::move(job.response));

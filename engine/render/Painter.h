@@ -183,6 +183,7 @@ private:
     bool frameValid_ = false;
     int frameWidth_ = 0, frameHeight_ = 0;
     std::vector<SDL_Rect> damage_;               // disjoint rects to draw again this frame
+    std::vector<SDL_Rect> bounds_;               // the commands' screen rects while drawing damage
     std::vector<const SDL_Texture*> changed_;    // textures changed since the last frame
     // Key → first place of a frame's primitives (open addressing), for matching when the frames part.
     using KeyTable = std::vector<std::pair<uint64_t, uint32_t>>;

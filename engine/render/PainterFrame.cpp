@@ -137,7 +137,12 @@ void Painter::execute(const Command& c) {
 }
 
 void Painter::run(const SDL_Rect* area) {
-    for (const Command& c : commands_) {
+    for (size_t k = 0; k < commands_.size(); ++k) {
+        const Command& c = commands_[k];
+        if (area && k < bounds_.size() && !overlap(bounds_[k], *area)) {  // a quick test before the exact one
+            ++stats_.culled;
+            continue;
+        }
         // The primitive's own clip, inside the area being drawn again.
         const SDL_Rect* clip = c.clipped ? &c.clip : area;
         SDL_Rect both;
@@ -379,6 +384,8 @@ void Painter::EndFrame() {
             clear(nullptr);
             run(nullptr);
         } else {
+            bounds_.resize(commands_.size());
+            for (size_t k = 0; k < commands_.size(); ++k) bounds_[k] = bounds(commands_[k]);
             const int culled = stats_.culled;
             int drawn = 0;
             for (const SDL_Rect& r : damage_) {
@@ -391,6 +398,7 @@ void Painter::EndFrame() {
             stats_.culled = culled;
             stats_.reused = std::max(0, n - drawn);
         }
+        bounds_.clear();
         clipNow(nullptr);
         SDL_SetRenderTarget(renderer_, nullptr);
         clipNow(nullptr);

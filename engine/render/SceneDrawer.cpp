@@ -74,9 +74,12 @@ void SceneDrawer::CollectCanvases(const Application& app, std::vector<Node*>& ou
             auto* canvas = root->GetComponent<Canvas>();
             if (canvas && canvas->Enabled()) out.push_back(root.get());
         }
-    std::stable_sort(out.begin(), out.end(), [](Node* a, Node* b) {
-        return a->GetComponent<Canvas>()->SortingOrder() < b->GetComponent<Canvas>()->SortingOrder();
-    });
+    // A stable insertion sort: a handful of canvases, and no buffer made each frame.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->GetComponent<Canvas>()->SortingOrder() <
+                                        out[j - 1]->GetComponent<Canvas>()->SortingOrder();
+             --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 uint8_t SceneDrawer::kindOf(const Component& c) {

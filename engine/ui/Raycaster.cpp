@@ -101,8 +101,9 @@ std::optional<Vector2> Raycaster::RectPointToScreen(const Node* node, Vector2 fr
 bool Raycaster::GroupsBlockRaycasts(const Node* node) {
     for (; node; node = node->Parent()) {
         bool stop = false;
-        for (auto* g : node->GetComponents<CanvasGroup>()) {
-            if (!g->Enabled()) continue;
+        for (const auto& c : node->Components()) {  // no list made: asked every frame per control
+            auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+            if (!g || g->IsDestroying() || !g->Enabled()) continue;
             if (!g->BlocksRaycasts()) return false;
             stop = stop || g->IgnoreParentGroups();
         }
@@ -114,8 +115,9 @@ bool Raycaster::GroupsBlockRaycasts(const Node* node) {
 bool Raycaster::GroupsInteractable(const Node* node) {
     for (; node; node = node->Parent()) {
         bool stop = false;
-        for (auto* g : node->GetComponents<CanvasGroup>()) {
-            if (!g->Enabled()) continue;
+        for (const auto& c : node->Components()) {  // no list made: asked every frame per control
+            auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+            if (!g || g->IsDestroying() || !g->Enabled()) continue;
             if (!g->Interactable()) return false;
             stop = stop || g->IgnoreParentGroups();
         }

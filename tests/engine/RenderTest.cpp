@@ -585,6 +585,17 @@ TEST(WindowTest, DrawsWhatHeadlessDrawsAndFollowsResizes) {
         auto window = Renderer::CreateWindow("Mosivo test", 120, 200);
         ASSERT_TRUE(window);
         EXPECT_FALSE(window->IsHeadless());
+        // Drawn in software, the frame goes to the window as it is: neither through an OpenGL texture
+        // paced by the display nor through a present that sleeps to a refresh SDL makes up, as the
+        // game paces its frames itself.
+        const char* accelerated = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        EXPECT_STREQ(accelerated ? accelerated : "(unset)", "0");
+        EXPECT_FALSE(window->PacedByDisplay());
+        int vsync = -1;
+        SDL_RendererInfo info;
+        ASSERT_EQ(SDL_GetRendererInfo(window->GetSdlRenderer(), &info), 0);
+        vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        EXPECT_EQ(vsync, 0) << "no made-up vsync on a software present";
         Scene* scene = app.CreateScene("Main");
         auto* canvas = Canvas::Create(*scene);
         Node* cell = canvas->GetNode()->AddChild("Cell");
@@ -618,6 +629,7 @@ TEST(WindowTest, DrawsWhatHeadlessDrawsAndFollowsResizes) {
         EXPECT_FLOAT_EQ(canvas->GetNode()->RectSize().y, 1080.0f * expected.height / expected.width);
     }
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     Screen::SetSize(savedW, savedH);
 }
 
