@@ -2,7 +2,7 @@
 // art is made or read once per process): the first frame drawn after the renderer is up, the home
 // screen ready (its cards shown and drawn), and, for scale, reading and parsing everything the home
 // screen shows with nothing else around. Run with SDL_VIDEODRIVER=dummy, one benchmark per process:
-//   startup_bench --benchmark_filter=FirstFrame   (then =MapReady, then =ReadCatalogueBare)
+//   startup_bench --benchmark_filter=BM_FirstFrame/   (then =BM_MapReady/, then =BM_ReadCatalogueBare/)
 // From the outside, the game binary launched headless to draw its first frame and quit, against the
 // same binary printing its help (what loading the program costs before main does anything):
 //   startup_bench --benchmark_filter=Launch

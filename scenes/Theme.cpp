@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#ifndef __EMSCRIPTEN__
 #include <future>
+#endif
 
 #include "engine/ui/Anchor.h"
 #include "engine/ui/Button.h"
@@ -70,11 +72,18 @@ ThemeSprites Theme::MakeSprites() {
     // Each picture is read (or drawn) on a thread of its own: one after the other, decoding them was
     // most of the loading screen's first frame. Baking draws and writes them one at a time.
 #ifdef __EMSCRIPTEN__
-    const auto policy = std::launch::deferred;  // the browser build runs on one thread
+    // The browser build runs on one thread: each picture is made where it is asked for.
+    auto make = [](auto draw) {
+        struct Made {
+            decltype(draw()) value;
+            decltype(draw()) get() { return value; }
+        };
+        return Made{draw()};
+    };
 #else
     const auto policy = ThemeArt::Baking() ? std::launch::deferred : std::launch::async;
-#endif
     auto make = [policy](auto draw) { return std::async(policy, draw); };
+#endif
     auto panel = make([] { return ThemeArt::RoundedRect(Radii::panel); });
     auto panelShadow = make([] { return ThemeArt::RoundedShadow(Radii::panel, Radii::shadowBlur); });
     auto small = make([] { return ThemeArt::RoundedRect(Radii::small, 0.03f); });
