@@ -185,6 +185,9 @@ void report(benchmark::State& state, const char* prefix, const Session& s) {
     const Sample &first = s.at.front(), &last = s.at.back();
     state.counters[std::string(prefix) + "peak_growth_5_to_50_MB"] = last.peakMB - first.peakMB;
     state.counters[std::string(prefix) + "heap_growth_5_to_50_MB"] = last.heapMB - first.heapMB;
+    // The first house advert card (a whole collection picture over the level) comes after about a
+    // dozen levels and sets the peak from then on.
+    state.counters[std::string(prefix) + "peak_growth_20_to_50_MB"] = last.peakMB - s.at[2].peakMB;
     state.counters[std::string(prefix) + "wins"] = s.wins;
 }
 

@@ -137,7 +137,7 @@ void Application::collectActive(std::vector<Component*>& out, bool forFrame) con
         while (!stack.empty()) {
             const Node* n = stack.back();
             stack.pop_back();
-            if (!n->activeSelf_) continue;
+            if (!n->activeSelf_ || (forFrame && n->busy_ == 0)) continue;
             for (auto& c : n->components_)
                 if (!c->destroying_ && (!forFrame || !c->started_ || !c->noUpdate_ || !c->noLateUpdate_))
                     out.push_back(c.get());
@@ -180,6 +180,11 @@ void Application::Step() {
 
     for (Component* c : frameComponents_)
         if (c->started_ && !c->noLateUpdate_ && live(c)) c->LateUpdate();
+    for (Component* c : frameComponents_)
+        if (!c->idle_ && c->started_ && c->noUpdate_ && c->noLateUpdate_ && !c->destroying_) {
+            c->idle_ = true;
+            c->node_->addBusy(-1);
+        }
     frameComponents_.clear();
 
     for (auto& h : hooks_[Phase::render]) h();
@@ -260,6 +265,7 @@ void Application::destroyPending() {
                 node->detach().reset();
             } else if (auto* c = dynamic_cast<Component*>(o)) {
                 finishDestroy(c);
+                if (!c->idle_) c->node_->addBusy(-1);
                 auto& list = c->node_->components_;
                 std::erase_if(list, [c](auto& p) { return p.get() == c; });
             }

@@ -60,6 +60,7 @@ private:
     bool enabledState_ = false;  // OnEnable called without a matching OnDisable
     bool started_ = false;
     bool noUpdate_ = false, noLateUpdate_ = false;  // found to keep the empty defaults
+    bool idle_ = false;  // started, with neither: no longer counted busy on its nodes
 };
 
 }  // namespace engine

@@ -40,6 +40,7 @@ Node* Node::AddChild(std::string name) {
 void Node::adopt(std::unique_ptr<Node> child, int index) {
     ++hierarchyChanges_;
     child->parent_ = this;
+    addBusy(static_cast<int64_t>(child->busy_));
     child->setScene(scene_);
     if (index < 0 || index > static_cast<int>(children_.size())) index = static_cast<int>(children_.size());
     children_.insert(children_.begin() + index, std::move(child));
@@ -51,6 +52,7 @@ std::unique_ptr<Node> Node::detach() {
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& p) { return p.get() == this; });
     std::unique_ptr<Node> self = std::move(*it);
     siblings.erase(it);
+    if (parent_) parent_->addBusy(-static_cast<int64_t>(busy_));
     parent_ = nullptr;
     return self;
 }
@@ -165,6 +167,7 @@ void Node::attach(std::unique_ptr<Component> component) {
     ++activations_;
     c->node_ = this;
     components_.push_back(std::move(component));
+    addBusy(1);
     if (ActiveInHierarchy()) {
         c->runAwake();
         if (c->enabled_ && ActiveInHierarchy()) c->runEnable();

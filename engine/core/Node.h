@@ -121,6 +121,12 @@ private:
     static bool live(const Component* c);
     static inline uint64_t activations_ = 0;
     static inline uint64_t hierarchyChanges_ = 0;
+    // Components in this subtree (this node's included) that may still want Start, Update or
+    // LateUpdate: the frame's walk passes by subtrees without any.
+    size_t busy_ = 0;
+    void addBusy(int64_t delta) {
+        for (Node* n = this; n; n = n->parent_) n->busy_ = static_cast<size_t>(static_cast<int64_t>(n->busy_) + delta);
+    }
     void attach(std::unique_ptr<Component> component);
     void setScene(Scene* scene);
     void propagateActivation(bool becameActive);

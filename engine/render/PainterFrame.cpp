@@ -384,8 +384,10 @@ void Painter::EndFrame() {
             clear(nullptr);
             run(nullptr);
         } else {
-            bounds_.resize(commands_.size());
-            for (size_t k = 0; k < commands_.size(); ++k) bounds_[k] = bounds(commands_[k]);
+            if (damage_.size() > 1) {  // several passes: each primitive's rect worked out once
+                bounds_.resize(commands_.size());
+                for (size_t k = 0; k < commands_.size(); ++k) bounds_[k] = bounds(commands_[k]);
+            }
             const int culled = stats_.culled;
             int drawn = 0;
             for (const SDL_Rect& r : damage_) {

@@ -21,7 +21,11 @@ namespace engine {
 
 namespace {
 
-uint8_t channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+// Rounds half away from zero as lround does; the sum in double is exact for every float.
+uint8_t channel(float v) {
+    const float scaled = std::clamp(v, 0.0f, 1.0f) * 255;
+    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(scaled) + 0.5));
+}
 
 SDL_Color toSdl(const Color& c, float alpha) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)}; }
 
@@ -84,7 +88,10 @@ void SceneDrawer::CollectCanvases(const Application& app, std::vector<Node*>& ou
 
 uint8_t SceneDrawer::kindOf(const Component& c) {
     const std::type_info* type = &typeid(c);
-    if (auto it = kinds_.find(type); it != kinds_.end()) return it->second;
+    // A few classes make up nearly every component on screen: a small table in front of the map.
+    KnownKind& known = recent_[(reinterpret_cast<uintptr_t>(type) >> 4) % kRecentKinds];
+    if (known.type == type) return known.kind;
+    if (auto it = kinds_.find(type); it != kinds_.end()) return known = {type, it->second}, it->second;
     uint8_t k = 0;
     if (dynamic_cast<const CanvasGroup*>(&c)) k |= group;
     if (dynamic_cast<const RectMask*>(&c)) k |= mask;
@@ -95,6 +102,7 @@ uint8_t SceneDrawer::kindOf(const Component& c) {
     if (dynamic_cast<const HexagonMask*>(&c)) k |= hexagon;
     if (dynamic_cast<const Text*>(&c)) k |= text;
     kinds_.emplace(type, k);
+    known = {type, k};
     return k;
 }
 

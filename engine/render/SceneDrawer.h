@@ -56,6 +56,12 @@ private:
     std::vector<Node*> canvases_;  // reused each frame
     std::vector<SDL_Rect> clips_;  // the stack of rect masks
     std::unordered_map<const std::type_info*, uint8_t> kinds_;
+    struct KnownKind {
+        const std::type_info* type = nullptr;
+        uint8_t kind = 0;
+    };
+    static constexpr size_t kRecentKinds = 64;
+    KnownKind recent_[kRecentKinds];
     int viewportWidth_ = 0, viewportHeight_ = 0;
 };
 
