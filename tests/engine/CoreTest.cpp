@@ -151,6 +151,41 @@ TEST_F(CoreTest, OnlyTheStepsAComponentHasAreCalledAndEveryFrame) {
     EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "p.Update"), 3);
 }
 
+// The frame passes by subtrees where nothing wants Start, Update or LateUpdate; whatever comes into
+// such a subtree later (a component added deep inside, a node moved in, one shown again) is updated
+// from its next frame on, and one going away leaves the others updated.
+TEST_F(CoreTest, ComponentsComingIntoAQuietSubtreeAreUpdated) {
+    class Quiet : public Component {};
+    Node* quiet = scene->CreateNode("quiet");
+    Node* deep = quiet->AddChild("a")->AddChild("b");
+    deep->AddComponent<Quiet>();
+    quiet->AddComponent<Quiet>();
+    Node* elsewhere = scene->CreateNode("elsewhere");
+    Node* mover = elsewhere->AddChild("mover");
+    mover->AddComponent<Probe>("m");
+    app.RunFrames(2);
+
+    gCalls.clear();
+    Probe* added = deep->AddComponent<Probe>("d");
+    app.Step();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"d.Awake", "d.OnEnable", "d.Start", "d.Update", "m.Update",
+                                                "d.LateUpdate", "m.LateUpdate"}));
+    gCalls.clear();
+    mover->SetParent(deep);
+    Application::Destroy(added);
+    app.Step();
+    app.Step();
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "m.Update"), 2) << "moved into the quiet subtree";
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "d.Update"), 0) << "no update once destroyed";
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "d.OnDestroy"), 1);
+    gCalls.clear();
+    quiet->SetActive(false);
+    app.Step();
+    quiet->SetActive(true);
+    app.Step();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"m.OnDisable", "m.OnEnable", "m.Update", "m.LateUpdate"}));
+}
+
 TEST_F(CoreTest, DestroyedNodeReadsAsNoneAfterTheFrameAndTakesItsSubtree) {
     Node* n = scene->CreateNode("n");
     Node* child = n->AddChild("child");
