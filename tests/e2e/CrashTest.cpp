@@ -158,15 +158,18 @@ void expectWinsStored(const StoreFile& store, const std::vector<std::pair<int, i
         EXPECT_GT(store.get("Map" + std::to_string(map) + "CurrentLevel"), level)
             << when << ": printed win of map " << map << " level " << level << " is not stored";
     EXPECT_EQ(store.get("star"), passed) << when << ": a star per stored win";
-    std::vector<int> finished;  // level counts of the finished collections, in order
+    std::vector<int> finished;  // level counts of the finished collections
     for (int map = 0;; ++map) {
         const int levels = packagedLevels(map);
         if (levels == 0) break;
         if (store.get("Map" + std::to_string(map) + "CurrentLevel") >= levels) finished.push_back(levels);
     }
-    if (store.get("justFinishedACollection") > 0 && !finished.empty()) {
-        EXPECT_EQ(store.get("justFinishedACollection"), finished.back()) << when;
-        finished.pop_back();
+    // The reward still owed is that of the collection finished last, which need not be the last in
+    // the catalogue: a newly opened collection is played before the last level of the one before.
+    if (const long long owed = store.get("justFinishedACollection"); owed > 0) {
+        auto it = std::find(finished.begin(), finished.end(), owed);
+        EXPECT_NE(it, finished.end()) << when << ": a reward owed for a collection not finished: " << owed;
+        if (it != finished.end()) finished.erase(it);
     }
     long long collected = 0;
     for (int levels : finished) collected += std::max(levels, 5);
