@@ -22,6 +22,7 @@ struct DrawStats {
     int draws = 0;   // primitives sent to SDL
     int culled = 0;  // primitives skipped as off-screen
     int reused = 0;  // primitives not drawn again: their pixels were copied with the kept last frame
+    int redrawn = 0;  // pixels drawn again (the whole viewport when a frame is drawn whole)
 };
 
 // A nine-slice frame as four distances from the edges (left, bottom, right, top).

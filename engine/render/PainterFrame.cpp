@@ -381,6 +381,7 @@ void Painter::EndFrame() {
         const bool whole = !known || !frameValid_ || width != lastWidth_ || height != lastHeight_ || !findDamage();
         SDL_SetRenderTarget(renderer_, frame_);
         if (whole) {
+            stats_.redrawn = width * height;
             clear(nullptr);
             run(nullptr);
         } else {
@@ -391,6 +392,7 @@ void Painter::EndFrame() {
             const int culled = stats_.culled;
             int drawn = 0;
             for (const SDL_Rect& r : damage_) {
+                stats_.redrawn += static_cast<int>(area(r));
                 clipNow(&r);
                 clear(&r);
                 const int before = stats_.culled;
