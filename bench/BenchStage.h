@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -117,6 +118,23 @@ inline std::optional<engine::Vector2> PickUpPiece(GameStage& stage, engine::Even
     }
     return std::nullopt;
 }
+
+// A held finger circling over the middle of the board, one turn in 240 frames (four seconds at 60 Hz):
+// each Move() puts it one frame further along.
+class CirclingFinger {
+public:
+    explicit CirclingFinger(engine::EventSystem& events) : events_(events) {}
+    void Move() {
+        const engine::Vector2 centre{engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.55f};
+        const float radius = engine::Screen::Width() * 0.3f;
+        const float turn = static_cast<float>(frame_++ % 240) / 240.0f * 6.2831853f;
+        events_.InjectPointerMove(0, centre + engine::Vector2{std::cos(turn), std::sin(turn)} * radius);
+    }
+
+private:
+    engine::EventSystem& events_;
+    int64_t frame_ = 0;
+};
 
 // The median time of one full-screen copy of an opaque 540 × 960 picture on `renderer`.
 inline double FullScreenCopySeconds(engine::Renderer& renderer) {

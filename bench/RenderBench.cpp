@@ -94,14 +94,10 @@ void BM_PlayFrame(benchmark::State& state) {
         state.SkipWithError("no piece picked up");
         return;
     }
-    // The finger circles over the middle of the board, one turn in four seconds.
-    const engine::Vector2 centre{engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.55f};
-    const float radius = engine::Screen::Width() * 0.3f;
-    int64_t frame = 0;
+    std::optional<bench::CirclingFinger> circling;
+    if (finger) circling.emplace(*events);
     auto moveFinger = [&] {
-        if (!finger) return;
-        const float turn = static_cast<float>(frame++ % 240) / 240.0f * 6.2831853f;
-        events->InjectPointerMove(0, centre + engine::Vector2{std::cos(turn), std::sin(turn)} * radius);
+        if (circling) circling->Move();
     };
     const double copy = bench::FullScreenCopySeconds(*stage.renderer);
     for (int i = 0; i < 240; ++i) {  // warm: one whole turn

@@ -72,13 +72,8 @@ void BM_WindowPlayFrame(benchmark::State& state) {
         state.SkipWithError("no piece picked up");
         return;
     }
-    const engine::Vector2 centre{engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.55f};
-    const float radius = engine::Screen::Width() * 0.3f;
-    int64_t frame = 0;
-    auto moveFinger = [&] {
-        const float turn = static_cast<float>(frame++ % 240) / 240.0f * 6.2831853f;
-        events->InjectPointerMove(0, centre + engine::Vector2{std::cos(turn), std::sin(turn)} * radius);
-    };
+    bench::CirclingFinger circling(*events);
+    auto moveFinger = [&] { circling.Move(); };
     const double copy = bench::FullScreenCopySeconds(*stage.renderer);
     for (int i = 0; i < 240; ++i) moveFinger(), stage.app.Step();
     std::vector<double> frames, presents;

@@ -12,6 +12,25 @@ constexpr float kSmallFill = 64 * 64;  // pixels
 
 bool integral(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
 
+// How a texture is blended and tinted when copied, to be read from one texture and put on another.
+struct CopyModes {
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+
+    static CopyModes Of(SDL_Texture* texture) {
+        CopyModes m;
+        SDL_GetTextureBlendMode(texture, &m.blend);
+        SDL_GetTextureColorMod(texture, &m.r, &m.g, &m.b);
+        SDL_GetTextureAlphaMod(texture, &m.a);
+        return m;
+    }
+    void ApplyTo(SDL_Texture* texture) const {
+        SDL_SetTextureBlendMode(texture, blend);
+        SDL_SetTextureColorMod(texture, r, g, b);
+        SDL_SetTextureAlphaMod(texture, a);
+    }
+};
+
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -51,14 +70,7 @@ void Painter::copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& d
         SDL_RenderCopyF(renderer_, texture, &src, &dst);
         return;
     }
-    SDL_BlendMode blend;
-    uint8_t r, g, b, a;
-    SDL_GetTextureBlendMode(texture, &blend);
-    SDL_GetTextureColorMod(texture, &r, &g, &b);
-    SDL_GetTextureAlphaMod(texture, &a);
-    SDL_SetTextureBlendMode(scaled, blend);
-    SDL_SetTextureColorMod(scaled, r, g, b);
-    SDL_SetTextureAlphaMod(scaled, a);
+    CopyModes::Of(texture).ApplyTo(scaled);
     SDL_RenderCopyF(renderer_, scaled, nullptr, &dst);
 }
 
@@ -76,19 +88,11 @@ SDL_Texture* Painter::stretchedCopy(SDL_Texture* texture, const SDL_Rect& src, i
     if (!made) return nullptr;
     // Scaled as the texture is, with nothing blended or tinted: the copy out of it does that.
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    SDL_BlendMode blend;
-    uint8_t r, g, b, a;
-    SDL_GetTextureBlendMode(texture, &blend);
-    SDL_GetTextureColorMod(texture, &r, &g, &b);
-    SDL_GetTextureAlphaMod(texture, &a);
+    const CopyModes kept = CopyModes::Of(texture);
     SDL_SetRenderTarget(renderer_, made);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
+    CopyModes{SDL_BLENDMODE_NONE}.ApplyTo(texture);
     SDL_RenderCopy(renderer_, texture, &src, nullptr);
-    SDL_SetTextureBlendMode(texture, blend);
-    SDL_SetTextureColorMod(texture, r, g, b);
-    SDL_SetTextureAlphaMod(texture, a);
+    kept.ApplyTo(texture);
     SDL_SetRenderTarget(renderer_, target);
     // A new target starts unclipped: the clip in force is set again.
     SDL_RenderSetClipRect(renderer_, clipped_ ? &clip_ : nullptr);
@@ -103,9 +107,7 @@ void Painter::Flush() {
         return;
     }
     // Geometry carries its colour in the vertices; the texture's own modulation stays neutral.
-    SDL_SetTextureBlendMode(batchTexture_, batchBlend_);
-    SDL_SetTextureColorMod(batchTexture_, 255, 255, 255);
-    SDL_SetTextureAlphaMod(batchTexture_, 255);
+    CopyModes{batchBlend_}.ApplyTo(batchTexture_);
     SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
     ++stats_.draws;
