@@ -113,6 +113,8 @@ private:
     void execute(const Command& c);
     // Draws every command into the current target, each inside its clip and inside `area` if given.
     void run(const SDL_Rect* area);
+    // Where drawing may start: the last opaque fill that covers the whole viewport, else 0.
+    size_t coverStart() const;
     bool frameReady(int width, int height);
     void copyFrame();
     // The screen rects that differ from the last frame: false when the frame must be drawn whole.

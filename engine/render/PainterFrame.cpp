@@ -136,8 +136,24 @@ void Painter::execute(const Command& c) {
     }
 }
 
+size_t Painter::coverStart() const {
+    // An opaque plain fill over the whole viewport (a screen change's cover) hides everything drawn
+    // before it: the frame is the same drawn from there.
+    for (size_t k = commands_.size(); k-- > 0;) {
+        const Command& c = commands_[k];
+        if (c.kind != Kind::fill || c.clipped || c.color.a != 255 || !axisAligned(c.m)) continue;
+        const Vector2 lo = c.m.Apply({c.r.x, c.r.y + c.r.height}), hi = c.m.Apply({c.r.x + c.r.width, c.r.y});
+        if (std::round(lo.x) <= 0 && std::round(lo.y) <= 0 && std::round(hi.x) >= viewportWidth_ &&
+            std::round(hi.y) >= viewportHeight_)
+            return k;
+    }
+    return 0;
+}
+
 void Painter::run(const SDL_Rect* area) {
-    for (size_t k = 0; k < commands_.size(); ++k) {
+    const size_t first = coverStart();
+    stats_.culled += static_cast<int>(first);
+    for (size_t k = first; k < commands_.size(); ++k) {
         const Command& c = commands_[k];
         if (area && k < bounds_.size() && !overlap(bounds_[k], *area)) {  // a quick test before the exact one
             ++stats_.culled;

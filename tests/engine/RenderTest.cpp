@@ -343,6 +343,53 @@ TEST_P(RenderTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole) {
     }
 }
 
+// A plain opaque cover over the whole screen (a screen change's) hides what lies under it, which is
+// not drawn at all; a cover that leaves a strip or lets anything through hides nothing.
+TEST_P(RenderTest, AnOpaqueCoverOverTheWholeScreenSkipsWhatItHides) {
+    imageNode(canvas, {}, {1080, 2160}, Color::Hex(0xff0000));
+    for (int i = 0; i < 12; ++i) imageNode(canvas, {-400, -900.0f + i * 60}, {40, 40}, Color::Hex(0x00ff00));
+    Node* cover = imageNode(canvas, {}, {1080, 2160}, Color::Hex(0x202040));
+    struct Case {
+        const char* what;
+        Vector2 position, size;
+        float alpha;
+        bool hides;
+    } cases[] = {
+        {"the whole screen, opaque", {0, 0}, {1080, 2160}, 1, true},
+        {"larger than the screen", {30, -20}, {1300, 2400}, 1, true},
+        {"a strip left at the right", {-20, 0}, {1040, 2160}, 1, false},
+        {"a strip left at the top", {0, -20}, {1080, 2120}, 1, false},
+        {"nearly opaque", {0, 0}, {1080, 2160}, 0.9f, false},
+    };
+    for (const Case& c : cases) {
+        cover->SetLocalPosition(c.position);
+        cover->SetRectSize(c.size);
+        cover->GetComponent<Image>()->SetColor(Color::Hex(0x202040, c.alpha));
+        auto f = frame();
+        const DrawStats stats = renderer->LastFrameStats();
+        // Drawn whole by a new renderer: the same pixels as drawn over the last frame.
+        auto fresh = Renderer::CreateHeadless(200, 400);
+        fresh->Render(app);
+        auto whole = fresh->ReadPixels();
+        fresh.reset();
+        int differ = 0, uncovered = 0;  // pixels not of the cover's colour
+        for (int y = 0; y < f->Height(); ++y)
+            for (int x = 0; x < f->Width(); ++x) {
+                Color32 a = f->GetPixel(x, y), b = whole->GetPixel(x, y);
+                differ += a.r != b.r || a.g != b.g || a.b != b.b;
+                uncovered += a.r != 0x20 || a.g != 0x20 || a.b != 0x40;
+            }
+        EXPECT_EQ(differ, 0) << c.what;
+        if (c.hides) {
+            EXPECT_EQ(uncovered, 0) << c.what;
+            EXPECT_GE(stats.culled, 13) << c.what << ": the ground and the squares under the cover are not drawn";
+        } else {
+            EXPECT_GT(uncovered, 0) << c.what << ": the ground shows";
+            EXPECT_LT(stats.culled, 13) << c.what;
+        }
+    }
+}
+
 TEST_P(RenderTest, TextureEditsShowAfterApplyOnly) {
     auto t = std::make_shared<Texture>(4, 4);
     for (int i = 0; i < 16; ++i) t->SetPixel(i % 4, i / 4, kRed);
