@@ -4,6 +4,8 @@
 // facade's and the fetch's lines, the analytics journal the open event and the wins.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/GameProcess.h"
+
 #include <httplib.h>
 #include <sys/wait.h>
 
@@ -59,17 +61,11 @@ protected:
     // A headless autoplay of `levels` wins in a fresh data folder; returns what it printed.
     std::string play(int levels, const std::string& data) {
         fs::remove_all(dir / data);
-        std::string command = std::string(MOSIVO_BINARY) + " --headless --autoplay --levels " + std::to_string(levels) +
-                              " --seconds 900 --seed 2 --now '2026-12-23 10:00:00' --settings '" +
-                              (dir / "deployment.json").string() + "' --data-dir '" + (dir / data).string() +
-                              "' 2>/dev/null";
-        std::array<char, 4096> buf{};
-        std::string out;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return out;
-        while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
-        EXPECT_EQ(pclose(pipe), 0);
-        return out;
+        const ProgramRun run = RunGame("--headless --autoplay --levels " + std::to_string(levels) +
+                                       " --seconds 900 --seed 2 --now '2026-12-23 10:00:00' --settings '" +
+                                       (dir / "deployment.json").string() + "' --data-dir '" + (dir / data).string() + "'");
+        EXPECT_EQ(run.exitCode, 0);
+        return run.output;
     }
 
     fs::path dir;

@@ -1,6 +1,8 @@
 // The game binary as a user runs it: the command line, a headless run and the store dump.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/GameProcess.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -16,23 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ProgramRun {
-    int exitCode;
-    std::string output;
-};
-
-// Standard error goes to `errors` (a file), else nowhere.
-ProgramRun run(const std::string& args, const std::string& errors = "/dev/null") {
-    std::string command = std::string(MOSIVO_BINARY) + " " + args + " 2>'" + errors + "'";
-    std::array<char, 4096> buf{};
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, ""};
-    while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -45,7 +30,7 @@ protected:
 };
 
 TEST_F(ProgramTest, HeadlessRunEndsOnTimeAndLeavesALog) {
-    ProgramRun r = run("--headless --seconds 2 --seed 3 --now '2026-12-22 10:00:00' " + dataArg());
+    ProgramRun r = RunGame("--headless --seconds 2 --seed 3 --now '2026-12-22 10:00:00' " + dataArg());
     EXPECT_EQ(r.exitCode, 0);
     std::ifstream log(dir / "log.txt");
     std::stringstream text;
@@ -55,7 +40,7 @@ TEST_F(ProgramTest, HeadlessRunEndsOnTimeAndLeavesALog) {
 }
 
 TEST_F(ProgramTest, AutoplayWinsTheFirstLevelsThroughTheScreensAndTheyAreStored) {
-    ProgramRun r = run("--headless --autoplay --levels 2 --seconds 120 --seed 4 " + dataArg());
+    ProgramRun r = RunGame("--headless --autoplay --levels 2 --seconds 120 --seed 4 " + dataArg());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.output.substr(0, r.output.find("\"moves\"")), "{\"map\":0,\"level\":0,\"mode\":\"campaign\",")
         << r.output;
@@ -64,7 +49,7 @@ TEST_F(ProgramTest, AutoplayWinsTheFirstLevelsThroughTheScreensAndTheyAreStored)
     EXPECT_EQ(r.output.compare(second, next.size(), next), 0) << r.output;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 2);
 
-    ProgramRun dump = run("prefs dump " + dataArg());
+    ProgramRun dump = RunGame("prefs dump " + dataArg());
     EXPECT_NE(dump.output.find("\"Map0CurrentLevel\":2"), std::string::npos) << dump.output;
     EXPECT_NE(dump.output.find("\"star\":2"), std::string::npos) << dump.output;
     EXPECT_NE(dump.output.find("\"Tutorial\":2020"), std::string::npos) << dump.output;
@@ -72,7 +57,7 @@ TEST_F(ProgramTest, AutoplayWinsTheFirstLevelsThroughTheScreensAndTheyAreStored)
 
 TEST_F(ProgramTest, ScreenshotIsThePictureOfTheWindowAtTheGivenTime) {
     auto shot = dir / "shot.png";
-    ProgramRun r = run("--headless --window 360x640 --seconds 2 --screenshot '" + shot.string() + "' --at 1 " + dataArg());
+    ProgramRun r = RunGame("--headless --window 360x640 --seconds 2 --screenshot '" + shot.string() + "' --at 1 " + dataArg());
     EXPECT_EQ(r.exitCode, 0);
     std::ifstream png(shot, std::ios::binary);
     std::string head(24, '\0');
@@ -88,7 +73,7 @@ TEST_F(ProgramTest, ScreenshotIsThePictureOfTheWindowAtTheGivenTime) {
 }
 
 TEST_F(ProgramTest, PrefsDumpOfAFreshFolderIsAnEmptyObjectAndCreatesNothing) {
-    ProgramRun r = run("prefs dump " + dataArg());
+    ProgramRun r = RunGame("prefs dump " + dataArg());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.output, "{}\n");
     EXPECT_TRUE(fs::is_empty(dir));
@@ -105,7 +90,7 @@ TEST_F(ProgramTest, PrefsDumpReportsADamagedStoreOrAnUnreadableFolderAndMovesNot
     const std::string damaged = "SQLite format 3" + std::string(3000, '\x5a');
     { std::ofstream(dir / "prefs.sqlite", std::ios::binary) << damaged; }
     const fs::path stderrFile = fs::temp_directory_path() / ("mosivo-e2e-err-" + std::to_string(std::random_device{}()));
-    ProgramRun r = run("prefs dump " + dataArg(), stderrFile.string());
+    ProgramRun r = RunGame("prefs dump " + dataArg(), stderrFile.string());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.output, "");
     auto lines = errorLines(stderrFile);
@@ -118,7 +103,7 @@ TEST_F(ProgramTest, PrefsDumpReportsADamagedStoreOrAnUnreadableFolderAndMovesNot
     EXPECT_EQ(files, 1u) << "nothing moved aside, nothing created";
 
     // A data folder the system cannot look into (its path is too long).
-    r = run("prefs dump --data-dir '" + (dir / std::string(5000, 'd')).string() + "'", stderrFile.string());
+    r = RunGame("prefs dump --data-dir '" + (dir / std::string(5000, 'd')).string() + "'", stderrFile.string());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(errorLines(stderrFile).size(), 1u);
     fs::remove(stderrFile);
@@ -135,7 +120,7 @@ TEST_F(ProgramTest, AutoplayDeclinesAdvertsOrWithWatchAdsAsksForEveryOneAndBothP
     for (bool watch : {false, true}) {
         SCOPED_TRACE(watch);
         fs::remove_all(dir);
-        ProgramRun r = run(std::string("--headless --autoplay --levels 6 --seconds 300 --seed 4 ") +
+        ProgramRun r = RunGame(std::string("--headless --autoplay --levels 6 --seconds 300 --seed 4 ") +
                            (watch ? "--watch-ads " : "") + dataArg());
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 6) << r.output;
@@ -144,7 +129,7 @@ TEST_F(ProgramTest, AutoplayDeclinesAdvertsOrWithWatchAdsAsksForEveryOneAndBothP
         text << log.rdbuf();
         const bool asked = text.str().find("=====Rewarded Show success!=====") != std::string::npos;
         EXPECT_EQ(asked, watch) << "adverts are asked for only with --watch-ads";
-        const int coins = coinsIn(run("prefs dump " + dataArg()).output);
+        const int coins = coinsIn(RunGame("prefs dump " + dataArg()).output);
         EXPECT_GE(coins, 125 + 5) << "the first-run gift and a full bar of five wins";
         if (!watch) plainCoins = coins;
         else EXPECT_GE(coins, plainCoins);
@@ -152,21 +137,21 @@ TEST_F(ProgramTest, AutoplayDeclinesAdvertsOrWithWatchAdsAsksForEveryOneAndBothP
 }
 
 TEST_F(ProgramTest, CommandLineErrorsAndHelp) {
-    EXPECT_EQ(run("--help").exitCode, 0);
-    EXPECT_NE(run("--help").output.find("--headless"), std::string::npos);
-    EXPECT_NE(run("--help").output.find("--watch-ads"), std::string::npos);
-    EXPECT_NE(run("--help").output.find("--draw-every-frame"), std::string::npos);
-    EXPECT_NE(run("--draw-every-frame --seconds 1 " + dataArg()).exitCode, 0) << "only with --headless";
-    EXPECT_EQ(run("--headless --draw-every-frame --seconds 0.5 " + dataArg()).exitCode, 0);
-    EXPECT_NE(run("--no-such-option").exitCode, 0);
-    EXPECT_EQ(run("--headless --seconds 1 --now 'yesterday' " + dataArg()).exitCode, 2);
+    EXPECT_EQ(RunGame("--help").exitCode, 0);
+    EXPECT_NE(RunGame("--help").output.find("--headless"), std::string::npos);
+    EXPECT_NE(RunGame("--help").output.find("--watch-ads"), std::string::npos);
+    EXPECT_NE(RunGame("--help").output.find("--draw-every-frame"), std::string::npos);
+    EXPECT_NE(RunGame("--draw-every-frame --seconds 1 " + dataArg()).exitCode, 0) << "only with --headless";
+    EXPECT_EQ(RunGame("--headless --draw-every-frame --seconds 0.5 " + dataArg()).exitCode, 0);
+    EXPECT_NE(RunGame("--no-such-option").exitCode, 0);
+    EXPECT_EQ(RunGame("--headless --seconds 1 --now 'yesterday' " + dataArg()).exitCode, 2);
     // Sizes SDL cannot make and times that are not times are refused before anything starts.
     for (const char* args : {"--window 46341x46341", "--window 16385x100", "--window 0x10"})
-        EXPECT_EQ(run(std::string("--headless --seconds 1 ") + args + " " + dataArg()).exitCode, 2) << args;
+        EXPECT_EQ(RunGame(std::string("--headless --seconds 1 ") + args + " " + dataArg()).exitCode, 2) << args;
     for (const char* seconds : {"nan", "inf", "-1", "-nan", "1e999"})
-        EXPECT_NE(run(std::string("--headless --seconds ") + seconds + " " + dataArg()).exitCode, 0) << seconds;
-    EXPECT_NE(run("--headless --seconds 1 --screenshot x.png --at nan " + dataArg()).exitCode, 0);
-    EXPECT_EQ(run("--headless --seconds 0.5 --window 100x16384 " + dataArg()).exitCode, 0);
+        EXPECT_NE(RunGame(std::string("--headless --seconds ") + seconds + " " + dataArg()).exitCode, 0) << seconds;
+    EXPECT_NE(RunGame("--headless --seconds 1 --screenshot x.png --at nan " + dataArg()).exitCode, 0);
+    EXPECT_EQ(RunGame("--headless --seconds 0.5 --window 100x16384 " + dataArg()).exitCode, 0);
 }
 
 }  // namespace
@@ -203,12 +188,12 @@ fs::path writeSmallContent(const fs::path& root) {
 
 TEST_F(ProgramTest, AutoplayFinishesTheFirstCollectionTakesItsRewardAndOpensTheNext) {
     const fs::path content = writeSmallContent(dir / "content");
-    ProgramRun r = run("--headless --autoplay --levels 8 --seconds 300 --seed 5 --content '" + content.string() +
+    ProgramRun r = RunGame("--headless --autoplay --levels 8 --seconds 300 --seed 5 --content '" + content.string() +
                        "' --data-dir '" + (dir / "data").string() + "'");
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 8) << r.output;
     EXPECT_NE(r.output.find("{\"map\":1,\"level\":1,"), std::string::npos) << "the second collection is played";
-    const std::string dump = run("prefs dump --data-dir '" + (dir / "data").string() + "'").output;
+    const std::string dump = RunGame("prefs dump --data-dir '" + (dir / "data").string() + "'").output;
     // 8 rewarded wins: 8 stars; coins = 125 (first run) + 5 (the bar's fifth win) + 6 (the first
     // collection's reward: its 6 levels, at least 5); the bar stands at 3 of 5.
     for (const char* stored : {"\"star\":8", "\"coin\":136", "\"CoinCollect\":3", "\"Map0CurrentLevel\":6",
@@ -231,7 +216,7 @@ std::string storedIn(const std::string& dump, const std::string& key) {
 
 TEST_F(ProgramTest, DailyRunsPlayTheirLevelOnceAndThenSayWhyTheyCannotPlay) {
     const std::string daily = "--headless --autoplay --levels 1 --seconds 300 --seed 2 ";
-    EXPECT_NE(run(daily + "--mode weekly " + dataArg()).exitCode, 0) << "an unknown mode is refused";
+    EXPECT_NE(RunGame(daily + "--mode weekly " + dataArg()).exitCode, 0) << "an unknown mode is refused";
     const fs::path errors = dir / "stderr.txt";
     auto readErrors = [&] {
         std::ifstream in(errors);
@@ -241,10 +226,10 @@ TEST_F(ProgramTest, DailyRunsPlayTheirLevelOnceAndThenSayWhyTheyCannotPlay) {
     };
 
     // A fresh folder: the tutorial comes first (not counted), then the first even daily level.
-    ProgramRun puzzle = run(daily + "--mode daily-puzzle --now '2026-12-23 10:00:00' " + dataArg());
+    ProgramRun puzzle = RunGame(daily + "--mode daily-puzzle --now '2026-12-23 10:00:00' " + dataArg());
     EXPECT_EQ(puzzle.exitCode, 0);
     EXPECT_NE(puzzle.output.find("\"level\":0,\"mode\":\"daily_puzzle\""), std::string::npos) << puzzle.output;
-    std::string dump = run("prefs dump " + dataArg()).output;
+    std::string dump = RunGame("prefs dump " + dataArg()).output;
     EXPECT_EQ(storedIn(dump, "playedDayDailyPuzzle"), "1") << dump;
     EXPECT_EQ(storedIn(dump, "DailyPuzzlePlayToday"), "2020");
     EXPECT_EQ(storedIn(dump, "justFinishedDailyPuzzle"), "0") << "the map took the win in before the run ended";
@@ -254,19 +239,19 @@ TEST_F(ProgramTest, DailyRunsPlayTheirLevelOnceAndThenSayWhyTheyCannotPlay) {
     EXPECT_LT(waitUntil, 2202LL * 86400 + 14 * 3600 + 120);
 
     // An hour later the free play is waiting: said on stderr, nothing played, exit 0.
-    ProgramRun waiting = run(daily + "--mode daily-puzzle --now '2026-12-23 11:00:00' " + dataArg(), errors.string());
+    ProgramRun waiting = RunGame(daily + "--mode daily-puzzle --now '2026-12-23 11:00:00' " + dataArg(), errors.string());
     EXPECT_EQ(waiting.exitCode, 0);
     EXPECT_EQ(waiting.output.find("daily_puzzle"), std::string::npos) << waiting.output;
     EXPECT_NE(readErrors().find("free daily puzzle is waiting"), std::string::npos) << readErrors();
 
     // The challenge: the first odd level under the day's rule, then closed for the day.
-    ProgramRun challenge = run(daily + "--mode daily-challenge --now '2026-12-23 12:00:00' " + dataArg());
+    ProgramRun challenge = RunGame(daily + "--mode daily-challenge --now '2026-12-23 12:00:00' " + dataArg());
     EXPECT_EQ(challenge.exitCode, 0);
     EXPECT_NE(challenge.output.find("\"level\":1,\"mode\":\"daily_challenge\""), std::string::npos) << challenge.output;
-    dump = run("prefs dump " + dataArg()).output;
+    dump = RunGame("prefs dump " + dataArg()).output;
     EXPECT_EQ(storedIn(dump, "LastPlayedChallenge"), "2202");
     EXPECT_NE(storedIn(dump, "setRule"), "");
-    ProgramRun done = run(daily + "--mode daily-challenge --now '2026-12-23 13:00:00' " + dataArg(), errors.string());
+    ProgramRun done = RunGame(daily + "--mode daily-challenge --now '2026-12-23 13:00:00' " + dataArg(), errors.string());
     EXPECT_EQ(done.exitCode, 0);
     EXPECT_EQ(done.output.find("daily_challenge"), std::string::npos) << done.output;
     EXPECT_NE(readErrors().find("daily challenge is done"), std::string::npos) << readErrors();

@@ -3,6 +3,8 @@
 // loopback server; the start video is cached by the first run and plays in the next one's window.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/GameProcess.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -20,22 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct GameRun {
-    int exitCode;
-    std::string output;
-};
-
-GameRun run(const std::string& args) {
-    std::string command = std::string(MOSIVO_BINARY) + " " + args + " 2>/dev/null";
-    std::array<char, 4096> buf{};
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, ""};
-    while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 std::string fileText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -56,10 +42,10 @@ protected:
 };
 
 TEST_F(PromotionRunTest, AutoplayClosesTheRatingPromptOfTheTenthWinAndPlaysOn) {
-    GameRun r = run("--headless --autoplay --levels 11 --seconds 400 --seed 3 --now '2026-12-23 10:00:00' " + dataArg());
+    ProgramRun r = RunGame("--headless --autoplay --levels 11 --seconds 400 --seed 3 --now '2026-12-23 10:00:00' " + dataArg());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(lines(r.output), 11) << r.output;
-    const std::string dump = run("prefs dump " + dataArg()).output;
+    const std::string dump = RunGame("prefs dump " + dataArg()).output;
     // Shown at the tenth win (10:00 plus the run's minutes, plus a day), closed without rating.
     EXPECT_NE(dump.find("\"RateAppearTime\":\""), std::string::npos) << dump;
     EXPECT_EQ(dump.find("\"rated\""), std::string::npos) << dump;
@@ -90,7 +76,7 @@ TEST_F(PromotionRunTest, RemoteSettingsShowTheVideosAutoplayWatchesThemAndTheNex
 
     // Three wins bring the third star: from then on each level ends with the video, which autoplay
     // watches for 3 s and closes.
-    GameRun first = run("--headless --autoplay --levels 5 --seconds 400 --seed 3 " + settings + dataArg());
+    ProgramRun first = RunGame("--headless --autoplay --levels 5 --seconds 400 --seed 3 " + settings + dataArg());
     EXPECT_EQ(first.exitCode, 0);
     EXPECT_EQ(lines(first.output), 5) << first.output;
     const std::string log = fileText(dir / "data" / "log.txt");
@@ -100,7 +86,7 @@ TEST_F(PromotionRunTest, RemoteSettingsShowTheVideosAutoplayWatchesThemAndTheNex
 
     // The next start (5 stars): the start video plays from the file; a frame of it is on screen.
     const fs::path shot = dir / "start.png";
-    GameRun second = run("--headless --seconds 5 --screenshot '" + shot.string() + "' --at 4 " + settings + dataArg());
+    ProgramRun second = RunGame("--headless --seconds 5 --screenshot '" + shot.string() + "' --at 4 " + settings + dataArg());
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_EQ(videoRequests.load(), 1) << "played from the cache";
     auto picture = engine::Texture::LoadFromFile(shot);
