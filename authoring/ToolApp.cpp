@@ -34,6 +34,7 @@ ToolApp::ToolApp(engine::Application& app, engine::Renderer& renderer, const Set
     renderer.SetBackgroundColor(engine::Color::Hex(0x17122b));
     renderer.SetBarColor(engine::Color::Hex(0x17122b));
     backend_ = std::make_unique<PanelBackend>(renderer.GetSdlRenderer(), kPanelFont, 15);
+    renderer.SetOutputShared(true);  // the panels are drawn over the game's frame
     app.AddHook(engine::Application::Phase::input, [this] {
         if (renderer_.UpdateViewport()) tool_->ResetView();
         buildPanels();

@@ -38,7 +38,8 @@ struct TextureRef {
 };
 
 // Between BeginFrame and EndFrame the primitives are recorded, not drawn; EndFrame draws them. The
-// whole frame is kept in a texture and copied to the viewport; each primitive names what drew it (its
+// whole frame is kept (in the target itself where its pixels last, else in a texture copied to the
+// viewport); each primitive names what drew it (its
 // source), so the next frame's primitives are matched with the last frame's, and only the screen
 // rects where something changed (moved, recoloured, appeared, went away, changed order) are drawn
 // again, clipped to those rects. A still screen costs the recording and one copy. Outside a frame,
@@ -58,6 +59,14 @@ public:
     // Keeping the last frame and drawing only what changed (on by default where the renderer can
     // draw into a texture).
     void SetReuse(bool reuse) { reuse_ = reuse; }
+    // Whether the renderer's target keeps its pixels from one frame to the next, untouched in between
+    // (an off-screen surface nothing else draws on): the last frame is then kept there, and only what
+    // changed is drawn over it, with no texture of its own to copy from. Off by default: a window's
+    // back buffer is undefined after a present.
+    void SetTargetKeeps(bool keeps);
+    // The target's pixels are no longer the last frame's (it moved, or something else drew on it):
+    // the next frame is drawn whole.
+    void ForgetFrame() { frameValid_ = false; }
     // The texture caches call this whenever an SDL texture is made, changed or freed: what was drawn
     // from it is drawn again. Without a texture: every texture may have changed (a lost GPU device),
     // and every frame is drawn whole once.
@@ -174,6 +183,7 @@ private:
     // The frame being recorded, the last frame's primitives and the texture that keeps its pixels.
     bool recording_ = false;
     bool reuse_ = true;
+    bool targetKeeps_ = false;
     SDL_Color background_{0, 0, 0, 255};
     bool recordClipped_ = false;  // the clip the primitives being recorded are drawn in
     SDL_Rect recordClip_{};
@@ -183,7 +193,7 @@ private:
     uint64_t lastTextureChanges_ = 0;
     int lastWidth_ = 0, lastHeight_ = 0;
     SDL_Texture* frame_ = nullptr;  // the last frame's pixels; none until one is drawn whole
-    bool frameValid_ = false;
+    bool frameValid_ = false;       // frame_ (or the target, where it keeps its pixels) holds the last frame
     int frameWidth_ = 0, frameHeight_ = 0;
     std::vector<SDL_Rect> damage_;               // disjoint rects to draw again this frame
     std::vector<SDL_Rect> bounds_;               // the commands' screen rects while drawing damage

@@ -175,7 +175,15 @@ void Painter::run(const SDL_Rect* area) {
     Flush();
 }
 
+void Painter::SetTargetKeeps(bool keeps) {
+    if (keeps == targetKeeps_) return;
+    targetKeeps_ = keeps;
+    frameValid_ = false;
+    if (frame_) SDL_DestroyTexture(frame_), frame_ = nullptr;
+}
+
 bool Painter::frameReady(int width, int height) {
+    if (targetKeeps_) return width > 0 && height > 0;
     if (!SDL_RenderTargetSupported(renderer_) || width <= 0 || height <= 0) return false;
     if (frame_ && frameWidth_ == width && frameHeight_ == height) return true;
     if (frame_) SDL_DestroyTexture(frame_);
@@ -395,7 +403,7 @@ void Painter::EndFrame() {
     sweepStretched(!known);
     if (reuse_ && frameReady(width, height)) {
         const bool whole = !known || !frameValid_ || width != lastWidth_ || height != lastHeight_ || !findDamage();
-        SDL_SetRenderTarget(renderer_, frame_);
+        if (!targetKeeps_) SDL_SetRenderTarget(renderer_, frame_);
         if (whole) {
             stats_.redrawn = width * height;
             clear(nullptr);
@@ -420,9 +428,11 @@ void Painter::EndFrame() {
         }
         bounds_.clear();
         clipNow(nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        clipNow(nullptr);
-        copyFrame();
+        if (!targetKeeps_) {
+            SDL_SetRenderTarget(renderer_, nullptr);
+            clipNow(nullptr);
+            copyFrame();
+        }
         frameValid_ = true;
     } else {
         // No texture to keep the frame in: drawn whole, straight to the screen.

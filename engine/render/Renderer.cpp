@@ -65,6 +65,7 @@ bool Renderer::UpdateViewport() {
     outputHeight_ = h;
     viewport_ = Letterbox::Fit(w, h);
     Screen::SetSize(viewport_.width, viewport_.height);
+    if (drawer_) drawer_->ForgetFrame();  // the viewport moved on the output
     return true;
 }
 
@@ -110,15 +111,21 @@ void Renderer::Attach(Application& app, bool drawEveryFrame) {
 void Renderer::Render(const Application& app) {
     if (!sdl_) return;
     if (UpdateViewport()) relayout(app);
+    drawer_->SetTargetKeeps(outputKeepsPixels() && !outputShared_);
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_Rect vp{viewport_.x, viewport_.y, viewport_.width, viewport_.height};
-    // The bars, where the viewport leaves any; the drawer covers the viewport itself (with the
-    // background colour, or with the kept start of the last frame).
-    if (vp.x > 0 || vp.y > 0 || vp.w < outputWidth_ || vp.h < outputHeight_) {
-        SDL_SetRenderDrawColor(sdl_, byte(barColor_.r), byte(barColor_.g), byte(barColor_.b), 255);
-        SDL_RenderClear(sdl_);
-    }
+    // The bars, where the viewport leaves any (the viewport itself is the drawer's, which may keep
+    // the last frame there).
+    const SDL_Rect bars[] = {{0, 0, outputWidth_, vp.y},
+                             {0, vp.y + vp.h, outputWidth_, outputHeight_ - vp.y - vp.h},
+                             {0, vp.y, vp.x, vp.h},
+                             {vp.x + vp.w, vp.y, outputWidth_ - vp.x - vp.w, vp.h}};
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, byte(barColor_.r), byte(barColor_.g), byte(barColor_.b), 255);
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(sdl_, &bar);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_RenderSetViewport(sdl_, &vp);
     // Copies of textures that are gone are freed before drawing: a level's new picture is then
     // uploaded after the last one's copy went, not beside it.

@@ -75,6 +75,9 @@ public:
     // Whether a window draws at the render phase of the coming frames (on by default). A run that
     // steps several frames per shown one (autoplay in a browser) draws only the last of them.
     void SetDrawing(bool on) { drawing_ = on; }
+    // Something besides the game draws on the output between frames (a tool's panels over the game):
+    // each frame is then kept in a texture of its own rather than in the output's pixels.
+    void SetOutputShared(bool shared) { outputShared_ = shared; }
 
     // ---- pixels. The whole output (bars included), bottom row first like every engine::Texture.
     // Meaningful after Render and before Present (a window's back buffer is undefined after it).
@@ -101,6 +104,9 @@ protected:
     // freeing the window or surface the renderer draws to.
     void release();
     virtual void queryOutputSize(int& width, int& height) const = 0;
+    // Whether the output's pixels stay as drawn from one frame to the next (an off-screen surface;
+    // not a window's back buffer, which a present leaves undefined).
+    virtual bool outputKeepsPixels() const { return false; }
     // Window points per output pixel differ on high-density displays.
     virtual Vector2 windowSize() const { return {static_cast<float>(outputWidth_), static_cast<float>(outputHeight_)}; }
 
@@ -118,6 +124,7 @@ private:
     Color backgroundColor_ = Color::Hex(0x000000);
     DrawStats stats_;
     bool drawing_ = true;
+    bool outputShared_ = false;
 };
 
 }  // namespace engine

@@ -33,6 +33,9 @@ public:
     void Draw(const Application& app, int viewportWidth, int viewportHeight, SDL_Color background = {0, 0, 0, 255});
     // Keeping the unchanged start of frames in a texture (see Painter); on by default.
     void SetReuse(bool reuse) { painter_.SetReuse(reuse); }
+    // Keeping the last frame in the target's own pixels (see Painter::SetTargetKeeps).
+    void SetTargetKeeps(bool keeps) { painter_.SetTargetKeeps(keeps); }
+    void ForgetFrame() { painter_.ForgetFrame(); }
     const DrawStats& Stats() { return painter_.Stats(); }
 
     // The canvas roots of the loaded scenes in drawing order (what Draw walks).

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <SDL.h>
@@ -55,16 +56,18 @@ std::string str(Color32 c) {
 }
 
 // A 200 × 400 headless frame with one canvas (1080 × 2160 canvas units); with or without a camera,
-// which must not change what is drawn.
-class RenderTest : public ::testing::TestWithParam<bool> {
+// which must not change what is drawn; the last frame kept in the off-screen surface itself, or (as
+// where something else draws on the output too) in a texture of its own, which must not either.
+class RenderTest : public ::testing::TestWithParam<std::tuple<bool, bool>> {
 protected:
     void SetUp() override {
         savedWidth = Screen::Width(), savedHeight = Screen::Height();
         renderer = Renderer::CreateHeadless(200, 400);
         ASSERT_TRUE(renderer);
+        renderer->SetOutputShared(std::get<1>(GetParam()));
         scene = app.CreateScene("Render");
         canvas = Canvas::Create(*scene)->GetNode();
-        if (GetParam()) {
+        if (std::get<0>(GetParam())) {
             Node* cam = scene->CreateNode("Camera");
             cam->AddComponent<Camera>()->SetOrthographicSize(Screen::Height() / static_cast<float>(Screen::Width()) * 5.4f);
         }
@@ -472,8 +475,11 @@ TEST_P(RenderTest, AShrinkToFitLabelIsOneLineInsideItsWidthAndShortTextKeepsItsS
     EXPECT_NEAR(fits.y1 - fits.y0, plain.y1 - plain.y0, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(WithAndWithoutCamera, RenderTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "camera" : "noCamera"; });
+INSTANTIATE_TEST_SUITE_P(CameraAndKeptFrame, RenderTest, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "camera" : "noCamera") +
+                                    (std::get<1>(info.param) ? "_frameInTexture" : "_frameInOutput");
+                         });
 
 // ---- layout and the viewport
 
