@@ -1,17 +1,11 @@
 #include "progress/CatalogueReader.h"
 
-#include <algorithm>
-#include <thread>
-
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
+#include "engine/resources/LoadQueue.h"
 #include "engine/resources/Resources.h"
 
 namespace {
-
-// Collections are read by at most this many threads at once: a phone's cores, and no more threads
-// than a long catalogue would need.
-constexpr unsigned kMostWorkers = 8;
 
 std::shared_ptr<CatalogueReader>& kept() {
     static std::shared_ptr<CatalogueReader> reader;
@@ -23,14 +17,24 @@ std::shared_ptr<CatalogueReader>& kept() {
 std::shared_ptr<CatalogueReader> CatalogueReader::Start() {
     std::shared_ptr<CatalogueReader> reader(new CatalogueReader());
     reader->root_ = engine::Resources::Root();
+#ifdef __EMSCRIPTEN__
+    reader->headers_ = readHeaders();
+#else
+    reader->headerRead_ = engine::LoadQueue::Submit(readHeaders);
+#endif
+    return reader;
+}
+
+CatalogueReader::Headers CatalogueReader::readHeaders() {
+    Headers headers;
     for (int n = 0;; ++n) {
         const std::string headerPath = MapData::Folder(n) + "/Map Content";
         auto text = engine::Resources::LoadText(headerPath);
         if (!text) {
-            reader->end_ = n;
+            headers.end = n;
             break;
         }
-        Header& header = reader->headers_.emplace_back();
+        Header& header = headers.list.emplace_back();
         header.mapID = n;
         // A header that cannot be read would open a nameless collection for free: it is left out
         // (one log line), and the collections after it keep their numbers.
@@ -38,58 +42,51 @@ std::shared_ptr<CatalogueReader> CatalogueReader::Start() {
         if (!json || !json->IsObject()) {
             if (json) engine::Log::Error(headerPath + " is not a JSON object: the collection is left out");
             header.leftOut = true;
-            continue;
+        } else {
+            if (json->Has("category")) header.category = json->GetString("category");
+            header.stars = json->GetInt("star_requirement");
         }
-        if (json->Has("category")) header.category = json->GetString("category");
-        header.stars = json->GetInt("star_requirement");
-        header.result = header.made.get_future();
-    }
-    reader->startWorkers();
-    return reader;
-}
-
-void CatalogueReader::startWorkers() {
 #ifndef __EMSCRIPTEN__
-    const size_t toRead = static_cast<size_t>(std::count_if(headers_.begin(), headers_.end(), [](const Header& h) { return !h.leftOut; }));
-    const size_t count = std::min<size_t>(toRead, std::clamp(std::thread::hardware_concurrency(), 1u, kMostWorkers));
-    for (size_t w = 0; w < count; ++w) {
-        try {
-            workers_.push_back(std::async(std::launch::async, [this] {
-                // Each worker takes the next collection in catalogue order, so the first ones are ready first.
-                for (size_t i; (i = nextToRead_.fetch_add(1)) < headers_.size();) {
-                    Header& header = headers_[i];
-                    if (header.leftOut) continue;
-                    try {
-                        header.made.set_value(read(i));
-                    } catch (...) {
-                        header.made.set_exception(std::current_exception());
-                    }
-                }
-            }));
-        } catch (const std::system_error&) {
-            break;  // no more threads: the workers started read everything, or Next reads it
-        }
-    }
+        // Queued at once, in catalogue order, so the first collections are ready first.
+        auto& read = headers.reads.emplace_back();
+        if (!header.leftOut) read = engine::LoadQueue::Submit([copy = header] { return CatalogueReader::read(copy); });
 #endif
+    }
+    return headers;
 }
 
-std::unique_ptr<MapData> CatalogueReader::read(size_t index) const {
-    const Header& header = headers_[index];
+std::unique_ptr<MapData> CatalogueReader::read(const Header& header) {
     return std::make_unique<MapData>(header.category, header.mapID, header.stars);
 }
 
-CatalogueReader::~CatalogueReader() {
-    nextToRead_.store(headers_.size());  // the collections not started are not read
-    for (auto& worker : workers_) worker.wait();
+CatalogueReader::Headers& CatalogueReader::headers() {
+#ifndef __EMSCRIPTEN__
+    if (!headers_) headers_ = headerRead_.get();
+#endif
+    return *headers_;
+}
+
+int CatalogueReader::End() { return headers().end; }
+
+void CatalogueReader::Wait() {
+#ifndef __EMSCRIPTEN__
+    for (auto& read : headers().reads)
+        if (read.valid()) read.wait();
+#endif
 }
 
 std::optional<CatalogueReader::Collection> CatalogueReader::Next() {
-    if (handedOut_ >= headers_.size()) return std::nullopt;
+    Headers& all = headers();
+    if (handedOut_ >= all.list.size()) return std::nullopt;
     const size_t index = handedOut_++;
-    Header& header = headers_[index];
+    const Header& header = all.list[index];
     Collection collection{header.mapID, nullptr};
     if (header.leftOut) return collection;
-    collection.map = workers_.empty() ? read(index) : header.result.get();
+#ifdef __EMSCRIPTEN__
+    collection.map = read(header);
+#else
+    collection.map = all.reads[index].get();
+#endif
     return collection;
 }
 
@@ -103,6 +100,5 @@ std::shared_ptr<CatalogueReader> CatalogueReader::Take() {
     std::shared_ptr<CatalogueReader> reader = std::move(kept());
     kept().reset();
     if (reader && reader->root_ == engine::Resources::Root()) return reader;
-    reader.reset();  // read for another content folder: waits for its threads, then is dropped
     return Start();
 }

@@ -1,13 +1,14 @@
-// The content catalogue read in the background: the collection headers at once, then each
-// collection's icon and levels on worker threads. The loading scene starts the read as the game
-// starts, so the loading screen and the building of the main scene go on while it is read; the
-// data manager takes the collections in catalogue order. The browser build has no threads: there a
-// collection is read when it is taken.
+// The content catalogue read in the background: the collection headers first, then each
+// collection's icon and levels, on the load queue's threads. The loading scene starts the read as
+// the game starts, so the loading screen and the building of the main scene go on while it is read;
+// the data manager takes the collections in catalogue order. The browser build has no threads:
+// there the headers are read at the start and a collection when it is taken.
 #pragma once
 
-#include <atomic>
 #include <filesystem>
+#ifndef __EMSCRIPTEN__
 #include <future>
+#endif
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,14 +19,14 @@
 class CatalogueReader {
 public:
     // One entry of the catalogue, in order. `map` is none when the header could not be read and the
-    // collection is left out (logged when the read started); the collections after it keep their numbers.
+    // collection is left out (logged as the headers are read); the collections after it keep their numbers.
     struct Collection {
         int mapID = 0;
         std::unique_ptr<MapData> map;
     };
 
-    // Reads the headers of the current content folder (Resources::Root()) now, up to the first missing
-    // one, and starts reading the collections. Main thread.
+    // Starts reading the catalogue of the current content folder (Resources::Root(), which must not
+    // change while it is read). Main thread.
     static std::shared_ptr<CatalogueReader> Start();
     // Keeps `reader` for the next Take (replacing one kept before).
     static void Offer(std::shared_ptr<CatalogueReader> reader);
@@ -35,35 +36,43 @@ public:
     // reader is handed out once.
     static std::shared_ptr<CatalogueReader> Take();
 
-    // Waits for the reads still running.
-    ~CatalogueReader();
     CatalogueReader(const CatalogueReader&) = delete;
     CatalogueReader& operator=(const CatalogueReader&) = delete;
 
     // The next collection in catalogue order, waiting while it is still being read; none once every
-    // collection was handed out. Main thread.
+    // collection was handed out. Main thread. A reader dropped before the end leaves its last
+    // reads to finish unseen.
     std::optional<Collection> Next();
-    // The number of the first missing header: where the catalogue ends.
-    int End() const { return end_; }
+    // Waits until every collection is read: for a caller that is about to change the content.
+    void Wait();
+    // The number of the first missing header: where the catalogue ends (waits for the headers).
+    int End();
     const std::filesystem::path& Root() const { return root_; }
 
 private:
-    CatalogueReader() = default;
-    void startWorkers();
-    std::unique_ptr<MapData> read(size_t index) const;
-
     struct Header {
         int mapID = 0;
         bool leftOut = false;
         std::optional<std::string> category;
         int stars = 0;
-        std::promise<std::unique_ptr<MapData>> made;
-        std::future<std::unique_ptr<MapData>> result;
     };
+    struct Headers {
+        std::vector<Header> list;
+        int end = 0;
+#ifndef __EMSCRIPTEN__
+        std::vector<std::future<std::unique_ptr<MapData>>> reads;  // one per header; none for those left out
+#endif
+    };
+
+    CatalogueReader() = default;
+    static Headers readHeaders();
+    static std::unique_ptr<MapData> read(const Header& header);
+    Headers& headers();
+
     std::filesystem::path root_;
-    std::vector<Header> headers_;
-    int end_ = 0;
+#ifndef __EMSCRIPTEN__
+    std::future<Headers> headerRead_;
+#endif
+    std::optional<Headers> headers_;
     size_t handedOut_ = 0;
-    std::atomic<size_t> nextToRead_{0};
-    std::vector<std::future<void>> workers_;
 };

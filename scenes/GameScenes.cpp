@@ -92,6 +92,7 @@ void BuildLoadingScene(engine::Scene& scene) {
     addCamera(scene);
     Node* canvas = engine::Canvas::Create(scene)->GetNode();
     Theme::MakeBackground(canvas);
+
     Node* title = Theme::MakeTitle(canvas, "Mosivo", FontSizes::title * 1.3f);
     title->SetLocalPosition({0, 120});
     Node* bar = Theme::MakeProgressBar(canvas, {640, 44}, Palette::gold);
@@ -109,6 +110,7 @@ void BuildLoadingScene(engine::Scene& scene) {
 }
 
 void BuildMainScene(engine::Scene& scene) {
+
     addCamera(scene);
     // A main scene started on its own (tests, tools) still gets the run-wide objects.
     if (!GameManager::instance())

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#ifndef __EMSCRIPTEN__
-#include <future>
-#endif
 
+#include "engine/resources/LoadQueue.h"
 #include "engine/ui/Anchor.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -69,56 +67,41 @@ const ThemeSprites& Theme::Sprites() {
 }
 
 ThemeSprites Theme::MakeSprites() {
-    // Each picture is read (or drawn) on a thread of its own: one after the other, decoding them was
-    // most of the loading screen's first frame. Baking draws and writes them one at a time.
+    // Each picture is read (or drawn) on the load queue's threads, and waited for where it is first used:
+    // one after the other, decoding them was most of the loading screen's first frame, and the
+    // loading screen shows only a few of them. Baking draws and writes them one at a time.
 #ifdef __EMSCRIPTEN__
-    // The browser build runs on one thread: each picture is made where it is asked for.
-    auto make = [](auto draw) {
-        struct Made {
-            decltype(draw()) value;
-            decltype(draw()) get() { return value; }
-        };
-        return Made{draw()};
-    };
+    // The browser build runs on one thread: each picture is made here.
+    auto make = [](auto draw) { return ThemeSprite(draw()); };
 #else
-    const auto policy = ThemeArt::Baking() ? std::launch::deferred : std::launch::async;
-    auto make = [policy](auto draw) { return std::async(policy, draw); };
+    const bool baking = ThemeArt::Baking();
+    auto make = [baking](auto draw) {
+        if (baking) {  // drawn and written now
+            ThemeSprite sprite(std::async(std::launch::deferred, draw).share());
+            sprite.get();
+            return sprite;
+        }
+        return ThemeSprite(engine::LoadQueue::Submit(draw).share());
+    };
 #endif
-    auto panel = make([] { return ThemeArt::RoundedRect(Radii::panel); });
-    auto panelShadow = make([] { return ThemeArt::RoundedShadow(Radii::panel, Radii::shadowBlur); });
-    auto small = make([] { return ThemeArt::RoundedRect(Radii::small, 0.03f); });
-    auto smallShadow = make([] { return ThemeArt::RoundedShadow(Radii::small, 20); });
-    auto pill = make([] { return ThemeArt::ButtonPill(Radii::button, static_cast<int>(Metrics::buttonLip)); });
-    auto pillShadow = make([] { return ThemeArt::RoundedShadow(Radii::button, 24); });
-    auto pillGloss = make([] { return ThemeArt::PillGloss(Radii::button); });
-    auto track = make([] { return ThemeArt::Track(42); });
-    auto disc = make([] { return ThemeArt::Disc(64); });
-    auto discShadow = make([] { return ThemeArt::RoundedShadow(64, 20); });
-    auto glow = make([] { return ThemeArt::Glow(128); });
-    auto hexagon = make([] { return ThemeArt::Hexagon(256); });
-    auto hexagonLine = make([] { return ThemeArt::Hexagon(256, 10); });
-    auto star = make([] { return ThemeArt::Star(160); });
-    auto starShape = make([] { return ThemeArt::StarShape(160); });
-    auto coin = make([] { return ThemeArt::Coin(128); });
-    auto gem = make([] { return ThemeArt::Gem(128); });
     ThemeSprites s;
-    s.panel = panel.get();
-    s.panelShadow = panelShadow.get();
-    s.small = small.get();
-    s.smallShadow = smallShadow.get();
-    s.pill = pill.get();
-    s.pillShadow = pillShadow.get();
-    s.pillGloss = pillGloss.get();
-    s.track = track.get();
-    s.disc = disc.get();
-    s.discShadow = discShadow.get();
-    s.glow = glow.get();
-    s.hexagon = hexagon.get();
-    s.hexagonLine = hexagonLine.get();
-    s.star = star.get();
-    s.starShape = starShape.get();
-    s.coin = coin.get();
-    s.gem = gem.get();
+    s.panel = make([] { return ThemeArt::RoundedRect(Radii::panel); });
+    s.panelShadow = make([] { return ThemeArt::RoundedShadow(Radii::panel, Radii::shadowBlur); });
+    s.small = make([] { return ThemeArt::RoundedRect(Radii::small, 0.03f); });
+    s.smallShadow = make([] { return ThemeArt::RoundedShadow(Radii::small, 20); });
+    s.pill = make([] { return ThemeArt::ButtonPill(Radii::button, static_cast<int>(Metrics::buttonLip)); });
+    s.pillShadow = make([] { return ThemeArt::RoundedShadow(Radii::button, 24); });
+    s.pillGloss = make([] { return ThemeArt::PillGloss(Radii::button); });
+    s.track = make([] { return ThemeArt::Track(42); });
+    s.disc = make([] { return ThemeArt::Disc(64); });
+    s.discShadow = make([] { return ThemeArt::RoundedShadow(64, 20); });
+    s.glow = make([] { return ThemeArt::Glow(128); });
+    s.hexagon = make([] { return ThemeArt::Hexagon(256); });
+    s.hexagonLine = make([] { return ThemeArt::Hexagon(256, 10); });
+    s.star = make([] { return ThemeArt::Star(160); });
+    s.starShape = make([] { return ThemeArt::StarShape(160); });
+    s.coin = make([] { return ThemeArt::Coin(128); });
+    s.gem = make([] { return ThemeArt::Gem(128); });
     return s;
 }
 

@@ -3,6 +3,9 @@
 // Sizes are canvas units (the canvas is 1080 wide); the sprites are made on first use.
 #pragma once
 
+#ifndef __EMSCRIPTEN__
+#include <future>
+#endif
 #include <memory>
 #include <string>
 
@@ -78,10 +81,37 @@ struct Metrics {
 enum class EIcon { star, starEmpty, coin, gem, lock, hint, hand, settings, sound, soundOff, music, vibration, home, replay, back, close, check, play, plus, eye, grid };
 enum class EButtonStyle { primary, secondary, success, danger, gold, light };
 
+// One sprite of the look, made in the background from the moment the set is asked for; the first
+// use waits for it, so a screen built early waits only for the sprites it shows. Main thread. The
+// browser build has no threads: there each sprite is made when the set is.
+class ThemeSprite {
+public:
+#ifdef __EMSCRIPTEN__
+    using Made = std::shared_ptr<engine::Sprite>;
+#else
+    using Made = std::shared_future<std::shared_ptr<engine::Sprite>>;
+#endif
+    ThemeSprite() = default;
+    explicit ThemeSprite(Made made) : made_(std::move(made)) {}
+    const std::shared_ptr<engine::Sprite>& get() const {
+#ifdef __EMSCRIPTEN__
+        return made_;
+#else
+        static const std::shared_ptr<engine::Sprite> none;
+        return made_.valid() ? made_.get() : none;
+#endif
+    }
+    operator const std::shared_ptr<engine::Sprite>&() const { return get(); }
+    engine::Sprite* operator->() const { return get().get(); }
+
+private:
+    Made made_;
+};
+
 // The sprites of the look, made once.
 struct ThemeSprites {
-    std::shared_ptr<engine::Sprite> panel, panelShadow, small, smallShadow, pill, pillShadow, pillGloss, track, disc,
-        discShadow, glow, hexagon, hexagonLine, star, starShape, coin, gem;
+    ThemeSprite panel, panelShadow, small, smallShadow, pill, pillShadow, pillGloss, track, disc, discShadow, glow,
+        hexagon, hexagonLine, star, starShape, coin, gem;
 };
 
 class Theme {

@@ -167,9 +167,11 @@ TEST_F(DataManagerTest, TheCatalogueReadAtTheLoadingSceneIsTakenOnceAndNotReadAg
     addMap(3, "Later", 2, 1);
     {
         LogCapture log;
-        CatalogueReader::Offer(CatalogueReader::Start());
-        ASSERT_EQ(log.errors.size(), 1u) << "a header that cannot be read is told as the read starts";
+        auto reader = CatalogueReader::Start();
+        reader->Wait();
+        ASSERT_EQ(log.errors.size(), 1u) << "a header that cannot be read is told as the headers are read";
         EXPECT_NE(log.errors[0].find("Maps/Map 002/Map Content"), std::string::npos) << log.errors[0];
+        CatalogueReader::Offer(std::move(reader));
     }
     std::filesystem::remove_all(root / "Maps");  // what was read before is what the main scene gets
     start();
