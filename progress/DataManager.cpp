@@ -6,10 +6,10 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/json/Json.h"
 #include "engine/platform/Vibration.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
+#include "progress/CatalogueReader.h"
 #include "progress/GameManager.h"
 #include "progress/SoundManager.h"
 
@@ -114,42 +114,28 @@ bool DataManager::frameSpent() const {
 
 engine::Routine DataManager::loadAllData() {
     mapDatas_.clear();
+    // Usually read in the background since the loading scene started; handed over here one
+    // collection after the other.
+    std::shared_ptr<CatalogueReader> reader = CatalogueReader::Take();
     bool resumed = false;
-    for (int n = 0;; ++n) {
-        auto text = engine::Resources::LoadText(MapData::Folder(n) + "/Map Content");
-        if (!text) {
-            reportCatalogueEnd(n);
-            break;
-        }
-        // A header that cannot be read would open a nameless collection for free: it is left out
-        // (one log line), and the collections after it keep their numbers.
-        const std::string headerPath = MapData::Folder(n) + "/Map Content";
-        auto header = engine::Json::Parse(*text, headerPath + " (collection left out)");
-        if (!header || !header->IsObject()) {
-            if (header) engine::Log::Error(headerPath + " is not a JSON object: the collection is left out");
-            if (frameSpent()) {
-                co_await engine::NextFrame{};
-                resumed = true;
+    while (auto collection = reader->Next()) {
+        if (collection->map) {
+            mapDatas_.push_back(std::move(collection->map));
+            if (mapDatas_.back()->category() == kDailyCategory) {
+                // The daily modes keep their own copy; progress lives in the store, so both see the same.
+                // Copied rather than read again from the content.
+                dailyMapData_ = std::make_unique<MapData>(*mapDatas_.back());
+                if (!dailyMapData_->unlocked()) dailyMapData_->Unlock();
             }
-            continue;
         }
-        std::optional<std::string> category;
-        int stars = 0;
-        if (header->Has("category")) category = header->GetString("category");
-        stars = header->GetInt("star_requirement");
-        mapDatas_.push_back(std::make_unique<MapData>(category, n, stars));
-        if (category == kDailyCategory) {
-            // The daily modes keep their own copy; progress lives in the store, so both see the same.
-            // Copied rather than read again from the content.
-            dailyMapData_ = std::make_unique<MapData>(*mapDatas_.back());
-            if (!dailyMapData_->unlocked()) dailyMapData_->Unlock();
-        }
-        // Collections are read while the frame has time; a frame that is spent shows itself first.
+        // Collections are taken while the frame has time; a frame that is spent shows itself first.
         if (frameSpent()) {
             co_await engine::NextFrame{};
             resumed = true;
         }
     }
+    reportCatalogueEnd(reader->End());
+    reader.reset();
     // Started from Awake, the routine may have read everything before the rest of the scene has
     // woken: the map screen is handed the list in a later frame, once every object is up.
     if (!resumed) co_await engine::NextFrame{};

@@ -1,6 +1,7 @@
 // The owner of the content catalogue and of the player's wallet. At start it grants the first-run
-// gift and reads the collections, as many a frame as the frame's time allows; then it opens levels (campaign and daily), records
-// wins, finds the next level and changes stars, gems and coins, raising their change events.
+// gift and takes the collections (read in the background since the loading scene began), as many a
+// frame as the frame's time allows; then it opens levels (campaign and daily), records wins, finds
+// the next level and changes stars, gems and coins, raising their change events.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,9 @@
 #include "progress/Loading.h"
 
+#include "progress/CatalogueReader.h"
+
+void Loading::OnDestroy() { CatalogueReader::Withdraw(offeredCatalogue); }
+
 void Loading::LoadLevel(int scene) { StartRoutine(LoadAsyncGame(scene)); }
 
 engine::Routine Loading::LoadAsyncGame(int scene) {

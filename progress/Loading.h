@@ -5,9 +5,15 @@
 #include "engine/core/Component.h"
 #include "engine/core/Application.h"
 
+class CatalogueReader;
+
 class Loading : public engine::Component {
 public:
+    // The catalogue read started with the loading scene, kept for the main scene until it is taken.
+    const CatalogueReader* offeredCatalogue = nullptr;
+
     void Start() override { LoadLevel(1); }
+    void OnDestroy() override;
     // Starts loading the scene registered in place `scene` (0 is the loading scene itself).
     void LoadLevel(int scene);
     // The running load, for the progress bar; none before Start.

@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "progress/CameraAutoSize.h"
+#include "progress/CatalogueReader.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
 #include "progress/Loading.h"
@@ -78,6 +79,9 @@ void wireRatePrompt(Node* canvas, MapUI* map, Node* levelScreen) {
 }  // namespace
 
 void BuildLoadingScene(engine::Scene& scene) {
+    // The catalogue is read in the background from the first moment, while this screen is built and
+    // shown and the main scene is built behind it.
+    std::shared_ptr<CatalogueReader> catalogue = CatalogueReader::Start();
     // The two objects that live for the whole run start here.
     scene.CreateNode(SingletonDisplayName("GameManager"))->AddComponent<GameManager>();
     Node* input = scene.CreateNode("EventSystem");
@@ -97,6 +101,8 @@ void BuildLoadingScene(engine::Scene& scene) {
 
     Node* driver = scene.CreateNode("Loading");
     auto* loading = driver->AddComponent<Loading>();
+    loading->offeredCatalogue = catalogue.get();
+    CatalogueReader::Offer(std::move(catalogue));
     auto* follow = driver->AddComponent<LoadingBar>();
     follow->loading = loading;
     follow->bar = bar;

@@ -85,8 +85,11 @@ TEST_F(PromotionRunTest, RemoteSettingsShowTheVideosAutoplayWatchesThemAndTheNex
     EXPECT_EQ(videoRequests.load(), 1);
 
     // The next start (5 stars): the start video plays from the file; a frame of it is on screen.
+    // The video waits for the remote settings, which arrive in real time: drawn every frame, the
+    // headless run keeps about a window's pace instead of racing through its 4 s before they come.
     const fs::path shot = dir / "start.png";
-    ProgramRun second = RunGame("--headless --seconds 5 --screenshot '" + shot.string() + "' --at 4 " + settings + dataArg());
+    ProgramRun second =
+        RunGame("--headless --draw-every-frame --seconds 5 --screenshot '" + shot.string() + "' --at 4 " + settings + dataArg());
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_EQ(videoRequests.load(), 1) << "played from the cache";
     auto picture = engine::Texture::LoadFromFile(shot);

@@ -8,7 +8,9 @@
 
 #include "engine/core/Application.h"
 #include "progress/DataManager.h"
+#include "progress/CatalogueReader.h"
 #include "progress/GameManager.h"
+#include "progress/Loading.h"
 
 using engine::Prefs;
 
@@ -154,6 +156,59 @@ TEST_F(DataManagerTest, CatalogueReadsAsManyCollectionsAFrameAsTheFrameHasTime) 
         EXPECT_TRUE(dm->loaded());
         EXPECT_EQ(screen.maps.size(), 7u);
     }
+}
+
+// The loading scene starts reading the catalogue; the main scene takes that read instead of
+// reading the content again, and only a read of the content folder in use.
+TEST_F(DataManagerTest, TheCatalogueReadAtTheLoadingSceneIsTakenOnceAndNotReadAgain) {
+    addMap(0, "Start", 0, 2);
+    addMap(1, "Daily Puzzle", 5, 3);
+    write(mapFolder(2) + "/Map Content.txt", "[1, 2]");  // left out, and the collection after it keeps its number
+    addMap(3, "Later", 2, 1);
+    {
+        LogCapture log;
+        CatalogueReader::Offer(CatalogueReader::Start());
+        ASSERT_EQ(log.errors.size(), 1u) << "a header that cannot be read is told as the read starts";
+        EXPECT_NE(log.errors[0].find("Maps/Map 002/Map Content"), std::string::npos) << log.errors[0];
+    }
+    std::filesystem::remove_all(root / "Maps");  // what was read before is what the main scene gets
+    start();
+    loadAll();
+    ASSERT_EQ(dm->mapDatas().size(), 3u);
+    EXPECT_EQ(dm->mapDatas()[0]->levelCount(), 2);
+    EXPECT_EQ(dm->mapDatas()[2]->mapID(), 3);
+    EXPECT_EQ(dm->GetMapData(3)->categoryText(), "Later");
+    ASSERT_NE(dm->dailyMapData(), nullptr);
+    EXPECT_EQ(dm->dailyMapData()->levelCount(), 3);
+    EXPECT_EQ(mapScreen.maps.size(), 3u);
+
+    // Handed out once: the next start reads the content as it is now (none left).
+    {
+        LogCapture log;
+        auto again = CatalogueReader::Take();
+        EXPECT_FALSE(again->Next().has_value());
+        EXPECT_EQ(again->End(), 0);
+    }
+
+    // A read of another content folder is not taken; one whose loading scene went away is dropped.
+    addMap(0, "Here", 0, 1);
+    const auto elsewhere = root / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    engine::Resources::SetRoot(elsewhere);
+    CatalogueReader::Offer(CatalogueReader::Start());
+    engine::Resources::SetRoot(root);
+    auto taken = CatalogueReader::Take();
+    ASSERT_TRUE(taken->Next().has_value()) << "the folder in use is read";
+    EXPECT_EQ(taken->Root(), root);
+
+    auto kept = CatalogueReader::Start();
+    {
+        engine::Application loadingScene;
+        auto* loading = loadingScene.CreateScene("Loading")->CreateNode("Loading")->AddComponent<Loading>();
+        loading->offeredCatalogue = kept.get();
+        CatalogueReader::Offer(kept);
+    }
+    EXPECT_NE(CatalogueReader::Take(), kept) << "withdrawn when the loading scene was destroyed";
 }
 
 TEST_F(DataManagerTest, ContentThatEndsTheCatalogueUnseenIsLoggedOnce) {
