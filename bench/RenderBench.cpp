@@ -78,7 +78,8 @@ BENCHMARK(BM_Board300Cells)->Args({540, 1})->Args({540, 0})->Args({1080, 1})->Un
 // (0 = nothing, 1 = drags a piece round and round over the board, the finger moving every frame, so
 // the piece follows it and the places it would fit light up and fade as in play). Counters: the frame
 // against one full-screen copy measured in the same run (x_copy), its 99th percentile, the draw
-// calls, the primitives copied from the last frame, the pixels drawn again and the allocations a frame.
+// calls, the primitives copied from the last frame, the pixels drawn again, the primitives under the
+// change copied from the kept floor and the allocations a frame.
 void BM_PlayFrame(benchmark::State& state) {
     static bench::GameStage stage;
     if (!stage.renderer || !stage.board) {
@@ -108,7 +109,7 @@ void BM_PlayFrame(benchmark::State& state) {
     std::vector<double> frames;
     frames.reserve(4096);
     uint64_t allocations = 0;
-    double update = 0, draws = 0, reused = 0, redrawn = 0;
+    double update = 0, draws = 0, reused = 0, redrawn = 0, floored = 0;
     for (auto _ : state) {
         const uint64_t before = bench::Allocations();
         auto start = std::chrono::steady_clock::now();
@@ -122,6 +123,7 @@ void BM_PlayFrame(benchmark::State& state) {
         draws += stage.renderer->LastFrameStats().draws;
         reused += stage.renderer->LastFrameStats().reused;
         redrawn += stage.renderer->LastFrameStats().redrawn;
+        floored += stage.renderer->LastFrameStats().floored;
     }
     if (finger) {
         events->InjectPointerUp(0, *finger);
@@ -139,6 +141,7 @@ void BM_PlayFrame(benchmark::State& state) {
     state.counters["draws"] = draws / n;
     state.counters["reused"] = reused / n;
     state.counters["redrawn_px"] = redrawn / n;
+    state.counters["floored"] = floored / n;
     state.counters["nodes"] = stage.renderer->LastFrameStats().nodes;
     state.counters["allocs"] = static_cast<double>(allocations) / n;
 }

@@ -22,6 +22,13 @@ Vector2 rotate(Vector2 v, float degrees) {
 
 bool Node::live(const Component* c) { return !c->IsDestroying(); }
 
+void Node::SetLocalRotation(float degrees) {
+    localRotation_ = degrees;
+    // As the drawing's local map has always worked them out.
+    const float rad = degrees * 3.14159265358979f / 180.0f;
+    rotationCos_ = std::cos(rad), rotationSin_ = std::sin(rad);
+}
+
 Node::Node(std::string name) : name_(std::move(name)) {}
 
 Node::~Node() {

@@ -65,7 +65,10 @@ public:
     void SetLocalScale(Vector2 s) { localScale_ = s; }
     void SetLocalScale(float s) { localScale_ = {s, s}; }
     float LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+    void SetLocalRotation(float degrees);
+    // The rotation's cosine and sine, worked out when it is set (drawing asks every frame).
+    float RotationCos() const { return rotationCos_; }
+    float RotationSin() const { return rotationSin_; }
     Vector2 Position() const;  // world
     void SetPosition(Vector2 world);
     Vector2 LossyScale() const;
@@ -142,6 +145,7 @@ private:
     Vector2 localPosition_{};
     Vector2 localScale_{1, 1};
     float localRotation_ = 0;
+    float rotationCos_ = 1, rotationSin_ = 0;
     Vector2 rectSize_{};
     Vector2 pivot_{0.5f, 0.5f};
 };

@@ -26,8 +26,7 @@ struct Affine2 {
         Vector2 p = node.LocalPosition();
         float r = node.LocalRotation();
         if (r == 0) return {s.x, 0, 0, s.y, p.x, p.y};
-        float rad = r * 3.14159265358979f / 180.0f;
-        float cs = std::cos(rad), sn = std::sin(rad);
+        const float cs = node.RotationCos(), sn = node.RotationSin();
         return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, p.x, p.y};
     }
     // Lengths in target units of the local x and y unit vectors.

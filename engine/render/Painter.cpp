@@ -1,6 +1,7 @@
 #include "engine/render/Painter.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace engine {
@@ -41,8 +42,11 @@ Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 Painter::~Painter() {
-    for (Stretched& s : stretched_) SDL_DestroyTexture(s.texture);
+    for (Stretched& s : stretched_)
+        if (s.texture) SDL_DestroyTexture(s.texture);
+    for (Shape& s : shapes_) SDL_DestroyTexture(s.texture);
     if (frame_) SDL_DestroyTexture(frame_);
+    if (floor_) SDL_DestroyTexture(floor_);
 }
 
 bool Painter::cuts(const SDL_FRect& dst) const {
@@ -55,17 +59,20 @@ bool Painter::cuts(const SDL_FRect& dst) const {
 // so its part inside the clip is sampled a little differently from the same copy drawn whole. Cut
 // copies of smoothly filtered textures are therefore scaled whole into a kept texture of their size
 // first (as SDL itself does where a copy crosses the edge of its target) and that is copied, unscaled,
-// inside the clip: a frame drawn again only where it changed matches the frame drawn whole.
+// inside the clip: a frame drawn again only where it changed matches the frame drawn whole. Whole
+// scaled copies drawn again at the same size (a stretched backdrop, a glow under a lit place) use the
+// kept texture too: SDL would scale them afresh each time, blended ones through a scratch surface
+// of its own, to the same pixels.
 void Painter::copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
     ++stats_.draws;
     const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
     SDL_ScaleMode mode = SDL_ScaleModeLinear;
-    if (!software_ || (src.w == w && src.h == h) || !cuts(dst) || SDL_GetTextureScaleMode(texture, &mode) != 0 ||
+    if (!software_ || (src.w == w && src.h == h) || SDL_GetTextureScaleMode(texture, &mode) != 0 ||
         mode == SDL_ScaleModeNearest) {
         SDL_RenderCopyF(renderer_, texture, &src, &dst);
         return;
     }
-    SDL_Texture* scaled = stretchedCopy(texture, src, w, h);
+    SDL_Texture* scaled = stretchedCopy(texture, src, w, h, !cuts(dst));
     if (!scaled) {
         SDL_RenderCopyF(renderer_, texture, &src, &dst);
         return;
@@ -74,13 +81,29 @@ void Painter::copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& d
     SDL_RenderCopyF(renderer_, scaled, nullptr, &dst);
 }
 
-SDL_Texture* Painter::stretchedCopy(SDL_Texture* texture, const SDL_Rect& src, int w, int h) {
+SDL_Texture* Painter::stretchedCopy(SDL_Texture* texture, const SDL_Rect& src, int w, int h, bool again) {
+    Stretched* seen = nullptr;
     for (Stretched& s : stretched_)
         if (s.source == texture && s.w == w && s.h == h && s.src.x == src.x && s.src.y == src.y && s.src.w == src.w &&
             s.src.h == src.h) {
-            s.used = frames_;
-            return s.texture;
+            seen = &s;
+            break;
         }
+    if (seen && seen->texture) {
+        seen->used = frames_;
+        return seen->texture;
+    }
+    if (again) {
+        // Kept only once drawn at that size in two frames running: a copy whose size is animated
+        // makes no texture a frame.
+        const bool running = seen && frames_ - seen->used <= 1;
+        if (!seen) stretched_.push_back({texture, src, w, h, nullptr, frames_});
+        else seen->used = frames_;
+        if (!running) return nullptr;
+        std::erase_if(stretched_, [&](const Stretched& s) { return !s.texture && s.source == texture && s.w == w && s.h == h &&
+                                                                   s.src.x == src.x && s.src.y == src.y && s.src.w == src.w &&
+                                                                   s.src.h == src.h; });
+    }
     // In the texture's own pixel format, as SDL's scaling keeps it: the copy out blends the same.
     uint32_t format = SDL_PIXELFORMAT_ARGB8888;
     SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
@@ -297,7 +320,9 @@ void Painter::hexagonNow(const Affine2& m, const Rect& r, const TextureRef& t, c
     // Corners as fractions of the rect, counter-clockwise from the right-hand point.
     static constexpr float fx[6] = {1.0f, 0.75f, 0.25f, 0.0f, 0.25f, 0.75f};
     static constexpr float fy[6] = {0.5f, 1.0f, 1.0f, 0.5f, 0.0f, 0.0f};
-    if (color.a > 0 && (t.texture ? begin(t.texture, t.opaque && color.a == 255) : begin(white(), false))) {
+    if (color.a > 0 && !t.texture && plainHexagon(m, r, color)) {
+        // drawn from its kept shape
+    } else if (color.a > 0 && (t.texture ? begin(t.texture, t.opaque && color.a == 255) : begin(white(), false))) {
         // A plain hexagon samples the middle of the white texels.
         const RectF window = t.texture ? uv : RectF{0.5f, 0.5f, 0, 0};
         vertex(m, r.x + r.width * 0.5f, r.y + r.height * 0.5f, color, window.x + window.width * 0.5f,
@@ -321,6 +346,82 @@ void Painter::hexagonNow(const Affine2& m, const Rect& r, const TextureRef& t, c
     for (int i = 0; i < 6; ++i) {
         int o0 = 2 * i, i0 = o0 + 1, o1 = (2 * i + 2) % 12, i1 = o1 + 1;
         index({o0, o1, i1, o0, i1, i0});
+    }
+}
+
+// SDL's software renderer draws a plain hexagon as six white texels' triangles tinted and blended
+// pixel by pixel through its slowest path. It rounds the corners to whole pixels first, so the
+// pixels a hexagon covers depend only on its corners' whole-pixel places relative to one another:
+// each such shape is drawn once, white on clear, into a kept texture, which is then copied tinted
+// and blended, through the same arithmetic, to the same pixels at a fraction of the cost. A board's
+// hundreds of empty places share a handful of shapes.
+bool Painter::plainHexagon(const Affine2& m, const Rect& r, SDL_Color color) {
+    constexpr int kLargest = 256;  // larger ones are drawn as triangles: few, and costly to keep
+    if (!software_) return false;
+    static constexpr float fx[7] = {0.5f, 1.0f, 0.75f, 0.25f, 0.0f, 0.25f, 0.75f};
+    static constexpr float fy[7] = {0.5f, 0.5f, 1.0f, 1.0f, 0.5f, 0.0f, 0.0f};
+    int px[7], py[7];
+    int x0 = std::numeric_limits<int>::max(), y0 = x0, x1 = std::numeric_limits<int>::min(), y1 = x1;
+    for (int i = 0; i < 7; ++i) {
+        const Vector2 p = m.Apply({r.x + r.width * fx[i], r.y + r.height * fy[i]});
+        // As SDL takes a vertex: cut to a whole pixel towards zero.
+        if (!(std::fabs(p.x) < 1e6f && std::fabs(p.y) < 1e6f)) return false;
+        px[i] = static_cast<int>(p.x), py[i] = static_cast<int>(p.y);
+        x0 = std::min(x0, px[i]), y0 = std::min(y0, py[i]), x1 = std::max(x1, px[i]), y1 = std::max(y1, py[i]);
+    }
+    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    if (w > kLargest || h > kLargest || w < 2 || h < 2) return false;
+    uint64_t key = mix(1, static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
+    for (int i = 0; i < 7; ++i) key = mix(key, static_cast<uint64_t>(px[i] - x0) << 32 | static_cast<uint32_t>(py[i] - y0));
+    SDL_Texture* shape = nullptr;
+    for (Shape& s : shapes_)
+        if (s.key == key && s.w == w && s.h == h) {
+            s.used = frames_;
+            shape = s.texture;
+            break;
+        }
+    if (!shape) {
+        SDL_Texture* white = this->white();
+        if (!white) return false;
+        shape = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!shape) return false;
+        Flush();
+        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, shape);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_Vertex v[7];
+        for (int i = 0; i < 7; ++i)
+            v[i] = SDL_Vertex{{static_cast<float>(px[i] - x0), static_cast<float>(py[i] - y0)}, {255, 255, 255, 255}, {0.5f, 0.5f}};
+        const int fan[18] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6, 0, 6, 1};
+        CopyModes{SDL_BLENDMODE_NONE}.ApplyTo(white);
+        SDL_RenderGeometry(renderer_, white, v, 7, fan, 18);
+        SDL_SetRenderTarget(renderer_, target);
+        SDL_RenderSetClipRect(renderer_, clipped_ ? &clip_ : nullptr);
+        shapes_.push_back({key, w, h, shape, frames_});
+    }
+    Flush();
+    CopyModes{SDL_BLENDMODE_BLEND, color.r, color.g, color.b, color.a}.ApplyTo(shape);
+    const SDL_Rect dst{x0, y0, w, h};
+    SDL_RenderCopy(renderer_, shape, nullptr, &dst);
+    ++stats_.draws;
+    return true;
+}
+
+void Painter::sweepShapes(bool everything) {
+    constexpr uint64_t kUnusedFrames = 120;
+    constexpr size_t kMostShapes = 512;
+    std::erase_if(shapes_, [&](const Shape& s) {
+        const bool gone = everything || frames_ - s.used > kUnusedFrames;
+        if (gone) SDL_DestroyTexture(s.texture);
+        return gone;
+    });
+    while (shapes_.size() > kMostShapes) {
+        auto oldest = std::min_element(shapes_.begin(), shapes_.end(), [](const Shape& a, const Shape& b) { return a.used < b.used; });
+        SDL_DestroyTexture(oldest->texture);
+        shapes_.erase(oldest);
     }
 }
 

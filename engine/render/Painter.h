@@ -23,6 +23,7 @@ struct DrawStats {
     int culled = 0;  // primitives skipped as off-screen
     int reused = 0;  // primitives not drawn again: their pixels were copied with the kept last frame
     int redrawn = 0;  // pixels drawn again (the whole viewport when a frame is drawn whole)
+    int floored = 0;  // primitives under the change whose pixels were copied from the kept floor
 };
 
 // A nine-slice frame as four distances from the edges (left, bottom, right, top).
@@ -39,11 +40,14 @@ struct TextureRef {
 
 // Between BeginFrame and EndFrame the primitives are recorded, not drawn; EndFrame draws them. The
 // whole frame is kept (in the target itself where its pixels last, else in a texture copied to the
-// viewport); each primitive names what drew it (its
-// source), so the next frame's primitives are matched with the last frame's, and only the screen
-// rects where something changed (moved, recoloured, appeared, went away, changed order) are drawn
-// again, clipped to those rects. A still screen costs the recording and one copy. Outside a frame,
-// primitives are drawn at once.
+// viewport); each primitive names what drew it (its source), so the next frame's primitives are
+// matched with the last frame's, and only the screen rects where something changed (moved,
+// recoloured, appeared, went away, changed order) are drawn again, clipped to those rects. What lies
+// under the first change is kept too, as a floor: those rects are the floor copied and only the
+// primitives from the first change on drawn over it (a dragged piece over the board redraws the
+// places it lights and itself, not the backdrop and panels under them). A still screen costs the
+// recording alone (or one copy, where the frame lives in a texture). Outside a frame, primitives are
+// drawn at once.
 class Painter {
 public:
     explicit Painter(SDL_Renderer* renderer);
@@ -118,16 +122,24 @@ private:
         SDL_Rect clip{};
     };
     static bool same(const Command& a, const Command& b);
+    static uint64_t mix(uint64_t h, uint64_t v);  // hashing keys
     Command& record(Kind kind);
     void execute(const Command& c);
-    // Draws every command into the current target, each inside its clip and inside `area` if given.
-    void run(const SDL_Rect* area);
+    // Draws commands [first, end) into the current target, each inside its clip and inside `area` if
+    // given.
+    void run(const SDL_Rect* area, size_t first, size_t end);
     // Where drawing may start: the last opaque fill that covers the whole viewport, else 0.
     size_t coverStart() const;
     bool frameReady(int width, int height);
     void copyFrame();
-    // The screen rects that differ from the last frame: false when the frame must be drawn whole.
-    bool findDamage();
+    // The screen rects (in damage_) where the `n` primitives at `now` differ from `before`: false when
+    // they must be drawn whole. `differs`, if given, marks each of the n that differs itself.
+    bool findDamage(const Command* now, size_t n, const std::vector<Command>& before, std::vector<uint8_t>* differs);
+    // Draws the frame's damage over the kept floor: false, with nothing drawn, where that does not
+    // apply (nothing under the change to keep, or a floor that would have to be drawn whole again
+    // too soon).
+    bool drawOverFloor(int width, int height);
+    void clearTarget(const SDL_Rect* r);
     void damage(const Command& c);
     void addDamage(SDL_Rect r);
     SDL_Rect bounds(const Command& c) const;
@@ -145,9 +157,14 @@ private:
     // An axis-aligned copy of `src` onto whole pixels, with the texture's blending and tint as set.
     void copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
     bool cuts(const SDL_FRect& dst) const;  // the clip in force leaves out part of dst
-    SDL_Texture* stretchedCopy(SDL_Texture* texture, const SDL_Rect& src, int w, int h);
+    // The kept scaled copy of `src` at w × h, made now if need be; for a whole copy drawn `again`,
+    // only when it was drawn at that size in the last frame too (else nullptr).
+    SDL_Texture* stretchedCopy(SDL_Texture* texture, const SDL_Rect& src, int w, int h, bool again = false);
     // Frees kept scaled copies of changed textures (all: `everything`) and those long unused.
     void sweepStretched(bool everything);
+    // A plain hexagon copied from its kept shape (false: to be drawn as triangles).
+    bool plainHexagon(const Affine2& m, const Rect& r, SDL_Color color);
+    void sweepShapes(bool everything);
     bool visible(const Affine2& m, const Rect& r) const;
     static bool axisAligned(const Affine2& m);
     void vertex(const Affine2& m, float x, float y, SDL_Color c, float u, float v);
@@ -177,6 +194,14 @@ private:
         uint64_t used;
     };
     std::vector<Stretched> stretched_;
+    // Plain hexagons' shapes by their corners' whole-pixel places (see plainHexagon).
+    struct Shape {
+        uint64_t key;
+        int w, h;
+        SDL_Texture* texture;
+        uint64_t used;
+    };
+    std::vector<Shape> shapes_;
     int64_t stretchedPixels_ = 0;
     uint64_t frames_ = 0;
 
@@ -198,9 +223,24 @@ private:
     std::vector<SDL_Rect> damage_;               // disjoint rects to draw again this frame
     std::vector<SDL_Rect> bounds_;               // the commands' screen rects while drawing damage
     std::vector<const SDL_Texture*> changed_;    // textures changed since the last frame
+    size_t cover_ = 0;                           // where this frame's drawing starts (coverStart)
+    // The floor: the pixels of `floorCommands_`, the first primitives of a frame, under everything
+    // that changes (the board and its panels under a dragged piece and the places it lights). A
+    // frame's damage is the floor copied and what lies above it drawn again.
+    SDL_Texture* floor_ = nullptr;
+    int floorWidth_ = 0, floorHeight_ = 0;
+    bool floorValid_ = false;
+    size_t floorEnd_ = 0;           // how many of a frame's first primitives make the floor
+    int raiseAfter_ = 0;            // frames in a row in which changes started above the floor
+    uint64_t floorTextureChanges_ = 0;
+    uint64_t floorRebuilt_ = 0;     // the frame the floor was last drawn whole
+    std::vector<Command> floorCommands_;
+    std::vector<SDL_Rect> screenDamage_;         // the frame's damage while the floor's is worked out
+    std::vector<const SDL_Texture*> floorChanged_;  // textures changed since the floor was drawn
+    std::vector<uint8_t> differs_;               // per primitive: it differs from the last frame
     // Key → first place of a frame's primitives (open addressing), for matching when the frames part.
     using KeyTable = std::vector<std::pair<uint64_t, uint32_t>>;
-    static void index(const std::vector<Command>& commands, KeyTable& table);
+    static void index(const Command* commands, size_t n, KeyTable& table);
     KeyTable newIndex_, lastIndex_;
     static constexpr uint64_t kChangeRing = 32;
     static inline const SDL_Texture* changedTextures_[kChangeRing] = {};

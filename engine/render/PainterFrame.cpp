@@ -20,11 +20,6 @@ constexpr double kWholeFrameShare = 0.5;
 constexpr int kBoundsMargin = 2;
 constexpr uint32_t kNoPlace = std::numeric_limits<uint32_t>::max();
 
-uint64_t mix(uint64_t h, uint64_t v) {
-    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    return h * 0xff51afd7ed558ccdull;
-}
-
 bool equal(const Affine2& a, const Affine2& b) {
     return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
 }
@@ -48,6 +43,11 @@ bool overlap(const SDL_Rect& a, const SDL_Rect& b) {
 }
 
 }  // namespace
+
+uint64_t Painter::mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h * 0xff51afd7ed558ccdull;
+}
 
 // Whether two recorded primitives draw the same pixels: the fields their kind uses are equal.
 bool Painter::same(const Command& a, const Command& b) {
@@ -150,10 +150,8 @@ size_t Painter::coverStart() const {
     return 0;
 }
 
-void Painter::run(const SDL_Rect* area) {
-    const size_t first = coverStart();
-    stats_.culled += static_cast<int>(first);
-    for (size_t k = first; k < commands_.size(); ++k) {
+void Painter::run(const SDL_Rect* area, size_t first, size_t end) {
+    for (size_t k = first; k < end; ++k) {
         const Command& c = commands_[k];
         if (area && k < bounds_.size() && !overlap(bounds_[k], *area)) {  // a quick test before the exact one
             ++stats_.culled;
@@ -280,12 +278,12 @@ void Painter::damage(const Command& c) {
     if (!empty(b)) addDamage(b);
 }
 
-void Painter::index(const std::vector<Command>& commands, KeyTable& table) {
+void Painter::index(const Command* commands, size_t n, KeyTable& table) {
     size_t size = 16;
-    while (size < 2 * commands.size()) size *= 2;
+    while (size < 2 * n) size *= 2;
     table.assign(size, {0, kNoPlace});
     const size_t mask = size - 1;
-    for (size_t j = 0; j < commands.size(); ++j) {
+    for (size_t j = 0; j < n; ++j) {
         const uint64_t key = commands[j].key;
         size_t s = (key ^ (key >> 29)) & mask;
         while (table[s].second != kNoPlace && table[s].first != key) s = (s + 1) & mask;
@@ -293,8 +291,12 @@ void Painter::index(const std::vector<Command>& commands, KeyTable& table) {
     }
 }
 
-bool Painter::findDamage() {
+bool Painter::findDamage(const Command* now, size_t n, const std::vector<Command>& before, std::vector<uint8_t>* differs) {
     damage_.clear();
+    if (differs) differs->assign(n, 0);
+    const auto mark = [differs](size_t i) {
+        if (differs) (*differs)[i] = 1;
+    };
     const auto touchesChanged = [this](const Command& c) {
         return !changed_.empty() && c.t.texture && std::find(changed_.begin(), changed_.end(), c.t.texture) != changed_.end();
     };
@@ -306,7 +308,7 @@ bool Painter::findDamage() {
     };
     // Where each frame has a primitive of a key (its first), through tables built the first time
     // the two frames' sequences part.
-    const size_t n = commands_.size(), m = lastCommands_.size();
+    const size_t m = before.size();
     bool indexed = false;
     const auto placeIn = [](const KeyTable& table, uint64_t key) -> uint32_t {
         const size_t mask = table.size() - 1;
@@ -320,13 +322,13 @@ bool Painter::findDamage() {
     // order, appeared or went away is damage, and so is whatever drew differently.
     size_t i = 0, j = 0;
     while (i < n && j < m) {
-        const Command& a = commands_[i];
-        const Command& b = lastCommands_[j];
+        const Command& a = now[i];
+        const Command& b = before[j];
         if (a.key == b.key) {
-            if (!same(a, b) || touchesChanged(a) || touchesChanged(b)) damage(a), damage(b);
+            if (!same(a, b) || touchesChanged(a) || touchesChanged(b)) damage(a), damage(b), mark(i);
             ++i, ++j;
         } else {
-            if (!indexed) index(commands_, newIndex_), index(lastCommands_, lastIndex_), indexed = true;
+            if (!indexed) index(now, n, newIndex_), index(before.data(), m, lastIndex_), indexed = true;
             const uint32_t aInLast = placeIn(lastIndex_, a.key), bInNew = placeIn(newIndex_, b.key);
             const bool aAhead = aInLast != kNoPlace && aInLast > j, bAhead = bInNew != kNoPlace && bInNew > i;
             // The one of the two whose match lies further ahead (or nowhere) is the one out of place:
@@ -336,20 +338,22 @@ bool Painter::findDamage() {
                 ++j;
             } else {
                 damage(a);  // new here, or drawn later now
+                mark(i);
                 ++i;
             }
         }
         if (damage_.size() >= kMostDamageRects && tooMuch()) return false;
     }
-    for (; i < n; ++i) damage(commands_[i]);
-    for (; j < m; ++j) damage(lastCommands_[j]);
+    for (; i < n; ++i) damage(now[i]), mark(i);
+    for (; j < m; ++j) damage(before[j]);
     if (damage_.empty()) return true;
     if (tooMuch()) return false;
     // A scaled copy that copy() cannot draw cut as it draws it whole, and that damage only partly
     // covers, is drawn again whole.
     for (int round = 0; round < 4; ++round) {
         bool grew = false;
-        for (const Command& c : commands_) {
+        for (size_t k = 0; k < n; ++k) {
+            const Command& c = now[k];
             if (!stretched(c)) continue;
             const SDL_Rect b = bounds(c);
             for (const SDL_Rect& d : damage_) {
@@ -371,19 +375,122 @@ void Painter::sweepStretched(bool everything) {
     constexpr uint64_t kUnusedFrames = 120;
     constexpr int64_t kMostPixels = 4 << 20;
     const auto drop = [&](const Stretched& s) {
-        const bool gone = everything || frames_ - s.used > kUnusedFrames ||
+        // A size only seen (no texture yet) is forgotten unless drawn again in the next frame.
+        const bool gone = everything || frames_ - s.used > (s.texture ? kUnusedFrames : 1) ||
                           std::find(changed_.begin(), changed_.end(), s.source) != changed_.end();
-        if (gone) SDL_DestroyTexture(s.texture), stretchedPixels_ -= static_cast<int64_t>(s.w) * s.h;
+        if (gone && s.texture) SDL_DestroyTexture(s.texture), stretchedPixels_ -= static_cast<int64_t>(s.w) * s.h;
         return gone;
     };
     std::erase_if(stretched_, drop);
     while (stretchedPixels_ > kMostPixels && !stretched_.empty()) {
-        auto oldest = std::min_element(stretched_.begin(), stretched_.end(),
-                                       [](const Stretched& a, const Stretched& b) { return a.used < b.used; });
-        SDL_DestroyTexture(oldest->texture);
+        auto oldest = std::min_element(stretched_.begin(), stretched_.end(), [](const Stretched& a, const Stretched& b) {
+            return (a.texture != nullptr) > (b.texture != nullptr) || ((a.texture != nullptr) == (b.texture != nullptr) && a.used < b.used);
+        });
+        if (oldest->texture) SDL_DestroyTexture(oldest->texture);
         stretchedPixels_ -= static_cast<int64_t>(oldest->w) * oldest->h;
         stretched_.erase(oldest);
     }
+}
+
+void Painter::clearTarget(const SDL_Rect* r) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
+    SDL_RenderFillRect(renderer_, r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+bool Painter::drawOverFloor(int width, int height) {
+    // A floor drawn whole costs about a frame drawn whole: at most one in this many frames.
+    constexpr uint64_t kRebuildEvery = 120;
+    const size_t n = commands_.size();
+    if (cover_ > 0 || damage_.empty()) return false;
+    const bool mayRebuild = floorRebuilt_ == 0 || frames_ - floorRebuilt_ >= kRebuildEvery;
+    // The floor ends where the frame first changes. It comes down as soon as a change starts below
+    // its end; it goes up, drawn whole, only once changes have started above it for a while.
+    const size_t first = static_cast<size_t>(std::find(differs_.begin(), differs_.end(), 1) - differs_.begin());
+    size_t split = floorEnd_;
+    bool rebuild = false;
+    if (!floorValid_ || first < floorEnd_) {
+        split = first;
+    } else if (first > floorEnd_ && ++raiseAfter_ >= static_cast<int>(kRebuildEvery) && mayRebuild) {
+        split = first;
+        rebuild = true;
+    }
+    if (first <= floorEnd_) raiseAfter_ = 0;
+    split = std::min(split, n);
+    if (split == 0) return false;
+    if (!floor_ || floorWidth_ != width || floorHeight_ != height) {
+        if (floor_) SDL_DestroyTexture(floor_);
+        floor_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        floorWidth_ = width, floorHeight_ = height;
+        floorValid_ = false;
+        if (!floor_) return false;
+    }
+    // The floor's own damage: where its primitives differ from those it was drawn from, textures
+    // changed since included.
+    floorChanged_.clear();
+    floorChanged_.swap(changed_);
+    if (floorValid_ && !texturesChangedSince(floorTextureChanges_, changed_)) floorValid_ = false;
+    screenDamage_.swap(damage_);
+    const bool floorWhole = rebuild || !floorValid_ || !findDamage(commands_.data(), split, floorCommands_, nullptr);
+    changed_.swap(floorChanged_);
+    if (floorWhole && !mayRebuild) {
+        damage_.swap(screenDamage_);
+        return false;
+    }
+    floorEnd_ = split;
+    if (floorWhole) raiseAfter_ = 0;
+
+    SDL_Texture* const screen = targetKeeps_ ? nullptr : frame_;
+    SDL_SetRenderTarget(renderer_, floor_);
+    SDL_SetTextureBlendMode(floor_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(floor_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(floor_, 255);
+    if (floorWhole) {
+        clipNow(nullptr);
+        clearTarget(nullptr);
+        run(nullptr, 0, split);
+        stats_.redrawn += width * height;
+        floorRebuilt_ = frames_;
+    } else {
+        if (damage_.size() > 1 && bounds_.size() != n) {  // several passes: each primitive's rect worked out once
+            bounds_.resize(n);
+            for (size_t k = 0; k < n; ++k) bounds_[k] = bounds(commands_[k]);
+        }
+        for (const SDL_Rect& r : damage_) {
+            stats_.redrawn += static_cast<int>(area(r));
+            clipNow(&r);
+            clearTarget(&r);
+            run(&r, 0, split);
+        }
+    }
+    clipNow(nullptr);
+    SDL_SetRenderTarget(renderer_, screen);
+    clipNow(nullptr);
+    // The frame's damage: the floor copied, what lies above it drawn over it.
+    damage_.swap(screenDamage_);
+    if (damage_.size() > 1 && bounds_.size() != n) {
+        bounds_.resize(n);
+        for (size_t k = 0; k < n; ++k) bounds_[k] = bounds(commands_[k]);
+    }
+    const int culled = stats_.culled;
+    int drawn = 0;
+    for (const SDL_Rect& r : damage_) {
+        stats_.redrawn += static_cast<int>(area(r));
+        clipNow(&r);
+        SDL_RenderCopy(renderer_, floor_, &r, &r);
+        ++stats_.draws;
+        const int before = stats_.culled;
+        run(&r, split, n);
+        drawn += static_cast<int>(n - split) - (stats_.culled - before);
+    }
+    stats_.culled = culled;
+    stats_.reused = std::max(0, static_cast<int>(n) - drawn);
+    stats_.floored = static_cast<int>(split);
+    floorCommands_.assign(commands_.begin(), commands_.begin() + static_cast<long>(split));
+    floorTextureChanges_ = textureChanges_;
+    floorValid_ = true;
+    return true;
 }
 
 void Painter::EndFrame() {
@@ -391,24 +498,22 @@ void Painter::EndFrame() {
     const int width = static_cast<int>(viewportWidth_), height = static_cast<int>(viewportHeight_);
     const int n = static_cast<int>(commands_.size());
     clipNow(nullptr);
-    const auto clear = [this](const SDL_Rect* r) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
-        SDL_RenderFillRect(renderer_, r);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    };
     ++frames_;
     changed_.clear();
     const bool known = texturesChangedSince(lastTextureChanges_, changed_);
     sweepStretched(!known);
+    sweepShapes(!known);
+    cover_ = coverStart();
+    stats_.culled += static_cast<int>(cover_);
     if (reuse_ && frameReady(width, height)) {
-        const bool whole = !known || !frameValid_ || width != lastWidth_ || height != lastHeight_ || !findDamage();
+        const bool whole = !known || !frameValid_ || width != lastWidth_ || height != lastHeight_ ||
+                           !findDamage(commands_.data(), commands_.size(), lastCommands_, &differs_);
         if (!targetKeeps_) SDL_SetRenderTarget(renderer_, frame_);
         if (whole) {
             stats_.redrawn = width * height;
-            clear(nullptr);
-            run(nullptr);
-        } else {
+            clearTarget(nullptr);
+            run(nullptr, cover_, commands_.size());
+        } else if (!drawOverFloor(width, height)) {
             if (damage_.size() > 1) {  // several passes: each primitive's rect worked out once
                 bounds_.resize(commands_.size());
                 for (size_t k = 0; k < commands_.size(); ++k) bounds_[k] = bounds(commands_[k]);
@@ -418,10 +523,10 @@ void Painter::EndFrame() {
             for (const SDL_Rect& r : damage_) {
                 stats_.redrawn += static_cast<int>(area(r));
                 clipNow(&r);
-                clear(&r);
+                clearTarget(&r);
                 const int before = stats_.culled;
-                run(&r);
-                drawn += n - (stats_.culled - before);
+                run(&r, cover_, commands_.size());
+                drawn += n - static_cast<int>(cover_) - (stats_.culled - before);
             }
             stats_.culled = culled;
             stats_.reused = std::max(0, n - drawn);
@@ -436,8 +541,8 @@ void Painter::EndFrame() {
         frameValid_ = true;
     } else {
         // No texture to keep the frame in: drawn whole, straight to the screen.
-        clear(nullptr);
-        run(nullptr);
+        clearTarget(nullptr);
+        run(nullptr, cover_, commands_.size());
         frameValid_ = false;
     }
     clipNow(nullptr);

@@ -17,6 +17,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Letterbox.h"
+#include "engine/render/Painter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/resources/Sprite.h"
@@ -303,13 +304,23 @@ TEST_P(RenderTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole) {
     shadow->SetColor(Color::Hex(0x000000, 0.5f));
     shadow->SetOffset({12, -12});
 
-    struct Step { const char* what; std::function<void()> change; bool partial; } steps[] = {
+    // `floor`: what lies under the change is copied from the kept floor, not drawn again.
+    struct Step { const char* what; std::function<void()> change; bool partial; bool floor = false; } steps[] = {
         {"nothing", [] {}, true},
-        {"a piece moves", [&] { held->SetLocalPosition({37, -260}); }, true},
-        {"it moves over the window", [&] { held->SetLocalPosition({180, 350}); }, true},
+        {"a piece moves", [&] { held->SetLocalPosition({37, -260}); }, true, true},
+        {"it moves over the window", [&] { held->SetLocalPosition({180, 350}); }, true, true},
+        {"the ground changes as it moves", [&] {
+             held->SetLocalPosition({150, 300});
+             ground->GetComponent<RawImage>()->SetColor(Color::Hex(0xe0e0ff));
+         }, false},
+        {"it moves on over the changed ground", [&] { held->SetLocalPosition({120, 280}); }, true},
         {"a cell recolours", [&] { cells[5]->SetColor(Color::Hex(0xff8080)); }, true},
         {"a cell hides", [&] { cells[9]->GetNode()->SetActive(false); }, true},
         {"it shows again", [&] { cells[9]->GetNode()->SetActive(true); }, true},
+        {"it moves while a far cell recolours", [&] {
+             held->SetLocalPosition({60, -240});
+             cells[20]->SetColor(Color::Hex(0x80ff80));
+         }, true},
         {"the piece goes under the cells", [&] { held->SetSiblingIndex(1); }, true},
         {"and back on top", [&] { held->SetAsLastSibling(); }, true},
         {"the clipped bar slides", [&] { wide->SetLocalPosition({-150, 40}); }, true},
@@ -328,7 +339,7 @@ TEST_P(RenderTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole) {
     for (const Step& step : steps) {
         step.change();
         auto kept = frame();
-        const int reused = renderer->LastFrameStats().reused;
+        const int reused = renderer->LastFrameStats().reused, floored = renderer->LastFrameStats().floored;
         auto fresh = Renderer::CreateHeadless(200, 400);
         fresh->Render(app);
         auto whole = fresh->ReadPixels();
@@ -342,6 +353,9 @@ TEST_P(RenderTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole) {
         EXPECT_EQ(differ, 0) << step.what;
         if (step.partial) {
             EXPECT_GT(reused, 0) << step.what << ": drawn only where it changed";
+        }
+        if (step.floor) {
+            EXPECT_GT(floored, 0) << step.what << ": the still part under it copied";
         }
     }
 }
@@ -582,6 +596,76 @@ TEST(ScreenshotTest, WritesAPngOfTheOutputSize) {
     std::filesystem::remove_all(path.parent_path());
     EXPECT_FALSE(renderer->SaveScreenshot("/proc/no-such-folder/shot.png"));
     Screen::SetSize(savedW, savedH);
+}
+
+// A plain hexagon is copied from a kept shape rather than drawn as SDL's six tinted triangles; it
+// must cover and blend exactly the pixels the triangles do, wherever it lies (fractions of a pixel,
+// turned, partly off the surface, too large to keep a shape of), the first time and from the shape.
+TEST(PainterTest, PlainHexagonsComeOutAsSdlsOwnTrianglesDrawThem) {
+    struct Case { const char* what; Affine2 m; Rect r; SDL_Color color; } cases[] = {
+        {"an empty place", {1, 0, 0, -1, 40.3f, 50.7f}, {-14.6f, -12.6f, 29.2f, 25.3f}, {255, 255, 255, 56}},
+        {"the same a fraction further", {1, 0, 0, -1, 71.55f, 50.2f}, {-14.6f, -12.6f, 29.2f, 25.3f}, {255, 255, 255, 56}},
+        {"tinted and opaque", {1, 0, 0, -1, 110.9f, 30.1f}, {-20, -17.3f, 40, 34.6f}, {90, 200, 120, 255}},
+        {"faint", {1, 0, 0, -1, 20.5f, 95.5f}, {-9, -7.8f, 18, 15.6f}, {250, 30, 80, 1}},
+        {"turned", {0.866f, 0.5f, 0.5f, -0.866f, 80.2f, 90.8f}, {-18, -15.6f, 36, 31.2f}, {30, 60, 255, 140}},
+        {"half off the surface", {1, 0, 0, -1, -6.4f, 20.2f}, {-15, -13, 30, 26}, {255, 220, 0, 200}},
+        {"tiny", {1, 0, 0, -1, 140.4f, 100.6f}, {-1.5f, -1.3f, 3, 2.6f}, {0, 0, 0, 120}},
+        {"too large to keep", {1, 0, 0, -1, 80, 60}, {-150, -130, 300, 260}, {255, 255, 255, 40}},
+    };
+    constexpr int kWidth = 160, kHeight = 120;
+    struct Target {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+        ~Target() { SDL_DestroyRenderer(sdl), SDL_FreeSurface(surface); }
+    } painted, reference;
+    ASSERT_TRUE(painted.sdl && reference.sdl);
+    SDL_Texture* white = SDL_CreateTexture(reference.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 4);
+    const std::vector<uint32_t> texels(16, 0xffffffffu);
+    SDL_UpdateTexture(white, nullptr, texels.data(), 16);
+    SDL_SetTextureBlendMode(white, SDL_BLENDMODE_BLEND);
+    const auto compare = [&](const char* what, int round) {
+        int differ = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const auto* a = static_cast<const uint32_t*>(painted.surface->pixels) + y * painted.surface->pitch / 4 + x;
+                const auto* b = static_cast<const uint32_t*>(reference.surface->pixels) + y * reference.surface->pitch / 4 + x;
+                differ += *a != *b;
+            }
+        EXPECT_EQ(differ, 0) << what << ", drawn " << round << " times";
+    };
+    // The same ground of four bands under both.
+    const SDL_Rect bands[4] = {{0, 0, kWidth, 30}, {0, 30, kWidth, 30}, {0, 60, kWidth, 30}, {0, 90, kWidth, 30}};
+    const SDL_Color ground[4] = {{200, 40, 40, 255}, {20, 180, 90, 255}, {30, 60, 200, 255}, {240, 240, 240, 255}};
+    Painter painter(painted.sdl);
+    painter.SetReuse(false);
+    static constexpr float fx[7] = {0.5f, 1.0f, 0.75f, 0.25f, 0.0f, 0.25f, 0.75f};
+    static constexpr float fy[7] = {0.5f, 0.5f, 1.0f, 1.0f, 0.5f, 0.0f, 0.0f};
+    for (int round = 1; round <= 2; ++round)
+        for (const Case& c : cases) {
+            painter.BeginFrame(kWidth, kHeight);
+            for (int k = 0; k < 4; ++k) {
+                const SDL_Rect& b = bands[k];
+                painter.Fill({1, 0, 0, -1, 0, 0}, {static_cast<float>(b.x), static_cast<float>(-b.y - b.h), static_cast<float>(b.w),
+                                                   static_cast<float>(b.h)}, ground[k]);
+            }
+            painter.Hexagon(c.m, c.r, {}, {}, c.color, 0, {});
+            painter.EndFrame();
+
+            SDL_SetRenderDrawBlendMode(reference.sdl, SDL_BLENDMODE_NONE);
+            for (int k = 0; k < 4; ++k) {
+                SDL_SetRenderDrawColor(reference.sdl, ground[k].r, ground[k].g, ground[k].b, 255);
+                SDL_RenderFillRect(reference.sdl, &bands[k]);
+            }
+            SDL_Vertex v[7];
+            for (int i = 0; i < 7; ++i) {
+                const Vector2 p = c.m.Apply({c.r.x + c.r.width * fx[i], c.r.y + c.r.height * fy[i]});
+                v[i] = SDL_Vertex{{p.x, p.y}, c.color, {0.5f, 0.5f}};
+            }
+            const int fan[18] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6, 0, 6, 1};
+            SDL_RenderGeometry(reference.sdl, white, v, 7, fan, 18);
+            compare(c.what, round);
+        }
+    SDL_DestroyTexture(white);
 }
 
 // The uploaded copy of a texture goes with the texture at the next sweep, and the buffer uploads
