@@ -13,8 +13,6 @@ namespace engine {
 
 namespace {
 
-constexpr size_t kSizesPerFace = 24;
-
 struct DefaultFont {
     const char* name;
     std::vector<const char*> files;  // first found wins
@@ -44,7 +42,7 @@ FontRegistry::FontRegistry() {
 
 FontRegistry::~FontRegistry() {
     for (auto& [name, face] : faces_)
-        for (auto& [size, font] : face.sizes) TTF_CloseFont(font);
+        if (face.font) TTF_CloseFont(face.font);
     faces_.clear();
     if (ttfReady_) TTF_Quit();
 }
@@ -68,7 +66,7 @@ bool FontRegistry::Register(const std::string& name, const std::filesystem::path
         return false;
     }
     if (auto it = faces_.find(name); it != faces_.end()) {
-        for (auto& [size, font] : it->second.sizes) TTF_CloseFont(font);
+        if (it->second.font) TTF_CloseFont(it->second.font);
         faces_.erase(it);
     }
     faces_[name].data = std::move(data);
@@ -101,11 +99,17 @@ TTF_Font* FontRegistry::Get(const std::string& name, int pixelSize) {
     Face* face = resolve(name);
     if (!face) return nullptr;
     pixelSize = std::clamp(pixelSize, 1, 512);
-    auto& sizes = face->sizes;
-    for (auto it = sizes.begin(); it != sizes.end(); ++it) {
-        if (it->first != pixelSize) continue;
-        if (it != sizes.begin()) sizes.splice(sizes.begin(), sizes, it);
-        return sizes.front().second;
+    if (face->font) {
+        // Changing the size keeps the face and its hinting analysis; only the glyph cache starts again.
+        if (face->size != pixelSize) {
+            if (TTF_SetFontSize(face->font, pixelSize) != 0) {
+                if (reportedFallbacks_.insert(name + "#size").second)
+                    Log::Error("Font '" + name + "' cannot be set to " + std::to_string(pixelSize) + " pixels: " + TTF_GetError());
+                return nullptr;
+            }
+            face->size = pixelSize;
+        }
+        return face->font;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(face->data.data(), static_cast<int>(face->data.size()));
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
@@ -115,11 +119,8 @@ TTF_Font* FontRegistry::Get(const std::string& name, int pixelSize) {
         return nullptr;
     }
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    sizes.emplace_front(pixelSize, font);
-    if (sizes.size() > kSizesPerFace) {
-        TTF_CloseFont(sizes.back().second);
-        sizes.pop_back();
-    }
+    face->font = font;
+    face->size = pixelSize;
     return font;
 }
 

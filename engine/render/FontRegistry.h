@@ -1,12 +1,13 @@
 // The fonts the game's labels name: "regular", "bold", "light" (Comfortaa) and "icons" (Font Awesome)
-// by default, each opened at the pixel sizes the screen needs. A name that is unknown, or whose file
+// by default, each opened once and set to the pixel size a label asks for (a face opened anew for
+// every size analysed the whole font again for its hinting: most of the cost of the first text of
+// each size at start-up). A name that is unknown, or whose file
 // is missing, falls back to "regular" (and "regular" to any font there is) with one log line; with no
 // font at all labels draw nothing and the game carries on.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <list>
 #include <map>
 #include <string>
 #include <unordered_set>
@@ -31,15 +32,16 @@ public:
     void RegisterDefaults();
     bool Has(const std::string& name) const { return faces_.count(name) != 0; }
 
-    // The font for `name` at `pixelSize` (clamped to 1..512), opened on first use and kept while
-    // used; nullptr only when no font at all is registered. Valid until the next call that opens a
-    // font of the same name (sizes are evicted least recently used), so use it at once.
+    // The font for `name` at `pixelSize` (clamped to 1..512), opened on first use; nullptr only
+    // when no font at all is registered. It stays at that size until the next call for the same
+    // name, so use it at once.
     TTF_Font* Get(const std::string& name, int pixelSize);
 
 private:
     struct Face {
-        std::vector<uint8_t> data;  // the file's bytes; SDL_ttf reads from them while a size is open
-        std::list<std::pair<int, TTF_Font*>> sizes;  // most recently used first
+        std::vector<uint8_t> data;  // the file's bytes; SDL_ttf reads from them while the font is open
+        TTF_Font* font = nullptr;
+        int size = 0;  // the pixel size the font is set to
     };
     Face* resolve(const std::string& name);
 
