@@ -100,6 +100,9 @@ void BuildLoadingScene(engine::Scene& scene) {
     Node* note = Theme::MakeLabel(canvas, "Loading…", FontSizes::body, Palette::textLight, {800, 70});
     note->SetLocalPosition({0, -200});
 
+    // The main scene's sounds are read behind the loading screen too, after what it shows itself.
+    StartLoadingSounds();
+
     Node* driver = scene.CreateNode("Loading");
     auto* loading = driver->AddComponent<Loading>();
     loading->offeredCatalogue = catalogue.get();

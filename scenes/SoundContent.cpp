@@ -1,18 +1,53 @@
 #include "scenes/SoundContent.h"
 
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/resources/LoadQueue.h"
+#include "engine/resources/Resources.h"
 #include "progress/SoundManager.h"
 
 namespace scenes {
 namespace {
 
+std::string clipPath(std::string_view name) { return "sounds/" + std::string(name); }
+
+#ifndef __EMSCRIPTEN__
+// The sound set being read in the background, and what it was read for.
+struct SoundLoad {
+    std::filesystem::path root;
+    uint64_t backend = 0;  // the audio backend's generation
+    std::vector<std::future<SoundManager::ClipPtr>> clips;  // in SoundClipNames order
+};
+
+std::optional<SoundLoad>& started() {
+    static std::optional<SoundLoad> load;
+    return load;
+}
+#endif
+
 SoundManager* fill(engine::Node* node) {
     std::map<std::string, SoundManager::ClipPtr, std::less<>> clips;
-    for (std::string_view name : SoundClipNames())
-        clips.emplace(std::string(name), engine::AudioClip::Load("sounds/" + std::string(name)));
+#ifndef __EMSCRIPTEN__
+    // Taken once, and only when read from this content for this backend.
+    std::optional<SoundLoad> load = std::move(started());
+    started().reset();
+    if (load && (load->root != engine::Resources::Root() || load->backend != engine::AudioSystem::Generation())) load.reset();
+#endif
+    const auto& names = SoundClipNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+#ifndef __EMSCRIPTEN__
+        if (load) {
+            clips.emplace(std::string(names[i]), load->clips[i].get());
+            continue;
+        }
+#endif
+        clips.emplace(std::string(names[i]), engine::AudioClip::Load(clipPath(names[i])));
+    }
     auto clip = [&](const char* name) { return clips[name]; };
 
     // Hidden while it is filled, so that a manager added to a live scene wakes with its content in
@@ -43,6 +78,15 @@ const std::vector<std::string_view>& SoundClipNames() {
         "music_1", "music_2",
     };
     return names;
+}
+
+void StartLoadingSounds() {
+#ifndef __EMSCRIPTEN__
+    SoundLoad load{engine::Resources::Root(), engine::AudioSystem::Generation(), {}};
+    for (std::string_view name : SoundClipNames())
+        load.clips.push_back(engine::LoadQueue::Submit([path = clipPath(name)] { return engine::AudioClip::Load(path); }));
+    started() = std::move(load);
+#endif
 }
 
 SoundManager* AddSoundManager(engine::Node* parent) {

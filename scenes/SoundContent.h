@@ -15,6 +15,10 @@ namespace scenes {
 // Every clip of the sound set, by the name it is loaded and looked up by (SoundManager::Clip).
 const std::vector<std::string_view>& SoundClipNames();
 
+// Starts reading the sound set in the background (the loading scene does, as the game starts), for
+// the next AddSoundManager of the same content folder and audio backend to take.
+void StartLoadingSounds();
+
 // Builds the SoundManager object as the last child of `parent` (or as a root of `scene`), with its
 // template source as a child (volume 1, repeat off), and fills its clips: bgClips = music_1,
 // music_2; errorClip = error; btnClickClip = click; victoryClips = victory_1..3; and `clips` by name.

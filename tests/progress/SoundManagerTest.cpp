@@ -355,4 +355,37 @@ TEST(SoundContentTest, LoadsTheWholeSoundSet) {
     Prefs::Use(nullptr);
 }
 
+// The sound set read behind the loading screen is what the main scene's manager gets, each clip
+// under its own name; it is taken once, and the next manager reads the set again.
+TEST(SoundContentTest, TheSetReadAtTheLoadingSceneIsTakenByTheMainScene) {
+    AudioSystem::UseSilent();
+    auto store = PrefsStore::OpenInMemory();
+    Prefs::Use(store.get());
+    Resources::SetRoot(std::filesystem::path(MOSIVO_FIXTURES) / ".." / ".." / "content");
+    std::vector<std::string> errors;
+    Log::SetQuiet(true);
+    Log::SetListener([&](bool isError, const std::string& line) {
+        if (isError) errors.push_back(line);
+    });
+    for (bool readBefore : {true, false}) {
+        SCOPED_TRACE(readBefore ? "read at the loading scene" : "read by the manager");
+        if (readBefore) scenes::StartLoadingSounds();
+        Application app;
+        scenes::AddSoundManager(*app.CreateScene("main"));
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        for (std::string_view name : scenes::SoundClipNames()) {
+            ClipPtr clip = SoundManager::Clip(name);
+            auto direct = AudioClip::Load("sounds/" + std::string(name));
+            ASSERT_NE(clip, nullptr) << name;
+            ASSERT_NE(direct, nullptr) << name;
+            EXPECT_EQ(clip->File(), direct->File()) << name;
+            EXPECT_EQ(clip->Length(), direct->Length()) << name;
+        }
+    }
+    Log::SetListener(nullptr);
+    Log::SetQuiet(false);
+    Resources::SetRoot({});
+    Prefs::Use(nullptr);
+}
+
 }  // namespace
