@@ -23,6 +23,7 @@
 #include "scenes/ServicesContent.h"
 #include "scenes/SoundContent.h"
 #include "scenes/Theme.h"
+#include "scenes/ThemeArt.h"
 #include "rewards/RateGame.h"
 #include "screens/CoinCollect.h"
 #include "screens/DailyPuzzleRewarding.h"
@@ -79,8 +80,9 @@ void wireRatePrompt(Node* canvas, MapUI* map, Node* levelScreen) {
 }  // namespace
 
 void BuildLoadingScene(engine::Scene& scene) {
-    // The catalogue is read in the background from the first moment, while this screen is built and
-    // shown and the main scene is built behind it.
+    // The backdrop this screen wakes with, and the catalogue, are read in the background from the
+    // first moment, while this screen is built and shown and the main scene is built behind it.
+    ThemeArt::PrefetchBackdrop(engine::Canvas::SizeForScreen(), Palette::backgroundTop, Palette::backgroundBottom);
     std::shared_ptr<CatalogueReader> catalogue = CatalogueReader::Start();
     // The two objects that live for the whole run start here.
     scene.CreateNode(SingletonDisplayName("GameManager"))->AddComponent<GameManager>();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/math/Vector2.h"
+#include "engine/resources/LoadQueue.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Texture.h"
 #include "scenes/Theme.h"
@@ -328,6 +329,43 @@ std::shared_ptr<engine::Sprite> ThemeArt::Gem(int size) {
     return engine::Sprite::Create(t);
 }
 
+namespace {
+
+std::string backdropName(Vector2 canvasSize, Color top, Color bottom, float unitsPerTexel) {
+    return art("Backdrop", {canvasSize.x, canvasSize.y, top.r, top.g, top.b, bottom.r, bottom.g, bottom.b, unitsPerTexel});
+}
+
+// The backdrop made last, handed out again for the same inputs, and the one being read ahead.
+struct KeptBackdrop {
+    std::string name;
+    std::shared_ptr<engine::Texture> texture;
+#ifndef __EMSCRIPTEN__
+    std::string readingName;
+    std::future<std::shared_ptr<engine::Texture>> reading;
+#endif
+};
+
+KeptBackdrop& keptBackdrop() {
+    static KeptBackdrop kept;
+    return kept;
+}
+
+}  // namespace
+
+void ThemeArt::PrefetchBackdrop(Vector2 canvasSize, Color top, Color bottom, float unitsPerTexel) {
+#ifndef __EMSCRIPTEN__
+    KeptBackdrop& kept = keptBackdrop();
+    const std::string name = backdropName(canvasSize, top, bottom, unitsPerTexel);
+    if (!gBakeInto.empty() || (kept.texture && kept.name == name) || (kept.reading.valid() && kept.readingName == name)) return;
+    kept.readingName = name;
+    kept.reading = engine::LoadQueue::Submit([name] {
+        return engine::Resources::TextureExists(name) ? engine::Resources::LoadTexture(name) : nullptr;
+    });
+#else
+    (void)canvasSize, (void)top, (void)bottom, (void)unitsPerTexel;
+#endif
+}
+
 std::shared_ptr<engine::Texture> ThemeArt::Backdrop(Vector2 canvasSize, Color top, Color bottom, float unitsPerTexel) {
     const float k = std::max(unitsPerTexel, 0.5f);
     const int w = std::max(2, static_cast<int>(std::lround(canvasSize.x / k)));
@@ -352,16 +390,27 @@ std::shared_ptr<engine::Texture> ThemeArt::Backdrop(Vector2 canvasSize, Color to
             placed.x1 = std::max(placed.x1, p.x + 1), placed.y1 = std::max(placed.y1, p.y + 1);
         shapes.push_back(std::move(placed));
     }
-    const std::string name = art("Backdrop", {canvasSize.x, canvasSize.y, top.r, top.g, top.b, bottom.r, bottom.g,
-                                              bottom.b, unitsPerTexel});
+    const std::string name = backdropName(canvasSize, top, bottom, unitsPerTexel);
     // The loading screen and the main scene show the same backdrop: the last one made is kept and
     // shared (the texture is only drawn, never changed), so it is read once.
-    static std::string lastName;
-    static std::shared_ptr<engine::Texture> last;
+    KeptBackdrop& kept = keptBackdrop();
+    std::string& lastName = kept.name;
+    std::shared_ptr<engine::Texture>& last = kept.texture;
     if (gBakeInto.empty() && last && name == lastName) return last;
-    if (auto kept = baked(name, w, h)) {
-        lastName = name, last = kept;
-        return kept;
+#ifndef __EMSCRIPTEN__
+    if (kept.reading.valid()) {
+        auto read = kept.reading.get();  // taken, or dropped when it was read for other inputs
+        const bool fits = kept.readingName == name && read && read->Width() == w && read->Height() == h;
+        kept.readingName.clear();
+        if (gBakeInto.empty() && fits) {
+            lastName = name, last = read;
+            return read;
+        }
+    }
+#endif
+    if (auto found = baked(name, w, h)) {
+        lastName = name, last = found;
+        return found;
     }
     const Vector2 glowCentre{w * 0.5f, h - 120 / k};
     const float glowRadius = 750 / k;

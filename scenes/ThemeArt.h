@@ -47,6 +47,10 @@ public:
     // Main thread only; the last backdrop made is kept and handed out again for the same inputs.
     static std::shared_ptr<engine::Texture> Backdrop(engine::Vector2 canvasSize, engine::Color top, engine::Color bottom,
                                                      float unitsPerTexel = 4);
+    // Starts reading the baked backdrop for these inputs in the background (unless it is the one
+    // kept); the next Backdrop for the same inputs takes it. Main thread.
+    static void PrefetchBackdrop(engine::Vector2 canvasSize, engine::Color top, engine::Color bottom,
+                                 float unitsPerTexel = 4);
 
     // Every picture above is read from the packaged content ("ui/…", named by what it is drawn from)
     // when it is there, else drawn. Bake draws all of them, as the game uses them, into

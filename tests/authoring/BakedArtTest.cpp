@@ -6,7 +6,9 @@
 #include <set>
 #include <string>
 
+#include "engine/resources/Resources.h"
 #include "engine/resources/Texture.h"
+#include "scenes/Theme.h"
 #include "scenes/ThemeArt.h"
 #include "tests/authoring/TempFolder.h"
 
@@ -36,4 +38,28 @@ TEST(BakedArtTest, PackagedArtIsWhatTheCodeDraws) {
         ASSERT_TRUE(a && b) << name;
         EXPECT_TRUE(a->GetPixels() == b->GetPixels()) << name << " differs from what the code draws";
     }
+}
+
+// The backdrop read ahead is the one asked for: a read for another screen shape is not taken.
+TEST(BakedArtTest, ABackdropReadAheadServesOnlyTheShapeItWasReadFor) {
+    engine::Resources::SetRoot(MOSIVO_CONTENT);
+    const engine::Color top = scenes::Palette::backgroundTop, bottom = scenes::Palette::backgroundBottom;
+    auto packaged = [](int height) {
+        return engine::Texture::LoadFromFile(fs::path(MOSIVO_CONTENT) / "ui" /
+                                             ("Backdrop-1080-" + std::to_string(height) +
+                                              "-0.360784-0.552941-0.94902-0.635294-0.486275-0.941176-4-v1.png"));
+    };
+    struct Case {
+        float readAhead, asked;
+    };
+    for (const Case& c : {Case{1920, 2160}, Case{2340, 2340}, Case{1620, 1620}}) {
+        SCOPED_TRACE(std::to_string(c.readAhead) + " read ahead, " + std::to_string(c.asked) + " asked for");
+        scenes::ThemeArt::PrefetchBackdrop({1080, c.readAhead}, top, bottom);
+        auto made = scenes::ThemeArt::Backdrop({1080, c.asked}, top, bottom);
+        auto expected = packaged(static_cast<int>(c.asked));
+        ASSERT_TRUE(made && expected);
+        EXPECT_EQ(made->Height(), expected->Height());
+        EXPECT_TRUE(made->GetPixels() == expected->GetPixels());
+    }
+    engine::Resources::SetRoot({});
 }
