@@ -19,9 +19,8 @@ std::shared_ptr<Texture> CoverFit(const Texture& source, int width, int height) 
 }
 
 std::shared_ptr<Texture> RoundedCorners(const Texture& source, float radius) {
-    auto out = std::make_shared<Texture>(source.Width(), source.Height());
-    out->SetFilterMode(source.GetFilterMode());
-    std::vector<Color32> pixels = source.GetPixels();
+    // A copy in which only the corner pixels change: the picture's pixels are copied once.
+    auto out = std::make_shared<Texture>(source);
     const int w = source.Width(), h = source.Height();
     const float r = std::min(radius, 0.5f * static_cast<float>(std::min(w, h)));
     if (r > 0) {
@@ -36,12 +35,12 @@ std::shared_ptr<Texture> RoundedCorners(const Texture& source, float radius) {
                 if (dx <= 0) continue;
                 const float outside = std::sqrt(dx * dx + dy * dy) - r;  // > 0 beyond the arc
                 const float keep = std::clamp(0.5f - outside, 0.0f, 1.0f);
-                Color32& c = pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+                Color32 c = out->GetPixel(x, y);
                 c.a = static_cast<uint8_t>(std::lround(static_cast<float>(c.a) * keep));
+                out->SetPixel(x, y, c);
             }
         }
     }
-    out->SetPixels(pixels);
     out->Apply();
     return out;
 }
