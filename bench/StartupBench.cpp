@@ -3,6 +3,7 @@
 // screen ready (its cards shown and drawn), and, for scale, reading and parsing everything the home
 // screen shows with nothing else around. Run with SDL_VIDEODRIVER=dummy, one benchmark per process:
 //   startup_bench --benchmark_filter=BM_FirstFrame/   (then =BM_MapReady/, then =BM_ReadCatalogueBare/)
+// bench/startup-runs.sh runs the map's readiness and the bare read so, many times, and prints the ratios.
 // From the outside, the game binary launched headless to draw its first frame and quit, against the
 // same binary printing its help (what loading the program costs before main does anything):
 //   startup_bench --benchmark_filter=Launch
