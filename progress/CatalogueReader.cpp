@@ -61,7 +61,10 @@ std::unique_ptr<MapData> CatalogueReader::read(const Header& header) {
 
 CatalogueReader::Headers& CatalogueReader::headers() {
 #ifndef __EMSCRIPTEN__
-    if (!headers_) headers_ = headerRead_.get();
+    if (!headers_) {
+        engine::LoadQueue::Await(headerRead_);
+        headers_ = headerRead_.get();
+    }
 #endif
     return *headers_;
 }
@@ -71,7 +74,7 @@ int CatalogueReader::End() { return headers().end; }
 void CatalogueReader::Wait() {
 #ifndef __EMSCRIPTEN__
     for (auto& read : headers().reads)
-        if (read.valid()) read.wait();
+        if (read.valid()) engine::LoadQueue::Await(read);
 #endif
 }
 
@@ -85,6 +88,7 @@ std::optional<CatalogueReader::Collection> CatalogueReader::Next() {
 #ifdef __EMSCRIPTEN__
     collection.map = read(header);
 #else
+    engine::LoadQueue::Await(all.reads[index]);
     collection.map = all.reads[index].get();
 #endif
     return collection;

@@ -42,6 +42,7 @@ SoundManager* fill(engine::Node* node) {
     for (size_t i = 0; i < names.size(); ++i) {
 #ifndef __EMSCRIPTEN__
         if (load) {
+            engine::LoadQueue::Await(load->clips[i]);
             clips.emplace(std::string(names[i]), load->clips[i].get());
             continue;
         }

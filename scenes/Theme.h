@@ -5,6 +5,8 @@
 
 #ifndef __EMSCRIPTEN__
 #include <future>
+
+#include "engine/resources/LoadQueue.h"
 #endif
 #include <memory>
 #include <string>
@@ -98,7 +100,9 @@ public:
         return made_;
 #else
         static const std::shared_ptr<engine::Sprite> none;
-        return made_.valid() ? made_.get() : none;
+        if (!made_.valid()) return none;
+        engine::LoadQueue::Await(made_);
+        return made_.get();
 #endif
     }
     operator const std::shared_ptr<engine::Sprite>&() const { return get(); }

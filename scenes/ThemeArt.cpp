@@ -399,6 +399,7 @@ std::shared_ptr<engine::Texture> ThemeArt::Backdrop(Vector2 canvasSize, Color to
     if (gBakeInto.empty() && last && name == lastName) return last;
 #ifndef __EMSCRIPTEN__
     if (kept.reading.valid()) {
+        engine::LoadQueue::Await(kept.reading);
         auto read = kept.reading.get();  // taken, or dropped when it was read for other inputs
         const bool fits = kept.readingName == name && read && read->Width() == w && read->Height() == h;
         kept.readingName.clear();

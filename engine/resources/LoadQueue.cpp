@@ -34,6 +34,18 @@ public:
         wake_.notify_one();
     }
 
+    bool RunOne() {
+        std::function<void()> job;
+        {
+            std::lock_guard lock(mutex_);
+            if (jobs_.empty()) return false;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+        return true;
+    }
+
 private:
     void work() {
         for (;;) {
@@ -56,6 +68,11 @@ private:
     std::vector<std::thread> threads_;
 };
 
+Pool& pool() {
+    static Pool pool;
+    return pool;
+}
+
 }  // namespace
 
 unsigned LoadQueue::Threads() {
@@ -63,10 +80,9 @@ unsigned LoadQueue::Threads() {
     return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
 }
 
-void LoadQueue::Run(std::function<void()> job) {
-    static Pool pool;
-    pool.Add(std::move(job));
-}
+void LoadQueue::Run(std::function<void()> job) { pool().Add(std::move(job)); }
+
+bool LoadQueue::RunOne() { return pool().RunOne(); }
 
 }  // namespace engine
 

@@ -5,6 +5,7 @@
 
 #ifndef __EMSCRIPTEN__
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -26,11 +27,22 @@ public:
         return result;
     }
 
+    // Waits for `result`, running queued work on the calling thread meanwhile, so a thread that
+    // waits never sits idle while work is still queued (on a machine with few cores the queue may
+    // not have started what it waits for).
+    template <class Future>
+    static void Await(const Future& result) {
+        while (result.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            if (!RunOne()) result.wait();
+    }
+
     // How many threads take the work: the cores but one for the frame, at most four, at least one.
     static unsigned Threads();
 
 private:
     static void Run(std::function<void()> job);
+    // Runs the oldest queued job here; false if none is queued.
+    static bool RunOne();
 };
 
 }  // namespace engine
