@@ -20,12 +20,14 @@ void underCover(float delay, std::function<void()> action) {
 
 }  // namespace
 
-void MapButton::SetData(MapData* data) {
+void MapButton::SetData(MapData* data, std::shared_ptr<engine::Texture> styledIcon) {
     data_ = data;
     if (!data_) return;
     if (categoryText) categoryText->SetText(data_->categoryText());
     if (starText) starText->SetText(std::to_string(data_->starRequirement()));
-    if (mapIcon) mapIcon->SetTexture(iconStyle && data_->texture() ? iconStyle(data_->texture()) : data_->texture());
+    if (mapIcon && !styledIcon)
+        styledIcon = iconStyle && data_->texture() ? iconStyle(data_->texture()) : data_->texture();
+    if (mapIcon) mapIcon->SetTexture(std::move(styledIcon));
     Refresh();
     if (data_->finished()) IsLast(true);
     GetNode()->SetActive(true);

@@ -34,7 +34,9 @@ public:
     // What runs when the card the tutorial hand points at is played; emptied once it has run.
     engine::Event<> followTutorialAct;
 
-    void SetData(MapData* data);
+    // Shows `data`; `styledIcon`, when given, is its icon already made in iconStyle (else it is
+    // styled here).
+    void SetData(MapData* data, std::shared_ptr<engine::Texture> styledIcon = nullptr);
     void Refresh();
     void IsLast(bool last);
     // The card's play action: a locked card opens the unlock popup; an open one plays its next level,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/resources/LoadQueue.h"
 #include "engine/math/Random.h"
 #include "engine/storage/Prefs.h"
 #include "engine/tween/NodeTweens.h"
@@ -30,14 +31,37 @@ void MapUI::setLastUnfinishedMapID(int mapID) { engine::Prefs::SetInt("lastUnfin
 void MapUI::Load(const std::vector<MapData*>& maps, std::function<void()> finishCallback) {
     _Open();
     if (originMapButton && unfinishedMapContent) {
+        struct Placed {
+            MapButton* card;
+            MapData* map;
+#ifndef __EMSCRIPTEN__
+            std::future<std::shared_ptr<engine::Texture>> icon;  // styled on the load queue meanwhile
+#endif
+        };
+        std::vector<Placed> placed;
         for (MapData* map : maps) {
             if (!map || map->category() == kDailyCategory) continue;
             const bool done = map->finished();
             engine::Node* list = done && finishedMapContent ? finishedMapContent : unfinishedMapContent;
             MapButton* card = originMapButton.Instantiate<MapButton>(list);
             if (!card) continue;
-            card->SetData(map);
+            Placed& p = placed.emplace_back();
+            p.card = card, p.map = map;
+#ifndef __EMSCRIPTEN__
+            if (card->iconStyle && map->texture())
+                p.icon = engine::LoadQueue::Submit([style = card->iconStyle, icon = map->texture()] { return style(icon); });
+#endif
             (done ? finishesMapButtons : unfinishesMapButtons).push_back(card);
+        }
+        for (Placed& p : placed) {
+            std::shared_ptr<engine::Texture> icon;
+#ifndef __EMSCRIPTEN__
+            if (p.icon.valid()) {
+                engine::LoadQueue::Await(p.icon);
+                icon = p.icon.get();
+            }
+#endif
+            p.card->SetData(p.map, std::move(icon));
         }
     }
     layout();

@@ -11,7 +11,9 @@
 #include "engine/core/Application.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/Screen.h"
+#include "engine/resources/Texture.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Raycaster.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
@@ -87,6 +89,30 @@ TEST_F(MapScreenTest, FirstStartOpensTheTutorialAndTheCardsShowTheCatalogue) {
     EXPECT_FALSE(card(1)->progressText->GetNode()->ActiveSelf());
     EXPECT_EQ(card(1)->starText->GetText(), "2");
     EXPECT_FALSE(popupShown()) << "a collection asking for no stars opens without a popup";
+}
+
+// Each card shows its own collection's icon with the look's rounded corners (the icons are styled
+// together, away from the frame, then handed to their cards).
+TEST_F(MapScreenTest, EachCardShowsItsOwnIconWithRoundedCorners) {
+    const engine::Color32 colours[] = {{200, 30, 30, 255}, {30, 200, 30, 255}, {30, 30, 200, 255}};
+    for (int m = 0; m < 3; ++m) {
+        engine::Texture icon(96, 96);
+        icon.SetPixels(std::vector<engine::Color32>(96 * 96, colours[m]));
+        ASSERT_TRUE(icon.SavePNG(root / mapFolder(m) / "map icon.png"));
+    }
+    open();
+    for (int m = 0; m < 3; ++m) {
+        SCOPED_TRACE(m);
+        ASSERT_NE(card(m), nullptr);
+        const auto shown = card(m)->mapIcon->GetTexture();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->Width(), 96);
+        EXPECT_EQ(shown->GetPixel(48, 48).r, colours[m].r);
+        EXPECT_EQ(shown->GetPixel(48, 48).b, colours[m].b);
+        EXPECT_EQ(shown->GetPixel(48, 48).a, 255);
+        EXPECT_EQ(shown->GetPixel(0, 0).a, 0) << "a rounded corner";
+        EXPECT_EQ(shown->GetPixel(95, 95).a, 0) << "a rounded corner";
+    }
 }
 
 TEST_F(MapScreenTest, StarsExactlyAtTheRequirementUnlockOneCollectionPerOpening) {
