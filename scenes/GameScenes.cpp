@@ -58,6 +58,13 @@ private:
     float shown_ = 0;
 };
 
+// Goes with the loading scene: a sound set it started reading and no main scene took is waited for
+// and dropped then, before the game can close the audio backend the reads use.
+class StartedSounds : public engine::Component {
+public:
+    void OnDestroy() override { DropStartedSounds(); }
+};
+
 template <class T>
 void eachBelow(Node* node, const std::function<void(T*)>& fn) {
     for (T* c : node->GetComponents<T>()) fn(c);
@@ -109,6 +116,7 @@ void BuildLoadingScene(engine::Scene& scene) {
     auto* loading = driver->AddComponent<Loading>();
     loading->offeredCatalogue = catalogue.get();
     CatalogueReader::Offer(std::move(catalogue));
+    driver->AddComponent<StartedSounds>();
     auto* follow = driver->AddComponent<LoadingBar>();
     follow->loading = loading;
     follow->bar = bar;

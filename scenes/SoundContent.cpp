@@ -90,6 +90,15 @@ void StartLoadingSounds() {
 #endif
 }
 
+void DropStartedSounds() {
+#ifndef __EMSCRIPTEN__
+    std::optional<SoundLoad> load = std::move(started());
+    started().reset();
+    if (load)
+        for (auto& clip : load->clips) engine::LoadQueue::Await(clip);
+#endif
+}
+
 SoundManager* AddSoundManager(engine::Node* parent) {
     return fill(parent->AddChild(SingletonDisplayName("SoundManager")));
 }

@@ -18,6 +18,9 @@ const std::vector<std::string_view>& SoundClipNames();
 // Starts reading the sound set in the background (the loading scene does, as the game starts), for
 // the next AddSoundManager of the same content folder and audio backend to take.
 void StartLoadingSounds();
+// Waits for a read StartLoadingSounds began and drops it, unless AddSoundManager took it: the
+// loading scene calls it as it goes, so no read is left touching the audio backend at quit.
+void DropStartedSounds();
 
 // Builds the SoundManager object as the last child of `parent` (or as a root of `scene`), with its
 // template source as a child (volume 1, repeat off), and fills its clips: bgClips = music_1,

@@ -382,6 +382,19 @@ TEST(SoundContentTest, TheSetReadAtTheLoadingSceneIsTakenByTheMainScene) {
             EXPECT_EQ(clip->Length(), direct->Length()) << name;
         }
     }
+
+    // A read the loading scene leaves behind is finished and dropped as that scene goes: the next
+    // manager reads the content as it is then (here: none).
+    scenes::StartLoadingSounds();
+    scenes::DropStartedSounds();
+    errors.clear();
+    Resources::SetRoot(std::filesystem::temp_directory_path() / "mosivo-no-sounds-here");
+    {
+        Application app;
+        scenes::AddSoundManager(*app.CreateScene("main"));
+        EXPECT_EQ(errors.size(), scenes::SoundClipNames().size()) << "one line per missing sound, none left from the dropped read";
+        EXPECT_EQ(SoundManager::Clip("click"), nullptr);
+    }
     Log::SetListener(nullptr);
     Log::SetQuiet(false);
     Resources::SetRoot({});
