@@ -308,17 +308,30 @@ TEST_F(SoundManagerTest, ButtonClickPlaysItsOwnClipOrTheDefault) {
     EXPECT_EQ(playing, (std::vector<ClipPtr>{click, touch}));
 }
 
-// The real scene content: every file of the sound set is there and loads.
-TEST(SoundContentTest, LoadsTheWholeSoundSet) {
-    AudioSystem::UseSilent();
-    auto store = PrefsStore::OpenInMemory();
-    Prefs::Use(store.get());
-    Resources::SetRoot(std::filesystem::path(MOSIVO_FIXTURES) / ".." / ".." / "content");
+// The game's own sound content, silent, with the error lines the loading logs.
+class SoundContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AudioSystem::UseSilent();
+        Prefs::Use(store.get());
+        Resources::SetRoot(std::filesystem::path(MOSIVO_FIXTURES) / ".." / ".." / "content");
+        Log::SetQuiet(true);
+        Log::SetListener([this](bool isError, const std::string& line) {
+            if (isError) errors.push_back(line);
+        });
+    }
+    void TearDown() override {
+        Log::SetListener(nullptr);
+        Log::SetQuiet(false);
+        Resources::SetRoot({});
+        Prefs::Use(nullptr);
+    }
+    std::unique_ptr<PrefsStore> store = PrefsStore::OpenInMemory();
     std::vector<std::string> errors;
-    Log::SetQuiet(true);
-    Log::SetListener([&](bool isError, const std::string& line) {
-        if (isError) errors.push_back(line);
-    });
+};
+
+// The real scene content: every file of the sound set is there and loads.
+TEST_F(SoundContentTest, LoadsTheWholeSoundSet) {
     {
         Application app;
         SoundManager* manager = scenes::AddSoundManager(*app.CreateScene("main"));
@@ -349,24 +362,11 @@ TEST(SoundContentTest, LoadsTheWholeSoundSet) {
         EXPECT_EQ(manager->PlaySfx(SoundManager::Clip("touch")), nullptr);
         EXPECT_EQ(manager->asPool.size(), 1u);
     }
-    Log::SetListener(nullptr);
-    Log::SetQuiet(false);
-    Resources::SetRoot({});
-    Prefs::Use(nullptr);
 }
 
 // The sound set read behind the loading screen is what the main scene's manager gets, each clip
 // under its own name; it is taken once, and the next manager reads the set again.
-TEST(SoundContentTest, TheSetReadAtTheLoadingSceneIsTakenByTheMainScene) {
-    AudioSystem::UseSilent();
-    auto store = PrefsStore::OpenInMemory();
-    Prefs::Use(store.get());
-    Resources::SetRoot(std::filesystem::path(MOSIVO_FIXTURES) / ".." / ".." / "content");
-    std::vector<std::string> errors;
-    Log::SetQuiet(true);
-    Log::SetListener([&](bool isError, const std::string& line) {
-        if (isError) errors.push_back(line);
-    });
+TEST_F(SoundContentTest, TheSetReadAtTheLoadingSceneIsTakenByTheMainScene) {
     for (bool readBefore : {true, false}) {
         SCOPED_TRACE(readBefore ? "read at the loading scene" : "read by the manager");
         if (readBefore) scenes::StartLoadingSounds();
@@ -395,10 +395,6 @@ TEST(SoundContentTest, TheSetReadAtTheLoadingSceneIsTakenByTheMainScene) {
         EXPECT_EQ(errors.size(), scenes::SoundClipNames().size()) << "one line per missing sound, none left from the dropped read";
         EXPECT_EQ(SoundManager::Clip("click"), nullptr);
     }
-    Log::SetListener(nullptr);
-    Log::SetQuiet(false);
-    Resources::SetRoot({});
-    Prefs::Use(nullptr);
 }
 
 }  // namespace
