@@ -140,6 +140,8 @@ private:
     // too soon).
     bool drawOverFloor(int width, int height);
     void clearTarget(const SDL_Rect* r);
+    // Works out every primitive's screen rect (bounds_) when damage_ takes several passes.
+    void boundDamagePasses();
     void damage(const Command& c);
     void addDamage(SDL_Rect r);
     SDL_Rect bounds(const Command& c) const;

@@ -392,6 +392,13 @@ void Painter::sweepStretched(bool everything) {
     }
 }
 
+void Painter::boundDamagePasses() {
+    // Several passes over the primitives: each one's rect worked out once for all of them.
+    if (damage_.size() <= 1 || bounds_.size() == commands_.size()) return;
+    bounds_.resize(commands_.size());
+    for (size_t k = 0; k < commands_.size(); ++k) bounds_[k] = bounds(commands_[k]);
+}
+
 void Painter::clearTarget(const SDL_Rect* r) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
@@ -453,10 +460,7 @@ bool Painter::drawOverFloor(int width, int height) {
         stats_.redrawn += width * height;
         floorRebuilt_ = frames_;
     } else {
-        if (damage_.size() > 1 && bounds_.size() != n) {  // several passes: each primitive's rect worked out once
-            bounds_.resize(n);
-            for (size_t k = 0; k < n; ++k) bounds_[k] = bounds(commands_[k]);
-        }
+        boundDamagePasses();
         for (const SDL_Rect& r : damage_) {
             stats_.redrawn += static_cast<int>(area(r));
             clipNow(&r);
@@ -469,10 +473,7 @@ bool Painter::drawOverFloor(int width, int height) {
     clipNow(nullptr);
     // The frame's damage: the floor copied, what lies above it drawn over it.
     damage_.swap(screenDamage_);
-    if (damage_.size() > 1 && bounds_.size() != n) {
-        bounds_.resize(n);
-        for (size_t k = 0; k < n; ++k) bounds_[k] = bounds(commands_[k]);
-    }
+    boundDamagePasses();
     const int culled = stats_.culled;
     int drawn = 0;
     for (const SDL_Rect& r : damage_) {
@@ -514,10 +515,7 @@ void Painter::EndFrame() {
             clearTarget(nullptr);
             run(nullptr, cover_, commands_.size());
         } else if (!drawOverFloor(width, height)) {
-            if (damage_.size() > 1) {  // several passes: each primitive's rect worked out once
-                bounds_.resize(commands_.size());
-                for (size_t k = 0; k < commands_.size(); ++k) bounds_[k] = bounds(commands_[k]);
-            }
+            boundDamagePasses();
             const int culled = stats_.culled;
             int drawn = 0;
             for (const SDL_Rect& r : damage_) {
