@@ -54,8 +54,8 @@ TEST_F(PromotionRunTest, AutoplayClosesTheRatingPromptOfTheTenthWinAndPlaysOn) {
 TEST_F(PromotionRunTest, RemoteSettingsShowTheVideosAutoplayWatchesThemAndTheNextStartPlaysFromTheCache) {
     ASSERT_TRUE(testvideo::Write(dir / "clip.mp4", {160, 90, 10, 300, true}));  // 30 s; red for 10 s
     const std::string clip = fileText(dir / "clip.mp4");
-    LoopbackServer server;
     std::atomic<int> videoRequests{0};
+    LoopbackServer server;  // after what its handlers touch, so it stops first
     server.server.Get("/promo/clip.mp4", [&](const httplib::Request&, httplib::Response& res) {
         ++videoRequests;
         res.set_content(clip, "video/mp4");

@@ -55,6 +55,9 @@ protected:
         });
     }
     void TearDown() override {
+        // A download the test left running may still be served: the handlers read the members below
+        // and the files under the root the fixture removes.
+        server.Stop();
         engine::UrlOpener::SetLauncher(nullptr);
         WalletScreensFixture::TearDown();
     }
@@ -84,13 +87,13 @@ protected:
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
     }
 
-    LoopbackServer server;
     fs::path clip;
     std::string bannerBytes;
     std::atomic<int> videoRequests{0};
     std::vector<std::string> opened, infos;
     CrossPromotionController* promo = nullptr;
     CrossPromotionManager* manager = nullptr;
+    LoopbackServer server;  // last: its threads stop before what its handlers touch goes
 };
 
 TEST_F(CrossPromotionPlacementTest, TheVideosNeedThreeStarsAndTheMasterSwitch) {

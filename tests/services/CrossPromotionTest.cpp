@@ -56,10 +56,10 @@ protected:
         return promo->PendingDownloads() == 0;
     }
 
-    LoopbackServer server;
     fs::path video;
     std::atomic<int> videoRequests{0};
     CrossPromotionController* promo = nullptr;
+    LoopbackServer server;  // last: its threads stop before what its handlers touch goes
 };
 
 TEST(CrossPromotionCacheName, IsASafeBaseNameOrNone) {

@@ -18,9 +18,12 @@ struct LoopbackServer {
         for (int i = 0; i < 2000 && !server.is_running(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ~LoopbackServer() {
+    // Ends the serving thread; a request already in a handler finishes first. Call it before what the
+    // handlers touch goes away when that is not declared before the server.
+    void Stop() {
         server.stop();
         if (thread.joinable()) thread.join();
     }
+    ~LoopbackServer() { Stop(); }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 };
