@@ -140,6 +140,8 @@ private:
     // too soon).
     bool drawOverFloor(int width, int height);
     void clearTarget(const SDL_Rect* r);
+    // Draws the primitives from `from` on into each damaged rect, laid first with the floor or cleared.
+    void drawDamage(size_t from, bool overFloor);
     // Works out every primitive's screen rect (bounds_) when damage_ takes several passes.
     void boundDamagePasses();
     void damage(const Command& c);

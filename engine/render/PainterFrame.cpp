@@ -406,6 +406,29 @@ void Painter::clearTarget(const SDL_Rect* r) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+void Painter::drawDamage(size_t from, bool overFloor) {
+    boundDamagePasses();
+    const int n = static_cast<int>(commands_.size());
+    const int culled = stats_.culled;
+    int drawn = 0;
+    for (const SDL_Rect& r : damage_) {
+        stats_.redrawn += static_cast<int>(area(r));
+        clipNow(&r);
+        if (overFloor) {
+            SDL_RenderCopy(renderer_, floor_, &r, &r);
+            ++stats_.draws;
+        } else {
+            clearTarget(&r);
+        }
+        const int before = stats_.culled;
+        run(&r, from, commands_.size());
+        drawn += n - static_cast<int>(from) - (stats_.culled - before);
+    }
+    // Culling inside a rect is counted as reuse, not as culling.
+    stats_.culled = culled;
+    stats_.reused = std::max(0, n - drawn);
+}
+
 bool Painter::drawOverFloor(int width, int height) {
     // A floor drawn whole costs about a frame drawn whole: at most one in this many frames.
     constexpr uint64_t kRebuildEvery = 120;
@@ -473,20 +496,7 @@ bool Painter::drawOverFloor(int width, int height) {
     clipNow(nullptr);
     // The frame's damage: the floor copied, what lies above it drawn over it.
     damage_.swap(screenDamage_);
-    boundDamagePasses();
-    const int culled = stats_.culled;
-    int drawn = 0;
-    for (const SDL_Rect& r : damage_) {
-        stats_.redrawn += static_cast<int>(area(r));
-        clipNow(&r);
-        SDL_RenderCopy(renderer_, floor_, &r, &r);
-        ++stats_.draws;
-        const int before = stats_.culled;
-        run(&r, split, n);
-        drawn += static_cast<int>(n - split) - (stats_.culled - before);
-    }
-    stats_.culled = culled;
-    stats_.reused = std::max(0, static_cast<int>(n) - drawn);
+    drawDamage(split, true);
     stats_.floored = static_cast<int>(split);
     floorCommands_.assign(commands_.begin(), commands_.begin() + static_cast<long>(split));
     floorTextureChanges_ = textureChanges_;
@@ -497,7 +507,6 @@ bool Painter::drawOverFloor(int width, int height) {
 void Painter::EndFrame() {
     recording_ = false;
     const int width = static_cast<int>(viewportWidth_), height = static_cast<int>(viewportHeight_);
-    const int n = static_cast<int>(commands_.size());
     clipNow(nullptr);
     ++frames_;
     changed_.clear();
@@ -515,19 +524,7 @@ void Painter::EndFrame() {
             clearTarget(nullptr);
             run(nullptr, cover_, commands_.size());
         } else if (!drawOverFloor(width, height)) {
-            boundDamagePasses();
-            const int culled = stats_.culled;
-            int drawn = 0;
-            for (const SDL_Rect& r : damage_) {
-                stats_.redrawn += static_cast<int>(area(r));
-                clipNow(&r);
-                clearTarget(&r);
-                const int before = stats_.culled;
-                run(&r, cover_, commands_.size());
-                drawn += n - static_cast<int>(cover_) - (stats_.culled - before);
-            }
-            stats_.culled = culled;
-            stats_.reused = std::max(0, n - drawn);
+            drawDamage(cover_, false);
         }
         bounds_.clear();
         clipNow(nullptr);
