@@ -1,10 +1,12 @@
 #include "services/CrossPromotionController.h"
 
+#include <cstdint>
 #include <fstream>
 #include <system_error>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/net/WebAddress.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/storage/Prefs.h"
 
@@ -20,6 +22,27 @@ engine::Ref<CrossPromotionController>& current() {
 }
 
 constexpr std::size_t kMaxNameLength = 96;
+constexpr std::size_t kMaxStemLength = 64, kMaxExtensionLength = 12;
+
+// FNV-1a over the whole address: the same on every machine and in every run.
+std::string addressHash(std::string_view url) {
+    uint64_t h = 1469598103934665603ull;
+    for (char c : url) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text(12, '0');
+    for (int i = 11; i >= 0; --i, h >>= 4) text[static_cast<std::size_t>(i)] = digits[h & 15];
+    return text;
+}
+
+// Addresses come from the remote settings: only web addresses are fetched (never a local file).
+bool webAddress(const std::string& url) {
+    if (engine::IsWebAddress(url)) return true;
+    engine::Log::Error("cross-promotion: \"" + url + "\" is not an http or https address; not fetched");
+    return false;
+}
 
 bool writeFile(const fs::path& path, const std::string& bytes, std::string& why) {
     std::error_code ec;
@@ -96,7 +119,7 @@ void CrossPromotionController::SetUrl(const std::string& icon, const std::string
 
 void CrossPromotionController::download(const std::string& url, std::size_t maxBytes,
                                         std::function<void(std::string&& body)> onSuccess) {
-    if (url.empty() || !downloader_) return;
+    if (url.empty() || !downloader_ || !webAddress(url)) return;
     engine::HttpRequest request;
     request.url = url;
     request.maxBytes = maxBytes;
@@ -129,9 +152,17 @@ void CrossPromotionController::GetText(const std::string& url, std::function<voi
 void CrossPromotionController::GetVideo(const std::string& url, std::function<void(const fs::path&)> callback,
                                         std::function<void()> onFailed) {
     if (url.empty()) return;
+    if (!webAddress(url)) {
+        if (onFailed) onFailed();
+        return;
+    }
     auto name = CacheName(url);
     if (!name) {
         engine::Log::Error("cross-promotion video " + url + ": no file name can be made from the address; not kept");
+        if (onFailed) onFailed();
+        return;
+    }
+    if (refusedVideos_.count(*name)) {  // logged when it was refused
         if (onFailed) onFailed();
         return;
     }
@@ -176,6 +207,13 @@ void CrossPromotionController::GetVideo(const std::string& url, std::function<vo
     });
 }
 
+void CrossPromotionController::DropCachedVideo(const fs::path& file) {
+    if (file.parent_path() != CacheFolder()) return;
+    refusedVideos_.insert(file.filename().string());
+    std::error_code ec;
+    fs::remove(file, ec);  // the player has logged why it could not be played
+}
+
 bool CrossPromotionController::CheckAppInstallation(const std::string&) const { return false; }
 
 bool CrossPromotionController::EnableVideoOnStart() { return Prefs::GetInt("EnableVideoOnStart", 0) != 0; }
@@ -187,17 +225,23 @@ bool CrossPromotionController::EnableBannerOnEndGame() { return Prefs::GetInt("E
 void CrossPromotionController::SetSwitch(const char* key, int value) { Prefs::SetInt(key, value); }
 
 std::optional<std::string> CrossPromotionController::CacheName(std::string_view url) {
+    const std::string_view whole = url;
     url = url.substr(0, url.find_first_of("?#"));
     const auto slash = url.find_last_of("/\\");
     std::string_view last = slash == std::string_view::npos ? url : url.substr(slash + 1);
-    std::string name;
+    std::string base;
     for (char c : last) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
                         c == '-' || c == '_';
-        name += ok ? c : '_';
+        base += ok ? c : '_';
     }
-    if (name.empty() || name.front() == '.' || name.size() > kMaxNameLength) return std::nullopt;
-    return name;
+    if (base.empty() || base.front() == '.' || base.size() > kMaxNameLength) return std::nullopt;
+    const auto dot = base.find_last_of('.');
+    std::string extension = dot == std::string::npos ? std::string() : base.substr(dot);
+    if (extension.size() > kMaxExtensionLength) extension.clear();
+    std::string stem = base.substr(0, base.size() - extension.size());
+    if (stem.size() > kMaxStemLength) stem.resize(kMaxStemLength);
+    return stem + "-" + addressHash(whole) + extension;
 }
 
 fs::path CrossPromotionController::CacheFolder() { return engine::DataPaths::PersistentDataPath() / "promo"; }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,9 +51,13 @@ public:
     void GetText(const std::string& url, std::function<void(const std::string&)> callback);
     // The cached file's path, at once when it is there; else after the download has been written.
     // Calls for an address already downloading wait for that one download. `onFailed` (may be
-    // empty) runs instead when the download fails or the address gives no file name.
+    // empty) runs instead when the download fails, the address gives no file name or is not http or
+    // https, or its video was refused earlier in the run.
     void GetVideo(const std::string& url, std::function<void(const std::filesystem::path&)> callback,
                   std::function<void()> onFailed = {});
+    // A kept video that cannot be played (damaged, not a video, too large) leaves the cache, and its
+    // address is not fetched again in this run. Only files inside the cache folder are removed.
+    void DropCachedVideo(const std::filesystem::path& file);
     // Whether the promoted app is installed; only an Android device can tell, so false here.
     bool CheckAppInstallation(const std::string& bundleId) const;
 
@@ -68,9 +73,12 @@ public:
     static bool EnableBannerOnEndGame();
     static void SetSwitch(const char* key, int value);
 
-    // The file a video address is kept in: the last part of its path reduced to a safe name (query
-    // and fragment dropped; letters, digits, ".", "-", "_"; other characters become "_"; not empty,
-    // not starting with "."), inside the "promo" folder; none when no safe name remains.
+    // The file a video address is kept in, inside the "promo" folder: the last part of its path
+    // reduced to a safe name (query and fragment left out; letters, digits, ".", "-", "_"; other
+    // characters become "_"; not empty, not starting with ".") with "-" and a 12-digit hash of the
+    // whole address put before its extension, so the same file published under a new query (or on
+    // another server) is another file: "clip.mp4?v=2" → "clip-0123456789ab.mp4". None when no safe
+    // name remains.
     static std::optional<std::string> CacheName(std::string_view url);
     static std::filesystem::path CacheFolder();
 
@@ -85,6 +93,7 @@ private:
         std::function<void()> failed;
     };
     std::map<std::string, std::vector<Waiter>> videoWaiters_;
+    std::set<std::string> refusedVideos_;  // cache names of videos that could not be played this run
 };
 
 }  // namespace Quarvel::CrossPromotion

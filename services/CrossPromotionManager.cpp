@@ -56,11 +56,16 @@ void CrossPromotionManager::OnDestroy() {
 void CrossPromotionManager::Start() {
     hide(videoPlayer);
     hide(videoPlayerEndGame);
-    // A video that cannot be played closes its panel (the player has logged why).
+    // A video that cannot be played closes its panel (the player has logged why); a kept file that
+    // is at fault leaves the cache rather than failing again at every showing.
     for (auto* player : {videoPlayer.get(), videoPlayerEndGame.get()}) {
         if (!player) continue;
         engine::Ref<engine::VideoPlayer> p(player);
-        player->errorReceived.Add([p](const std::string&) { hide(p); });
+        player->errorReceived.Add([p](const std::string&) {
+            if (p && p->FileRefused())
+                if (auto* c = controller()) c->DropCachedVideo(p->File());
+            hide(p);
+        });
     }
     ShowVideo111();
     // This run's settings may come after the scene has started: the start video's check runs again

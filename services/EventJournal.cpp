@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/json/JsonWriter.h"
+#include "engine/net/WebAddress.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/time/LocalClock.h"
 
@@ -74,6 +75,13 @@ void EventJournal::ResetRunIdForTesting() { runId().clear(); }
 EventJournal::EventJournal(std::filesystem::path file, std::string collectorUrl, engine::Downloader* downloader)
     : file_(std::move(file)), collectorUrl_(std::move(collectorUrl)), downloader_(downloader) {
     if (auto text = readSmallFile(sentFile(file_))) acked_ = parseOffset(*text);
+    // A collector is a web server that answers for what it took; anything else (a file:// address
+    // "takes" every batch) would count events as sent that no one received.
+    if (!collectorUrl_.empty() && !engine::IsWebAddress(collectorUrl_)) {
+        engine::Log::Error("analytics: the collector \"" + collectorUrl_ + "\" is not an http or https address; the events stay in " +
+                           file_.string());
+        collectorUrl_.clear();
+    }
 }
 
 void EventJournal::Append(const std::string& name, const nlohmann::ordered_json& params) {

@@ -20,7 +20,8 @@ namespace QuarvelMobileAds {
 
 class EventJournal {
 public:
-    // `downloader` (may be null: no sending) must outlive the journal.
+    // `downloader` (may be null: no sending) must outlive the journal. A collector that is not an
+    // http or https address is one log line and no sending.
     EventJournal(std::filesystem::path file, std::string collectorUrl, engine::Downloader* downloader);
 
     // {"event":name,"time":local time,"params":{…},"run":run,"seq":n} as one line. A file that cannot

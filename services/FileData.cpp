@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/net/WebAddress.h"
+
 namespace QuarvelMobileAds {
 namespace {
 
@@ -69,6 +71,12 @@ std::optional<FileData> FileData::FromJson(std::string_view text, std::string* e
     if (d.timeIntersitialDefault < 0 || d.timeIntersitialDefault > kLongestInterval)
         return fail("\"timeIntersitialDefault\" " + std::to_string(d.timeIntersitialDefault) +
                     " is outside 0 to " + std::to_string(kLongestInterval) + " seconds");
+    // The game fetches or opens these: a local file (file://) or another scheme is never one of them.
+    for (const auto& [key, address] : {std::pair{"iconUrl", &d.iconUrl}, std::pair{"bannerUrl", &d.bannerUrl},
+                                       std::pair{"videoUrl", &d.videoUrl}, std::pair{"videoUrlEndGame", &d.videoUrlEndGame},
+                                       std::pair{"androidApp", &d.androidApp}})
+        if (!address->empty() && !engine::IsWebAddress(*address))
+            return fail(std::string("\"") + key + "\" is not an http or https address");
     if (const json* list = f.find("countries")) {
         if (!list->is_array()) return fail("\"countries\" is not a list");
         for (const auto& c : *list) {

@@ -35,8 +35,9 @@ struct FileData {
 
     static constexpr int kLongestInterval = 24 * 3600;
 
-    // Reads a document. Text that is not a JSON object, a member of the wrong kind, or an interval
-    // below 0 or above a day is an error: none, with the reason in `error`.
+    // Reads a document. Text that is not a JSON object, a member of the wrong kind, an interval
+    // below 0 or above a day, or an address (icon, banner, videos, store link) that is not http or
+    // https is an error: none, with the reason in `error`.
     static std::optional<FileData> FromJson(std::string_view text, std::string* error = nullptr);
 };
 

@@ -77,6 +77,7 @@ void RemoteConfigClient::FetchAsync(double cacheExpirationSeconds, std::function
     request.url = url_;
     request.timeoutSeconds = timeout_;
     request.maxBytes = kLongestAnswer;
+    request.allowFileAddress = true;  // the deployment's own address; a studio may point it at a file
     fetching_ = true;
     info_.lastFetchStatus = ELastFetchStatus::pending;
     downloader_->Submit(std::move(request), [this, done = std::move(done)](engine::HttpResponse r) { finish(r, done); });
@@ -117,6 +118,11 @@ void RemoteConfigClient::ActivateAsync() {
 std::string RemoteConfigClient::GetString(const std::string& name) const {
     auto it = active_.find(name);
     return it == active_.end() ? std::string() : it->second;
+}
+
+std::string RemoteConfigClient::GetFetchedString(const std::string& name) const {
+    auto it = fetched_.find(name);
+    return it == fetched_.end() ? std::string() : it->second;
 }
 
 void RemoteConfigClient::load() {

@@ -43,6 +43,8 @@ public:
     // Makes the fetched values the ones GetString reads, and keeps them.
     void ActivateAsync();
     std::string GetString(const std::string& name) const;
+    // The value of the last good fetch, before it is activated (so a caller can refuse to activate it).
+    std::string GetFetchedString(const std::string& name) const;
 
     // Reads a server answer: an object whose members are texts (other values count as their JSON text).
     static std::optional<std::map<std::string, std::string>> ParseAnswer(std::string_view text, std::string* error);

@@ -107,10 +107,18 @@ void ServiceController::FetchComplete(ETaskStatus fetchTask) {
 
     const ConfigInfo& info = remoteConfig_->Info();
     switch (info.lastFetchStatus) {
-    case ELastFetchStatus::success:
-        remoteConfig_->ActivateAsync();
-        GetData();
+    case ELastFetchStatus::success: {
+        // A document the game cannot use is never activated: the settings activated last stay.
+        std::string error;
+        if (FileData::FromJson(remoteConfig_->GetFetchedString(remoteConfigString), &error)) {
+            remoteConfig_->ActivateAsync();
+            GetData();
+        } else {
+            engine::Log::Error("remote settings \"" + remoteConfigString + "\": " + error + "; the last good settings stay");
+            applyLastGood();
+        }
         break;
+    }
     case ELastFetchStatus::failure:
         if (info.lastFetchFailureReason == EFetchFailureReason::throttled)
             engine::Log::Info("Fetch throttled until " + info.throttledEndTime.ToString());
@@ -133,6 +141,17 @@ void ServiceController::GetData() {
         return;
     }
     engine::Log::Error("remote settings \"" + remoteConfigString + "\": " + error);
+    LoadJsonLocal("jsonData");
+}
+
+void ServiceController::applyLastGood() {
+    if (auto kept = FileData::FromJson(remoteConfig_->GetString(remoteConfigString))) {
+        s3Data = *kept;
+        isloadDataComplete = true;
+        return;
+    }
+    // No good document was ever activated on this device: the packaged one stands in, as it would
+    // for a document that cannot be read.
     LoadJsonLocal("jsonData");
 }
 

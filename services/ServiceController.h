@@ -58,6 +58,9 @@ public:
     engine::Downloader* Downloads() { return downloader_.get(); }
 
 private:
+    // Applies the document activated last (kept from an earlier fetch), else the packaged one.
+    void applyLastGood();
+
     std::unique_ptr<engine::Downloader> downloader_;
     std::unique_ptr<RemoteConfigClient> remoteConfig_;
     std::unique_ptr<EventJournal> analytics_, attribution_;

@@ -20,6 +20,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
+#include "engine/net/Downloader.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/HeapPolicy.h"
@@ -145,6 +146,8 @@ int main(int argc, char** argv) {
         // Nothing opens a browser or a mail program from a run without a window; the log says what would.
         engine::UrlOpener::SetHeadless(true);
         engine::VideoPlayer::SetWaitForFrames(true);
+        // Fetches and downloads end at the same frame however fast the server answers.
+        engine::Downloader::SetWaitForCompletions(true);
     }
     if (SDL_Init(SDL_INIT_EVENTS) != 0) engine::Log::Error(std::string("SDL_Init: ") + SDL_GetError());
 

@@ -1,4 +1,4 @@
-// PerformHttp over libcurl: only http, https and file addresses, redirects only to http and https,
+// PerformHttp over libcurl: only http and https addresses (file where the request allows it), redirects only to http and https,
 // bounded in time and in size, and no signals (it runs on worker threads).
 #ifndef __EMSCRIPTEN__  // the browser's downloads go through its fetch (FetchDownloader.cpp)
 #include <cstdlib>
@@ -120,7 +120,7 @@ HttpResponse PerformHttp(const HttpRequest& request, const std::function<bool()>
     char errorText[CURL_ERROR_SIZE] = {};
     auto timeoutMs = static_cast<long>(request.timeoutSeconds > 0 ? request.timeoutSeconds * 1000 : 10000);
     api.setopt(curl, CURLOPT_URL, request.url.c_str());
-    api.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    api.setopt(curl, CURLOPT_PROTOCOLS_STR, request.allowFileAddress ? "http,https,file" : "http,https");
     api.setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     api.setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     api.setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));

@@ -23,6 +23,13 @@ public:
     // Exchanges queued or in flight whose completion has not run yet.
     virtual int Pending() const = 0;
 
+    // On a virtual clock (headless runs) Poll first waits for every exchange submitted so far to
+    // finish (each at most its timeout), so a completion runs at the first Poll after its Submit
+    // however fast the server or the machine: the same command gives the same run. Off by default
+    // (a window's frame never waits for the network). Not available in the browser build.
+    static void SetWaitForCompletions(bool wait);
+    static bool WaitsForCompletions();
+
     // The platform's downloader. Destroying it abandons what is in flight (completions do not run)
     // and returns promptly.
     static std::unique_ptr<Downloader> Create();

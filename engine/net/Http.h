@@ -1,5 +1,6 @@
 // One HTTP exchange as the game's downloads and uploads see it: what to ask for and what came
-// back. Addresses may be http://, https:// or file://; anything else is refused by the transport.
+// back. Addresses are http:// or https://; file:// only where the request allows it (the studio's
+// own deployment settings); anything else is refused by the transport.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,8 @@ struct HttpRequest {
     double timeoutSeconds = 10;  // the whole exchange, connection included
     std::size_t maxBytes = 4u << 20;  // a longer answer is cut off and reported as an error
     int maxRedirects = 5;
+    // Only for addresses the studio wrote itself: a file:// address then reads that file.
+    bool allowFileAddress = false;
 };
 
 struct HttpResponse {

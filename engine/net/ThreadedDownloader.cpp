@@ -2,6 +2,7 @@
 // a list until the main thread's Poll runs their completions.
 #ifndef __EMSCRIPTEN__  // the browser has FetchDownloader.cpp
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -12,6 +13,10 @@
 
 namespace engine {
 namespace {
+
+std::atomic<bool> waitForCompletions{false};
+constexpr double kDefaultTimeout = 10;  // what PerformHttp allows a request that names none
+constexpr double kWaitMargin = 2;       // beyond the timeouts, in case an exchange overruns its own
 
 class ThreadedDownloader final : public Downloader {
 public:
@@ -29,6 +34,8 @@ public:
     void Submit(HttpRequest request, Completion done) override {
         {
             std::lock_guard lock(mutex_);
+            owedSeconds_ += request.timeoutSeconds > 0 ? request.timeoutSeconds : kDefaultTimeout;
+            ++unfinished_;
             queued_.push_back({std::move(request), std::move(done), {}});
             ++pending_;
         }
@@ -37,6 +44,12 @@ public:
 
     void Poll() override {
         std::unique_lock lock(mutex_);
+        if (waitForCompletions && unfinished_ > 0) {
+            // The exchanges run one after another: together they take at most their timeouts' sum.
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::duration<double>(owedSeconds_ + kWaitMargin);
+            finishedOne_.wait_until(lock, deadline, [this] { return unfinished_ == 0; });
+        }
         if (finished_.empty()) return;  // checked first: even an empty deque allocates
         std::deque<Job> finished;
         finished.swap(finished_);
@@ -67,13 +80,20 @@ private:
                 queued_.pop_front();
             }
             job.response = PerformHttp(job.request, [this] { return stopping_.load(); });
-            std::lock_guard lock(mutex_);
-            finished_.push_back(std::move(job));
+            {
+                std::lock_guard lock(mutex_);
+                owedSeconds_ -= job.request.timeoutSeconds > 0 ? job.request.timeoutSeconds : kDefaultTimeout;
+                if (--unfinished_ == 0) owedSeconds_ = 0;
+                finished_.push_back(std::move(job));
+            }
+            finishedOne_.notify_all();
         }
     }
 
     std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable wake_, finishedOne_;
+    int unfinished_ = 0;       // submitted and not yet performed (guarded by mutex_)
+    double owedSeconds_ = 0;   // the timeouts of those (guarded by mutex_)
     std::deque<Job> queued_, finished_;
     std::atomic<bool> stopping_{false};
     std::atomic<int> pending_{0};
@@ -83,6 +103,9 @@ private:
 }  // namespace
 
 std::unique_ptr<Downloader> Downloader::Create() { return std::make_unique<ThreadedDownloader>(); }
+
+void Downloader::SetWaitForCompletions(bool wait) { waitForCompletions = wait; }
+bool Downloader::WaitsForCompletions() { return waitForCompletions; }
 
 }  // namespace engine
 #endif

@@ -134,6 +134,16 @@ constexpr int kSoundChannels = 2;
 // A promotional clip is short; a longer sound track is cut here (about 17 MB of samples).
 constexpr size_t kMaxSoundSamples = static_cast<size_t>(kSoundRate) * kSoundChannels * 100;
 constexpr int kMaxSide = 4096;
+constexpr const char* kOutOfMemory = "out of memory";
+
+// A picture track larger than a video may be, as the reason; empty when it fits (or is not known yet).
+std::string tooLarge(const AVStream* stream) {
+    const AVCodecParameters* p = stream->codecpar;
+    if (p->codec_type != AVMEDIA_TYPE_VIDEO || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) return {};
+    if (p->width <= VideoStream::kMaxSourceSide && p->height <= VideoStream::kMaxSourceSide) return {};
+    return "the picture is " + std::to_string(p->width) + " x " + std::to_string(p->height) + ", larger than " +
+           std::to_string(VideoStream::kMaxSourceSide) + " x " + std::to_string(VideoStream::kMaxSourceSide);
+}
 
 std::string averror(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -158,18 +168,24 @@ struct Demuxed {
         ff().av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi", 0);
         ff().av_dict_set(&options, "protocol_whitelist", "file", 0);
         format = ff().avformat_alloc_context();
-        if (!format) return "out of memory";
+        if (!format) return kOutOfMemory;
         format->interrupt_callback.callback = [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; };
         format->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(&stop);
         int rc = ff().avformat_open_input(&format, file.string().c_str(), nullptr, &options);
         ff().av_dict_free(&options);
         if (rc < 0) return "not a video file (" + averror(rc) + ")";
+        // The size the container declares is checked before the probe below decodes a first frame,
+        // and what the probe found is checked again.
+        for (unsigned i = 0; i < format->nb_streams; ++i)
+            if (std::string why = tooLarge(format->streams[i]); !why.empty()) return why;
         if ((rc = ff().avformat_find_stream_info(format, nullptr)) < 0) return "unreadable (" + averror(rc) + ")";
+        for (unsigned i = 0; i < format->nb_streams; ++i)
+            if (std::string why = tooLarge(format->streams[i]); !why.empty()) return why;
         const AVCodec* decoder = nullptr;
         stream = ff().av_find_best_stream(format, kind, -1, -1, &decoder, 0);
         if (stream < 0 || !decoder) return kind == AVMEDIA_TYPE_VIDEO ? "no picture track" : "";
         codec = ff().avcodec_alloc_context3(decoder);
-        if (!codec) return "out of memory";
+        if (!codec) return kOutOfMemory;
         ff().avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
         // Decoded on this worker alone: the promotional clips are small, and the codec's own frame
         // threads would only add threads whose hand-offs the race checker cannot follow.
@@ -204,6 +220,10 @@ public:
     std::string Error() const override {
         std::lock_guard lock(mutex_);
         return error_;
+    }
+    bool FileRefused() const override {
+        std::lock_guard lock(mutex_);
+        return !error_.empty() && fileAtFault_;
     }
     bool Ready() const override {
         std::lock_guard lock(mutex_);
@@ -252,16 +272,19 @@ public:
     }
 
 private:
-    void fail(const std::string& why) {
+    void fail(const std::string& why, bool fileAtFault = true) {
         {
             std::lock_guard lock(mutex_);
-            if (error_.empty()) error_ = why;
+            if (error_.empty()) {
+                error_ = why;
+                fileAtFault_ = fileAtFault && why != kOutOfMemory;
+            }
         }
         wake_.notify_all();
     }
 
     void run(const std::filesystem::path& file) {
-        if (!ff().loaded) return fail(ff().error);
+        if (!ff().loaded) return fail(ff().error, false);
         std::shared_ptr<AudioClip> sound;
         if (std::string why = decodeSound(file, sound); !why.empty()) return fail(why);
         {
@@ -316,7 +339,10 @@ private:
         Demuxed in;
         if (std::string why = in.open(file, AVMEDIA_TYPE_VIDEO, stopFlag_); !why.empty()) return why;
         const int w = in.codec->width, h = in.codec->height;
-        if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return "picture size out of range";
+        if (w <= 0 || h <= 0) return "picture size out of range";
+        if (w > kMaxSourceSide || h > kMaxSourceSide)
+            return "the picture is " + std::to_string(w) + " x " + std::to_string(h) + ", larger than " +
+                   std::to_string(kMaxSourceSide) + " x " + std::to_string(kMaxSourceSide);
         const double scale = std::min({1.0, static_cast<double>(maxWidth_) / w, static_cast<double>(maxHeight_) / h});
         const int outW = std::max(1, static_cast<int>(w * scale)), outH = std::max(1, static_cast<int>(h * scale));
         const AVRational base = in.format->streams[in.stream]->time_base;
@@ -393,7 +419,7 @@ private:
     std::deque<VideoFrame> frames_;
     std::shared_ptr<AudioClip> sound_;
     std::string error_;
-    bool ready_ = false, endOfFile_ = false, stop_ = false;
+    bool ready_ = false, endOfFile_ = false, stop_ = false, fileAtFault_ = false;
     std::atomic<bool> stopFlag_{false};
     std::thread worker_;
 

@@ -14,6 +14,7 @@ void VideoPlayer::SetWaitForFrames(bool wait) { waitForFrames = wait; }
 void VideoPlayer::Play(const std::filesystem::path& file) {
     Stop();
     file_ = file;
+    fileRefused_ = false;
     seconds_ = 0;
     started_ = false;
     framesShown_ = 0;
@@ -50,6 +51,7 @@ void VideoPlayer::Update() {
     if (!stream_) return;
     if (stream_->State() == VideoStream::EState::failed) {
         const std::string why = stream_->Error();
+        fileRefused_ = stream_->FileRefused();
         Log::Error("video " + file_.string() + ": " + why);
         Stop();
         errorReceived.Invoke(why);

@@ -32,6 +32,10 @@ public:
     void Stop();
     // From Play until the end, a failure or Stop.
     bool IsPlaying() const { return stream_ != nullptr; }
+    // The file of the last Play.
+    const std::filesystem::path& File() const { return file_; }
+    // The last failure was the file's own (see VideoStream::FileRefused); read it in errorReceived.
+    bool FileRefused() const { return fileRefused_; }
     // Game seconds shown so far (0 until the first frame is ready).
     double PlayedSeconds() const { return seconds_; }
     // Frames put on screen since Play.
@@ -55,7 +59,7 @@ private:
     VideoFrame frame_;
     Vector2 box_{};
     double seconds_ = 0;
-    bool started_ = false, wantSound_ = false;
+    bool started_ = false, wantSound_ = false, fileRefused_ = false;
     int framesShown_ = 0;
 };
 

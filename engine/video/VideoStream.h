@@ -24,6 +24,10 @@ class VideoStream {
 public:
     enum class EState { opening, playing, ended, failed };
 
+    // The largest picture a video may have on either side; a larger one is refused before any
+    // frame is decoded (an 8192 × 8192 clip would hold hundreds of megabytes of frames).
+    static constexpr int kMaxSourceSide = 1920;
+
     virtual ~VideoStream() = default;
 
     // Whether this build can play video at all (false in the browser build).
@@ -37,6 +41,9 @@ public:
     virtual EState State() const = 0;
     // Why it failed (empty otherwise).
     virtual std::string Error() const = 0;
+    // Failed because of the file itself (not a video, damaged, too large), rather than because this
+    // machine cannot play video: the same file would fail again.
+    virtual bool FileRefused() const = 0;
     // True once the first frame (and the sound, if any) is ready to show.
     virtual bool Ready() const = 0;
     // The latest frame due at `seconds` into the video, into `out`; false when no new frame is due.

@@ -9,6 +9,7 @@ class NoVideo final : public VideoStream {
 public:
     EState State() const override { return EState::failed; }
     std::string Error() const override { return "no video playback in this build"; }
+    bool FileRefused() const override { return false; }
     bool Ready() const override { return false; }
     bool TakeFrame(double, VideoFrame&) override { return false; }
     bool TakeFrameWaiting(double, VideoFrame&, double) override { return false; }

@@ -14,8 +14,12 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/resources/Texture.h"
+#include "services/CrossPromotionController.h"
 #include "tests/services/LoopbackServer.h"
 #include "tests/services/TestVideo.h"
 
@@ -81,12 +85,13 @@ TEST_F(PromotionRunTest, RemoteSettingsShowTheVideosAutoplayWatchesThemAndTheNex
     EXPECT_EQ(lines(first.output), 5) << first.output;
     const std::string log = fileText(dir / "data" / "log.txt");
     EXPECT_NE(log.find("Video\n"), std::string::npos) << log;
-    EXPECT_EQ(fileText(dir / "data" / "promo" / "clip.mp4"), clip);
+    EXPECT_EQ(fileText(dir / "data" / "promo" /
+                       Quarvel::CrossPromotion::CrossPromotionController::CacheName(server.Url("/promo/clip.mp4")).value()),
+              clip);
     EXPECT_EQ(videoRequests.load(), 1);
 
     // The next start (5 stars): the start video plays from the file; a frame of it is on screen.
-    // The video waits for the remote settings, which arrive in real time: drawn every frame, the
-    // headless run keeps about a window's pace instead of racing through its 4 s before they come.
+    // The video waits for the remote settings; drawn every frame, as a window would be.
     const fs::path shot = dir / "start.png";
     ProgramRun second =
         RunGame("--headless --draw-every-frame --seconds 5 --screenshot '" + shot.string() + "' --at 4 " + settings + dataArg());
@@ -100,6 +105,70 @@ TEST_F(PromotionRunTest, RemoteSettingsShowTheVideosAutoplayWatchesThemAndTheNex
     EXPECT_GT(c.r, 200);
     EXPECT_LT(c.g, 60);
     EXPECT_LT(c.b, 60);
+}
+
+// The same command twice against a server that answers late (settings, banner and videos): a
+// headless run waits for each exchange, so both runs print the same lines, store the same values
+// and log the same lines in the same order.
+TEST_F(PromotionRunTest, TwoHeadlessRunsAgainstASlowServerAreTheSameRun) {
+    ASSERT_TRUE(testvideo::Write(dir / "clip.mp4", {96, 54, 10, 40, true}));
+    const std::string clip = fileText(dir / "clip.mp4");
+    engine::Texture banner(40, 10);
+    const auto png = banner.EncodeToPNG();
+    const std::string bannerBytes(png.begin(), png.end());
+    std::string answer;  // set before the server starts
+    auto late = [] { std::this_thread::sleep_for(std::chrono::milliseconds(600)); };
+    LoopbackServer server;  // after what its handlers touch, so it stops first
+    server.server.Get("/promo/clip.mp4", [&](const httplib::Request&, httplib::Response& res) {
+        late();
+        res.set_content(clip, "video/mp4");
+    });
+    server.server.Get("/banner.png", [&](const httplib::Request&, httplib::Response& res) {
+        late();
+        res.set_content(bannerBytes, "image/png");
+    });
+    server.server.Get("/config", [&](const httplib::Request&, httplib::Response& res) {
+        late();
+        res.set_content(answer, "application/json");
+    });
+    const int port = server.server.bind_to_any_port("127.0.0.1");
+    server.port = port;
+    const std::string document =
+        R"({"timeIntersitialDefault":7,"firstTime":1,"enableCrossPromotion":1,"videoUrl":")" +
+        server.Url("/promo/clip.mp4") + R"(","videoUrlEndGame":")" + server.Url("/promo/clip.mp4") +
+        R"(","bannerUrl":")" + server.Url("/banner.png") + R"(","startShowVideo":1,"endgameShowVideo":1,"settingShowBanner":1})";
+    answer = nlohmann::json{{"mobile_ads_android", document}}.dump();
+    server.thread = std::thread([&server] { server.server.listen_after_bind(); });
+    for (int i = 0; i < 2000 && !server.server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::ofstream(dir / "deployment.json") << R"({"ads":{"provider":"local","load_seconds":1},"remote_settings_url":")"
+                                           << server.Url("/config") << R"("})";
+
+    struct Run {
+        std::string printed, stored, log;
+    };
+    auto run = [&](const std::string& name) {
+        const fs::path data = dir / name;
+        fs::create_directories(data);
+        const std::string dataArg = "--data-dir '" + data.string() + "' ";
+        Run r;
+        r.printed = RunGame("--headless --autoplay --levels 4 --seconds 400 --seed 5 --now '2026-12-23 10:00:00' --settings '" +
+                            (dir / "deployment.json").string() + "' " + dataArg)
+                        .output;
+        r.stored = RunGame("prefs dump " + dataArg).output;
+        r.log = fileText(data / "log.txt");
+        for (auto at = r.log.find(data.string()); at != std::string::npos; at = r.log.find(data.string()))
+            r.log.replace(at, data.string().size(), "DATA");
+        return r;
+    };
+    const Run first = run("first"), second = run("second");
+    EXPECT_EQ(lines(first.printed), 4) << first.printed;
+    EXPECT_EQ(first.printed, second.printed);
+    EXPECT_EQ(first.stored, second.stored);
+    EXPECT_EQ(first.log, second.log);
+    // The late answers did take part: the remote pacing is stored and the end-of-level video played.
+    EXPECT_NE(first.stored.find("\"TimeShowAdDefault\":7.0"), std::string::npos) << first.stored;
+    EXPECT_NE(first.log.find("thanh cong roi"), std::string::npos);
+    EXPECT_NE(first.log.find("Video\n"), std::string::npos) << first.log;
 }
 
 }  // namespace

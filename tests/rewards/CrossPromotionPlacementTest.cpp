@@ -74,6 +74,9 @@ protected:
         promo->SetUrl("", server.Url("/banner.png"), server.Url("/promo/start.mp4"), server.Url("/promo/start.mp4"),
                       store, "", 1, 1, 1, 1, 1, 1, enable);
     }
+    fs::path cachedStart() const {
+        return root / "data" / "promo" / CrossPromotionController::CacheName(server.Url("/promo/start.mp4")).value();
+    }
     bool startShown() const { return manager->VideoShown(manager->videoPlayer); }
     bool endShown() const { return manager->VideoShown(manager->videoPlayerEndGame); }
     bool settle() {
@@ -144,7 +147,7 @@ TEST_F(CrossPromotionPlacementTest, AServedVideoIsCachedPlaysInTheWindowAndClose
     ASSERT_TRUE(startShown());
     ASSERT_TRUE(settle());
     EXPECT_EQ(videoRequests.load(), 1);
-    EXPECT_TRUE(fs::exists(root / "data" / "promo" / "start.mp4"));
+    EXPECT_TRUE(fs::exists(cachedStart()));
     engine::VideoPlayer* player = manager->videoPlayer.get();
     for (int i = 0; i < 3000 && player->FramesShown() < 3; ++i) {
         app.RunFor(1.0 / 60);
@@ -187,19 +190,40 @@ TEST_F(CrossPromotionPlacementTest, AServedVideoIsCachedPlaysInTheWindowAndClose
     EXPECT_EQ(videoRequests.load(), 1);
 }
 
-TEST_F(CrossPromotionPlacementTest, AFileThatIsNotAVideoClosesThePanelWithOneLogLine) {
-    fs::create_directories(root / "data" / "promo");
-    std::ofstream(root / "data" / "promo" / "start.mp4") << "<html>not a video</html>";
+TEST_F(CrossPromotionPlacementTest, AKeptVideoThatCannotBePlayedClosesThePanelWithOneLineAndLeavesTheCache) {
+    const fs::path tooLarge = root / "too-large.mp4";
+    ASSERT_TRUE(testvideo::Write(tooLarge, {engine::VideoStream::kMaxSourceSide + 80, 16, 10, 3}));
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {{"not a video", "<html>not a video</html>"}, {"cut short", fileText(clip).substr(0, 900)},
+                 {"too large", fileText(tooLarge)}};
     openWithStars(3);
-    errors.clear();
-    configure(1);
-    ASSERT_TRUE(startShown());
-    for (int i = 0; i < 3000 && startShown(); ++i) {
-        app.RunFor(1.0 / 60);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case under an address of its own, kept by an earlier run.
+        const std::string url = server.Url(std::string("/promo/start.mp4?case=") + c.what[0]);
+        const fs::path kept = root / "data" / "promo" / CrossPromotionController::CacheName(url).value();
+        fs::create_directories(kept.parent_path());
+        std::ofstream(kept, std::ios::binary) << c.bytes;
+        errors.clear();
+        promo->SetUrl("", "", url, url, "", "", 1, 1, 1, 1, 1, 1, 1);
+        manager->ShowVideo();
+        ASSERT_TRUE(startShown());
+        for (int i = 0; i < 3000 && startShown(); ++i) {
+            app.RunFor(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_FALSE(startShown());
+        EXPECT_EQ(errors.size(), 1u);
+        EXPECT_FALSE(fs::exists(kept)) << "dropped from the cache";
+        // Not fetched again in this run: the next showing closes at once, with no new line.
+        manager->ShowVideo();
+        EXPECT_FALSE(startShown());
+        EXPECT_EQ(errors.size(), 1u);
+        EXPECT_EQ(promo->PendingDownloads(), 0);
+        EXPECT_EQ(videoRequests.load(), 0);
     }
-    EXPECT_FALSE(startShown());
-    EXPECT_EQ(errors.size(), 1u);
 }
 
 TEST_F(CrossPromotionPlacementTest, TheSettingsBannerShowsOnceDownloadedAndATapOpensTheStoreLink) {

@@ -3,6 +3,8 @@
 // of a video the test writes with FFmpeg's encoders.
 #include <atomic>
 #include <fstream>
+#include <regex>
+#include <set>
 
 #include "LoopbackServer.h"
 #include "ServicesFixture.h"
@@ -62,33 +64,56 @@ protected:
     LoopbackServer server;  // last: its threads stop before what its handlers touch goes
 };
 
-TEST(CrossPromotionCacheName, IsASafeBaseNameOrNone) {
+TEST(CrossPromotionCacheName, IsASafeBaseNameWithAHashOfTheWholeAddressOrNone) {
     struct Case {
         const char* url;
-        const char* name;  // null: not cached
+        const char* stem;  // null: not cached
+        const char* extension;
     } cases[] = {
-        {"a/b/video.mp4?x=1", "video.mp4"},
-        {"http://h/promo/clip.mp4#t=3", "clip.mp4"},
-        {"../../x", "x"},
-        {"http://h/", nullptr},
-        {"http://h/.bashrc", nullptr},
-        {"http://h/..", nullptr},
-        {"http://h/dir/..?q=/etc/passwd", nullptr},
-        {"http://h/a\\..\\..\\evil.mp4", "evil.mp4"},
-        {"http://h/my video (1).mp4", "my_video__1_.mp4"},
-        {"http://h/%2e%2e%2fx.mp4", "_2e_2e_2fx.mp4"},
-        {"", nullptr},
+        {"a/b/video.mp4?x=1", "video", ".mp4"},
+        {"http://h/promo/clip.mp4#t=3", "clip", ".mp4"},
+        {"../../x", "x", ""},
+        {"http://h/", nullptr, nullptr},
+        {"http://h/.bashrc", nullptr, nullptr},
+        {"http://h/..", nullptr, nullptr},
+        {"http://h/dir/..?q=/etc/passwd", nullptr, nullptr},
+        {"http://h/a\\..\\..\\evil.mp4", "evil", ".mp4"},
+        {"http://h/my video (1).mp4", "my_video__1_", ".mp4"},
+        {"http://h/%2e%2e%2fx.mp4", "_2e_2e_2fx", ".mp4"},
+        {"http://h/clip.tar.gz", "clip.tar", ".gz"},
+        {"http://h/clip.averyveryverylongextension", "clip.averyveryverylongextension", ""},
+        {"", nullptr, nullptr},
     };
+    const std::regex hash("-[0-9a-f]{12}");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         auto name = CrossPromotionController::CacheName(c.url);
-        if (!c.name) {
+        if (!c.stem) {
             EXPECT_FALSE(name.has_value()) << *name;
-        } else {
-            ASSERT_TRUE(name.has_value());
-            EXPECT_EQ(*name, c.name);
+            continue;
         }
+        ASSERT_TRUE(name.has_value());
+        const std::string stem = c.stem, extension = c.extension;
+        ASSERT_EQ(name->size(), stem.size() + 13 + extension.size()) << *name;
+        EXPECT_EQ(name->substr(0, stem.size()), stem);
+        EXPECT_TRUE(std::regex_match(name->substr(stem.size(), 13), hash)) << *name;
+        EXPECT_EQ(name->substr(stem.size() + 13), extension);
     }
+    // The whole address tells files apart: a new query, another server, another folder.
+    std::set<std::string> names;
+    for (const char* url : {"https://cdn.example/promo/clip.mp4?v=1", "https://cdn.example/promo/clip.mp4?v=2",
+                            "https://cdn.example/promo/clip.mp4", "https://other.example/promo/clip.mp4",
+                            "https://cdn.example/old/clip.mp4", "https://cdn.example/promo/clip.mp4#t=1"})
+        names.insert(CrossPromotionController::CacheName(url).value());
+    EXPECT_EQ(names.size(), 6u);
+    // The same address always gives the same name, in every run and on every machine.
+    EXPECT_EQ(CrossPromotionController::CacheName("https://cdn.example/promo/clip.mp4?v=2"),
+              CrossPromotionController::CacheName("https://cdn.example/promo/clip.mp4?v=2"));
+    EXPECT_EQ(CrossPromotionController::CacheName("http://h/clip.mp4"), "clip-d85193ad0daf.mp4");  // FNV-1a, low 48 bits
+    // Long names are cut to a stem of 64 characters.
+    auto longName = CrossPromotionController::CacheName("http://h/" + std::string(90, 'a') + ".mp4");
+    ASSERT_TRUE(longName.has_value());
+    EXPECT_EQ(longName->size(), 64u + 13 + 4);
 }
 
 TEST_F(CrossPromotionTest, AVideoIsDownloadedOnceKeptInThePromoFolderAndThenFoundThere) {
@@ -98,7 +123,7 @@ TEST_F(CrossPromotionTest, AVideoIsDownloadedOnceKeptInThePromoFolderAndThenFoun
     promo->GetVideo(url, [&](const fs::path& p) { got.push_back(p); });
     promo->GetVideo(url, [&](const fs::path& p) { got.push_back(p); });  // while the first is on its way
     ASSERT_TRUE(settle());
-    const fs::path cached = folder / "data" / "promo" / "clip.mp4";
+    const fs::path cached = folder / "data" / "promo" / CrossPromotionController::CacheName(url).value();
     ASSERT_EQ(got, (std::vector<fs::path>{cached, cached}));
     EXPECT_EQ(videoRequests.load(), 1);
     EXPECT_EQ(fileText(cached), fileText(video));
@@ -109,7 +134,62 @@ TEST_F(CrossPromotionTest, AVideoIsDownloadedOnceKeptInThePromoFolderAndThenFoun
     EXPECT_EQ(videoRequests.load(), 1);
     EXPECT_TRUE(fs::is_empty(folder / "data" / "promo") == false);
     for (const auto& entry : fs::directory_iterator(folder / "data" / "promo"))
-        EXPECT_EQ(entry.path().filename(), "clip.mp4") << "no partial file left behind";
+        EXPECT_EQ(entry.path(), cached) << "no partial file left behind";
+}
+
+TEST_F(CrossPromotionTest, AVideoPublishedUnderANewQueryReachesAPlayerWhoHasTheOldOne) {
+    server.server.Get("/v/promo.mp4", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("video of " + req.get_param_value("v"), "video/mp4");
+    });
+    startPromotion();
+    std::vector<fs::path> got;
+    for (const char* query : {"?v=1", "?v=2", "?v=1"}) {
+        promo->GetVideo(server.Url(std::string("/v/promo.mp4") + query), [&](const fs::path& p) { got.push_back(p); });
+        ASSERT_TRUE(settle());
+    }
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_NE(got[0], got[1]);
+    EXPECT_EQ(got[0], got[2]) << "the old one is still kept under its own name";
+    EXPECT_EQ(fileText(got[0]), "video of 1");
+    EXPECT_EQ(fileText(got[1]), "video of 2");
+    for (const auto& p : got) EXPECT_EQ(p.parent_path(), folder / "data" / "promo");
+}
+
+TEST_F(CrossPromotionTest, AddressesThatAreNotWebAddressesAreNeverFetchedNorCopied) {
+    const fs::path secret = folder / "secret.txt";
+    std::ofstream(secret) << "password";
+    startPromotion();
+    for (std::string url : {"file://" + secret.string(), std::string("file:///etc/passwd"),
+                            std::string("file:///proc/self/environ"), std::string("FILE:///etc/passwd"),
+                            "file://localhost" + secret.string(), std::string("ftp://127.0.0.1/clip.mp4"),
+                            secret.string()}) {
+        SCOPED_TRACE(url);
+        log.errors.clear();
+        int failed = 0, called = 0;
+        promo->GetVideo(url, [&](const fs::path&) { ++called; }, [&] { ++failed; });
+        promo->GetImage(url, [&](std::shared_ptr<engine::Texture>) { ++called; });
+        promo->GetText(url, [&](const std::string&) { ++called; });
+        EXPECT_EQ(promo->PendingDownloads(), 0);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(called, 0);
+        EXPECT_EQ(failed, 1);
+        EXPECT_EQ(log.errors.size(), 3u) << "one line for each refused request";
+    }
+    promo->SetUrl("file:///etc/passwd", "file://" + secret.string(), "file:///etc/passwd", "", "", "", 1, 1, 1, 1, 1, 1, 1);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(promo->appIcon, nullptr);
+    EXPECT_EQ(promo->appBanner, nullptr);
+    EXPECT_FALSE(fs::exists(folder / "data" / "promo"));
+
+    // Below the game, the transport itself reads a file only for a request that allows it (the
+    // studio's own deployment settings).
+    engine::HttpRequest request;
+    request.url = "file://" + secret.string();
+    EXPECT_FALSE(engine::PerformHttp(request).completed);
+    request.allowFileAddress = true;
+    const auto allowed = engine::PerformHttp(request);
+    EXPECT_TRUE(allowed.Success());
+    EXPECT_EQ(allowed.body, "password");
 }
 
 TEST_F(CrossPromotionTest, AFailedDownloadIsAFailureNotCachedAndNotCalledBack) {
@@ -209,6 +289,32 @@ TEST_F(CrossPromotionTest, TheVideoDecodesToItsFramesAndSoundAndAFileThatIsNotOn
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(bad->State(), engine::VideoStream::EState::failed);
     EXPECT_FALSE(bad->Error().empty());
+}
+
+TEST_F(CrossPromotionTest, AVideoLargerThanItsCapOnEitherSideIsRefusedBeforeItsFramesAreDecoded) {
+    constexpr int cap = engine::VideoStream::kMaxSourceSide;
+    ASSERT_EQ(cap, 1920);
+    struct Case {
+        int width, height;
+        bool plays;
+    } cases[] = {{cap + 80, 16, false}, {16, cap + 80, false}, {cap, 16, true}, {16, cap, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const fs::path file = folder / ("size-" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".mp4");
+        ASSERT_TRUE(testvideo::Write(file, {c.width, c.height, 10, 3, true}));
+        auto stream = engine::VideoStream::Open(file, 64, 64);
+        stream->WaitReady(10);
+        if (c.plays) {
+            EXPECT_TRUE(stream->Ready()) << stream->Error();
+            EXPECT_FALSE(stream->FileRefused());
+            continue;
+        }
+        EXPECT_EQ(stream->State(), engine::VideoStream::EState::failed);
+        EXPECT_TRUE(stream->FileRefused());
+        EXPECT_NE(stream->Error().find("larger than 1920 x 1920"), std::string::npos) << stream->Error();
+        engine::VideoFrame frame;
+        EXPECT_FALSE(stream->TakeFrame(100, frame)) << "not one frame was decoded";
+    }
 }
 
 }  // namespace

@@ -107,6 +107,41 @@ TEST_F(EventJournalTest, AFailingCollectorIsRetriedWithDoublingWaitsAndLosesNoth
     EXPECT_EQ(log.errors.size(), 1u) << "one line per run of failures";
 }
 
+TEST_F(EventJournalTest, ACollectorThatIsNotAWebServerLeavesTheEventsUnsent) {
+    // A file:// "collector" used to take every batch: the events counted as sent and were lost.
+    const auto sink = folder / "sink.jsonl";
+    std::ofstream(sink) << "";
+    for (std::string collector : {"file://" + sink.string(), std::string("FILE:///dev/null"), std::string("ftp://127.0.0.1/x"),
+                                  std::string("/tmp/collect"), std::string("gopher://127.0.0.1:70/")}) {
+        SCOPED_TRACE(collector);
+        log.errors.clear();
+        auto file = folder / "data" / "analytics.jsonl";
+        std::filesystem::remove(file);
+        std::filesystem::remove(folder / "data" / "analytics.jsonl.sent");
+        auto downloads = engine::Downloader::Create();
+        EventJournal journal(file, collector, downloads.get());
+        journal.Append("app_open");
+        journal.Append("Map_0_Level_0");
+        for (double clock = 0; clock < 5; clock += 1.0 / 60) {
+            downloads->Poll();
+            journal.Step(clock);
+        }
+        EXPECT_EQ(downloads->Pending(), 0) << "nothing was posted";
+        EXPECT_FALSE(journal.Sending());
+        EXPECT_EQ(journal.Acknowledged(), 0u);
+        EXPECT_FALSE(std::filesystem::exists(folder / "data" / "analytics.jsonl.sent"));
+        EXPECT_EQ(lines("analytics.jsonl").size(), 2u) << "the events wait on disk";
+        EXPECT_EQ(log.errors.size(), 1u);
+    }
+    EXPECT_EQ(std::filesystem::file_size(sink), 0u);
+    // The same events reach a web collector once the deployment names one.
+    auto downloads = engine::Downloader::Create();
+    EventJournal journal(folder / "data" / "analytics.jsonl", server.Url("/collect"), downloads.get());
+    double clock = 0;
+    ASSERT_TRUE(drain(journal, *downloads, clock));
+    EXPECT_EQ(receivedEvents(), (std::vector<std::string>{"app_open", "Map_0_Level_0"}));
+}
+
 TEST_F(EventJournalTest, ALineCutOffByAKillDoesNotSwallowTheNextEvent) {
     auto file = folder / "data" / "analytics.jsonl";
     std::ofstream(file) << "{\"event\":\"app_open\"}\n{\"event\":\"Map_0_Le";

@@ -127,11 +127,17 @@ TEST(FileDataTest, ReadsByFieldNameAndRefusesWhatCannotBeSettings) {
     ASSERT_EQ(full->countries.size(), 1u);
     EXPECT_EQ(full->countries[0].code, "VN");
     EXPECT_EQ(full->timeIntersitialDefault, 0);
+    auto web = FileData::FromJson(R"({"videoUrl":"HTTPS://cdn.example/v.mp4?v=2","androidApp":"https://store.example/x",
+        "bannerUrl":"http://127.0.0.1:8080/b.png","iosApp":"id123"})");
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->videoUrl, "HTTPS://cdn.example/v.mp4?v=2");
 
     for (const char* bad : {"", "   ", "{", "[]", "\"text\"", R"({"timeIntersitialDefault":"45"})",
                             R"({"timeIntersitialDefault":-5})", R"({"timeIntersitialDefault":1e12})",
                             R"({"timeIntersitialDefault":90000})", R"({"iconUrl":3})", R"({"countries":{}})",
-                            R"({"countries":[1]})"}) {
+                            R"({"countries":[1]})", R"({"videoUrl":"file:///etc/passwd"})",
+                            R"({"iconUrl":"file:///proc/self/environ"})", R"({"bannerUrl":"data:image/png;base64,AA"})",
+                            R"({"videoUrlEndGame":"../promo/x.mp4"})", R"({"androidApp":"market://details?id=x"})"}) {
         error.clear();
         EXPECT_FALSE(FileData::FromJson(bad, &error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;

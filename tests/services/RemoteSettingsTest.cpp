@@ -1,6 +1,6 @@
 // Remote settings fetched from a loopback server the test starts: applied on the next frame, kept
 // on disk, throttled, failing, malformed, too big, looping, cut off and slow — the game keeps its
-// frames and its last good settings (or the packaged fallback) and logs it.
+// frames and its last good settings (or the packaged fallback) and logs it; a headless run waits.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -143,29 +143,109 @@ TEST_F(RemoteSettingsTest, FailedFetchesKeepTheLastGoodSettings) {
     EXPECT_FLOAT_EQ(interval(), 20);
 }
 
-TEST_F(RemoteSettingsTest, ABadSettingsDocumentFallsBackToThePackagedOne) {
-    for (std::string document : {"not json", "", "[]", R"({"timeIntersitialDefault":"ten"})",
-                                 R"({"timeIntersitialDefault":-1})", R"({"timeIntersitialDefault":999999999})"}) {
-        server.server.Get("/config", [document](const httplib::Request&, httplib::Response& res) {
-            res.set_content(answer(document), "application/json");
-        });
-        engine::Prefs::DeleteAll();
+TEST_F(RemoteSettingsTest, ABadSettingsDocumentLeavesTheLastGoodSettingsActive) {
+    const std::string good =
+        R"({"timeIntersitialDefault":60,"enableCrossPromotion":1,"videoUrl":"https://cdn.example/promo/clip.mp4"})";
+    std::string document = good;  // read by the server's thread under `m`
+    auto serveDocument = [&](std::string text) {
+        std::lock_guard lock(m);
+        document = std::move(text);
+    };
+    server.server.Get("/config", [&](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard lock(m);
+        res.set_content(answer(document), "application/json");
+    });
+    start();  // an earlier run took the good document and kept it
+    ASSERT_TRUE(fetchDone());
+    app->RunFrames(2);
+    ASSERT_FLOAT_EQ(interval(), 60);
+    app.reset();
+
+    const char* bad[] = {
+        "not json", "", "[]", R"({"timeIntersitialDefault":"ten"})", R"({"timeIntersitialDefault":-1})",
+        R"({"timeIntersitialDefault":999999999})", R"({"enableCrossPromotion":"yes"})", R"({"videoUrl":7})",
+        R"({"videoUrl":"file:///etc/passwd"})", R"({"videoUrlEndGame":"file:///proc/self/environ"})",
+        R"({"iconUrl":"FILE:///etc/shadow"})", R"({"bannerUrl":"ftp://cdn.example/b.png"})",
+        R"x({"androidApp":"javascript:alert(1)"})x", R"({"videoUrl":"/etc/passwd"})",
+        R"({"videoUrl":"https://cdn.example/a b.mp4"})",
+    };
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        serveDocument(text);
         log.errors.clear();
+        engine::Prefs::SetFloat("TimeShowAdDefault", 45);  // as the pacing would fall back to
         start();
-        ASSERT_TRUE(fetchDone()) << document;
+        ASSERT_TRUE(fetchDone());
         app->RunFrames(2);
-        EXPECT_FLOAT_EQ(interval(), 33) << document;
-        EXPECT_EQ(log.errors.size(), 1u) << document;
+        EXPECT_FLOAT_EQ(interval(), 60);
+        EXPECT_EQ(services->s3Data.enableCrossPromotion, 1);
+        EXPECT_EQ(services->s3Data.videoUrl, "https://cdn.example/promo/clip.mp4");
+        EXPECT_EQ(services->RemoteConfig()->GetString("mobile_ads_android"), good) << "the bad one is not activated";
+        EXPECT_EQ(log.errors.size(), 1u);
         app.reset();
     }
-    // A missing parameter reads as an empty document.
-    server.server.Get("/config", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("{}", "application/json");
+    server.Stop();  // before `document` goes
+}
+
+TEST_F(RemoteSettingsTest, ABadSettingsDocumentOnAFirstRunFallsBackToThePackagedOne) {
+    // No good document was ever taken on this device; an absent parameter reads as an empty one.
+    std::string served;  // read by the server's thread under `m`
+    server.server.Get("/config", [&](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard lock(m);
+        res.set_content(served, "application/json");
     });
-    engine::Prefs::DeleteAll();
-    start();
-    ASSERT_TRUE(fetchDone());
-    EXPECT_FLOAT_EQ(interval(), 33);
+    for (std::string answerText : {answer("not json"), answer(R"({"videoUrl":"file:///etc/passwd"})"), std::string("{}")}) {
+        SCOPED_TRACE(answerText);
+        {
+            std::lock_guard lock(m);
+            served = answerText;
+        }
+        engine::Prefs::DeleteAll();
+        std::filesystem::remove(folder / "data" / "remote_settings.json");
+        log.errors.clear();
+        start();
+        ASSERT_TRUE(fetchDone());
+        app->RunFrames(2);
+        EXPECT_FLOAT_EQ(interval(), 33);
+        EXPECT_EQ(services->s3Data.videoUrl, "");
+        EXPECT_EQ(log.errors.size(), 1u);
+        app.reset();
+    }
+    server.Stop();  // before `served` goes
+}
+
+// Headless runs wait for the exchange: the settings are in at the same frame whether the server
+// answers at once or late, so the same command gives the same run.
+TEST_F(RemoteSettingsTest, OnAHeadlessClockTheSettingsArriveAtTheSameFrameHoweverSlowTheServer) {
+    struct Waiting {
+        Waiting() { engine::Downloader::SetWaitForCompletions(true); }
+        ~Waiting() { engine::Downloader::SetWaitForCompletions(false); }
+    } waiting;
+    std::atomic<int> delayMs{0};
+    server.server.Get("/config", [&](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
+        res.set_content(answer(R"({"timeIntersitialDefault":60})"), "application/json");
+    });
+    for (int delay : {0, 400, 0, 400}) {
+        SCOPED_TRACE(delay);
+        delayMs = delay;
+        engine::Prefs::DeleteAll();
+        log.infos.clear();
+        QuarvelMobileAds::DeploymentSettings::Use(settings);
+        app = std::make_unique<engine::Application>();
+        scene = app->CreateScene("main");
+        services = scene->CreateNode("ServiceController")->AddComponent<QuarvelMobileAds::ServiceController>();
+        engine::Node* root = services->GetNode();
+        admob = root->AddChild("AdmobController")->AddComponent<QuarvelMobileAds::AdmobController>();
+        // The fetch leaves in the first frame, and the same frame's poll of the downloads takes
+        // its answer and applies it, late server or not.
+        app->RunFrames(1);
+        EXPECT_EQ(count(log.infos, "Fetch completed successfully!"), 1);
+        EXPECT_EQ(count(log.infos, "thanh cong roi"), 1);
+        EXPECT_FLOAT_EQ(interval(), 60);
+        app.reset();
+    }
+    server.Stop();  // before `delayMs` goes
 }
 
 TEST_F(RemoteSettingsTest, ASlowServerHoldsNoFrameAndTimesOut) {
