@@ -135,6 +135,8 @@ constexpr int kSoundChannels = 2;
 constexpr size_t kMaxSoundSamples = static_cast<size_t>(kSoundRate) * kSoundChannels * 100;
 constexpr int kMaxSide = 4096;
 constexpr const char* kOutOfMemory = "out of memory";
+// The pixels of the largest picture a video may have (the decoders' "max_pixels").
+constexpr int64_t kMaxPixels = static_cast<int64_t>(VideoStream::kMaxSourceSide) * VideoStream::kMaxSourceSide;
 
 // A picture track larger than a video may be, as the reason; empty when it fits (or is not known yet).
 std::string tooLarge(const AVStream* stream) {
@@ -174,13 +176,19 @@ struct Demuxed {
         int rc = ff().avformat_open_input(&format, file.string().c_str(), nullptr, &options);
         ff().av_dict_free(&options);
         if (rc < 0) return "not a video file (" + averror(rc) + ")";
-        // The size the container declares is checked before the probe below decodes a first frame,
-        // and what the probe found is checked again.
+        // The size the container declares is checked before the probe below decodes a first frame;
+        // where the container does not say, the probe's decoders refuse a picture of more pixels
+        // than the largest allowed before they allocate it, and what the probe found is checked.
         for (unsigned i = 0; i < format->nb_streams; ++i)
             if (std::string why = tooLarge(format->streams[i]); !why.empty()) return why;
-        if ((rc = ff().avformat_find_stream_info(format, nullptr)) < 0) return "unreadable (" + averror(rc) + ")";
+        std::vector<AVDictionary*> probeOptions(format->nb_streams, nullptr);
+        const std::string maxPixels = std::to_string(kMaxPixels);
+        for (auto& o : probeOptions) ff().av_dict_set(&o, "max_pixels", maxPixels.c_str(), 0);
+        rc = ff().avformat_find_stream_info(format, probeOptions.data());
+        for (auto& o : probeOptions) ff().av_dict_free(&o);
         for (unsigned i = 0; i < format->nb_streams; ++i)
             if (std::string why = tooLarge(format->streams[i]); !why.empty()) return why;
+        if (rc < 0) return "unreadable (" + averror(rc) + ")";
         const AVCodec* decoder = nullptr;
         stream = ff().av_find_best_stream(format, kind, -1, -1, &decoder, 0);
         if (stream < 0 || !decoder) return kind == AVMEDIA_TYPE_VIDEO ? "no picture track" : "";
@@ -190,6 +198,7 @@ struct Demuxed {
         // Decoded on this worker alone: the promotional clips are small, and the codec's own frame
         // threads would only add threads whose hand-offs the race checker cannot follow.
         codec->thread_count = 1;
+        codec->max_pixels = kMaxPixels;
         if ((rc = ff().avcodec_open2(codec, decoder, nullptr)) < 0) return "cannot decode (" + averror(rc) + ")";
         return {};
     }
@@ -339,7 +348,9 @@ private:
         Demuxed in;
         if (std::string why = in.open(file, AVMEDIA_TYPE_VIDEO, stopFlag_); !why.empty()) return why;
         const int w = in.codec->width, h = in.codec->height;
-        if (w <= 0 || h <= 0) return "picture size out of range";
+        if (w <= 0 || h <= 0)
+            return "the picture size cannot be read, or is larger than " + std::to_string(kMaxSourceSide) + " x " +
+                   std::to_string(kMaxSourceSide);
         if (w > kMaxSourceSide || h > kMaxSourceSide)
             return "the picture is " + std::to_string(w) + " x " + std::to_string(h) + ", larger than " +
                    std::to_string(kMaxSourceSide) + " x " + std::to_string(kMaxSourceSide);
