@@ -78,8 +78,8 @@ EventJournal::EventJournal(std::filesystem::path file, std::string collectorUrl,
     // A collector is a web server that answers for what it took; anything else (a file:// address
     // "takes" every batch) would count events as sent that no one received.
     if (!collectorUrl_.empty() && !engine::IsWebAddress(collectorUrl_)) {
-        engine::Log::Error("analytics: the collector \"" + collectorUrl_ + "\" is not an http or https address; the events stay in " +
-                           file_.string());
+        engine::Log::Error("analytics: the collector \"" + collectorUrl_ +
+                           "\" is not an http or https address; the events stay in " + file_.string());
         collectorUrl_.clear();
     }
 }

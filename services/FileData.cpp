@@ -72,9 +72,9 @@ std::optional<FileData> FileData::FromJson(std::string_view text, std::string* e
         return fail("\"timeIntersitialDefault\" " + std::to_string(d.timeIntersitialDefault) +
                     " is outside 0 to " + std::to_string(kLongestInterval) + " seconds");
     // The game fetches or opens these: a local file (file://) or another scheme is never one of them.
-    for (const auto& [key, address] : {std::pair{"iconUrl", &d.iconUrl}, std::pair{"bannerUrl", &d.bannerUrl},
-                                       std::pair{"videoUrl", &d.videoUrl}, std::pair{"videoUrlEndGame", &d.videoUrlEndGame},
-                                       std::pair{"androidApp", &d.androidApp}})
+    for (const auto& [key, address] :
+         {std::pair{"iconUrl", &d.iconUrl}, std::pair{"bannerUrl", &d.bannerUrl}, std::pair{"videoUrl", &d.videoUrl},
+          std::pair{"videoUrlEndGame", &d.videoUrlEndGame}, std::pair{"androidApp", &d.androidApp}})
         if (!address->empty() && !engine::IsWebAddress(*address))
             return fail(std::string("\"") + key + "\" is not an http or https address");
     if (const json* list = f.find("countries")) {

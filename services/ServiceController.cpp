@@ -114,7 +114,8 @@ void ServiceController::FetchComplete(ETaskStatus fetchTask) {
             remoteConfig_->ActivateAsync();
             GetData();
         } else {
-            engine::Log::Error("remote settings \"" + remoteConfigString + "\": " + error + "; the last good settings stay");
+            engine::Log::Error("remote settings \"" + remoteConfigString + "\": " + error +
+                               "; the last good settings stay");
             applyLastGood();
         }
         break;

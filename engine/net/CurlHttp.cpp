@@ -1,5 +1,6 @@
-// PerformHttp over libcurl: only http and https addresses (file where the request allows it), redirects only to http and https,
-// bounded in time and in size, and no signals (it runs on worker threads).
+// PerformHttp over libcurl: only http and https addresses (file where the request allows it),
+// redirects only to http and https, bounded in time and in size, and no signals (it runs on worker
+// threads).
 #ifndef __EMSCRIPTEN__  // the browser's downloads go through its fetch (FetchDownloader.cpp)
 #include <cstdlib>
 #include <mutex>

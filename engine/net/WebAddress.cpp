@@ -14,8 +14,10 @@ bool IsWebAddress(std::string_view address) {
         const unsigned char host = static_cast<unsigned char>(address[scheme.size()]);
         if (host == '/' || host == '\\') return false;
         // A space or a control byte is never part of an address (and could end one early).
-        for (char c : address)
-            if (std::isspace(static_cast<unsigned char>(c)) || std::iscntrl(static_cast<unsigned char>(c))) return false;
+        for (char c : address) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (std::isspace(byte) || std::iscntrl(byte)) return false;
+        }
         return true;
     }
     return false;

@@ -55,6 +55,8 @@ protected:
     std::mutex m;
     std::condition_variable cv;
     bool release = false;
+    std::string served;  // what /config answers, under `m`, where a test serves it from here
+    std::atomic<int> delayMs{0};
     std::atomic<int> hits{0};
     LoopbackServer server;
 };
@@ -146,14 +148,14 @@ TEST_F(RemoteSettingsTest, FailedFetchesKeepTheLastGoodSettings) {
 TEST_F(RemoteSettingsTest, ABadSettingsDocumentLeavesTheLastGoodSettingsActive) {
     const std::string good =
         R"({"timeIntersitialDefault":60,"enableCrossPromotion":1,"videoUrl":"https://cdn.example/promo/clip.mp4"})";
-    std::string document = good;  // read by the server's thread under `m`
-    auto serveDocument = [&](std::string text) {
+    auto serveDocument = [this](std::string text) {
         std::lock_guard lock(m);
-        document = std::move(text);
+        served = answer(text);
     };
-    server.server.Get("/config", [&](const httplib::Request&, httplib::Response& res) {
+    serveDocument(good);
+    server.server.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
         std::lock_guard lock(m);
-        res.set_content(answer(document), "application/json");
+        res.set_content(served, "application/json");
     });
     start();  // an earlier run took the good document and kept it
     ASSERT_TRUE(fetchDone());
@@ -184,13 +186,11 @@ TEST_F(RemoteSettingsTest, ABadSettingsDocumentLeavesTheLastGoodSettingsActive) 
         EXPECT_EQ(log.errors.size(), 1u);
         app.reset();
     }
-    server.Stop();  // before `document` goes
 }
 
 TEST_F(RemoteSettingsTest, ABadSettingsDocumentOnAFirstRunFallsBackToThePackagedOne) {
     // No good document was ever taken on this device; an absent parameter reads as an empty one.
-    std::string served;  // read by the server's thread under `m`
-    server.server.Get("/config", [&](const httplib::Request&, httplib::Response& res) {
+    server.server.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
         std::lock_guard lock(m);
         res.set_content(served, "application/json");
     });
@@ -211,7 +211,6 @@ TEST_F(RemoteSettingsTest, ABadSettingsDocumentOnAFirstRunFallsBackToThePackaged
         EXPECT_EQ(log.errors.size(), 1u);
         app.reset();
     }
-    server.Stop();  // before `served` goes
 }
 
 // Headless runs wait for the exchange: the settings are in at the same frame whether the server
@@ -221,8 +220,7 @@ TEST_F(RemoteSettingsTest, OnAHeadlessClockTheSettingsArriveAtTheSameFrameHoweve
         Waiting() { engine::Downloader::SetWaitForCompletions(true); }
         ~Waiting() { engine::Downloader::SetWaitForCompletions(false); }
     } waiting;
-    std::atomic<int> delayMs{0};
-    server.server.Get("/config", [&](const httplib::Request&, httplib::Response& res) {
+    server.server.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
         res.set_content(answer(R"({"timeIntersitialDefault":60})"), "application/json");
     });
@@ -245,7 +243,6 @@ TEST_F(RemoteSettingsTest, OnAHeadlessClockTheSettingsArriveAtTheSameFrameHoweve
         EXPECT_FLOAT_EQ(interval(), 60);
         app.reset();
     }
-    server.Stop();  // before `delayMs` goes
 }
 
 TEST_F(RemoteSettingsTest, ASlowServerHoldsNoFrameAndTimesOut) {
