@@ -28,7 +28,6 @@ public:
     // however fast the server or the machine: the same command gives the same run. Off by default
     // (a window's frame never waits for the network). Not available in the browser build.
     static void SetWaitForCompletions(bool wait);
-    static bool WaitsForCompletions();
 
     // The platform's downloader. Destroying it abandons what is in flight (completions do not run)
     // and returns promptly.

@@ -102,7 +102,6 @@ std::unique_ptr<Downloader> Downloader::Create() { return std::make_unique<Fetch
 
 // A page's fetches finish only once control is back with the browser: a frame cannot wait for them.
 void Downloader::SetWaitForCompletions(bool) {}
-bool Downloader::WaitsForCompletions() { return false; }
 
 // No blocking exchanges in a page.
 HttpResponse PerformHttp(const HttpRequest&, const std::function<bool()>&) {

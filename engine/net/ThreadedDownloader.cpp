@@ -105,7 +105,6 @@ private:
 std::unique_ptr<Downloader> Downloader::Create() { return std::make_unique<ThreadedDownloader>(); }
 
 void Downloader::SetWaitForCompletions(bool wait) { waitForCompletions = wait; }
-bool Downloader::WaitsForCompletions() { return waitForCompletions; }
 
 }  // namespace engine
 #endif
