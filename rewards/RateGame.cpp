@@ -28,13 +28,30 @@ void RateGame::Check() {
 }
 
 void RateGame::Show() {
+    engine::KillTween(closing_);
     look = true;
     for (auto& t : starTgls)
         if (t) t->SetIsOn(false, false);
     look = false;
     star = 0;
     if (rateBtn) rateBtn->SetInteractable(false);
+    for (auto& n : askObjs)
+        if (n) n->SetActive(true);
+    if (thanksObj) thanksObj->SetActive(false);
     GetNode()->SetActive(true);
+}
+
+void RateGame::Thank() {
+    for (auto& n : askObjs)
+        if (n) n->SetActive(false);
+    if (thanksObj) thanksObj->SetActive(true);
+    // A delayed call rather than a routine of this prompt: closing hides the prompt's node, which
+    // would stop a routine of its own while it runs.
+    engine::Ref<RateGame> self(this);
+    engine::KillTween(closing_);
+    closing_ = engine::Tween::DelayedCall(kThanksSeconds, [self] {
+        if (self && self->IsShown()) self->autoCloseEvt.Invoke();
+    });
 }
 
 void RateGame::_ChoseStar(engine::Toggle* toggle) {
@@ -53,7 +70,7 @@ void RateGame::_Rate() {
     Prefs::SetInt(kRatedKey, kStoredTrue);
     if (star > 2) {
         engine::Ref<RateGame> self(this);
-        auto done = [self] { if (self) self->autoCloseEvt.Invoke(); };
+        auto done = [self] { if (self) self->Thank(); };
         if (auto* bridge = Quarvel::Bridge::BridgeController::instance())
             bridge->RateGame(done);
         else
@@ -72,7 +89,7 @@ std::string RateGame::MailAddress() const {
 
 void RateGame::SendMail() {
     engine::UrlOpener::Open(MailAddress());
-    autoCloseEvt.Invoke();
+    Thank();
 }
 
 std::string RateGame::MyEscapeURL(const std::string& URL) { return engine::UrlOpener::EscapeForAddress(URL); }

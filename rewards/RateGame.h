@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 
@@ -17,6 +18,8 @@ public:
     engine::Ref<engine::Button> rateBtn;          // sends the rating; usable once a star is chosen
     std::vector<engine::Ref<engine::Toggle>> starTgls;  // first star first
     engine::Event<> autoCloseEvt;                 // the prompt has done its job; listeners close it
+    std::vector<engine::Ref<engine::Node>> askObjs;  // the hint and the buttons: hidden to thank
+    engine::Ref<engine::Node> thanksObj;          // the thanks shown once the rating is sent
     std::string gamename = "Mosivo";              // the mail's subject
     std::string emailAndroid;                     // the feedback mail's recipient (deployment setting)
 
@@ -27,6 +30,8 @@ public:
     static constexpr const char* kNextAppearKey = "RateAppearTime";
     static constexpr const char* kRatedKey = "rated";
     static constexpr int64_t kMinutesBetween = 1440;
+    static constexpr const char* kThanks = "Thank you for your rating!";
+    static constexpr float kThanksSeconds = 1.6f;  // how long the thanks shows before the prompt closes
     static constexpr const char* kMailLines[3] = {"Hello guy!", "Please comment so we can improve the game better.",
                                                   "Thank you!"};
 
@@ -48,5 +53,10 @@ public:
 
     // Shows the prompt with no star chosen and the send button unusable.
     void Show();
+    // The rating is sent: the prompt thanks the player, then closes by itself.
+    void Thank();
     bool IsShown() const { return GetNode()->ActiveInHierarchy(); }
+
+private:
+    engine::Tween closing_;
 };

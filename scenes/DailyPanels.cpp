@@ -154,10 +154,19 @@ DailyPanels BuildDailyPanels(Node* panel, std::function<void(float)> popNext) {
     iconTgl->onObj = engine::Ref<Node>(trophy);
     iconTgl->offObj = engine::Ref<Node>(done);
     challenge->iconTgl = engine::Ref<OnOffControl>(iconTgl);
+    Node* soon = Theme::MakeIcon(challengeCard, EIcon::starEmpty, 96);
+    soon->SetName("ComingSoon");
+    soon->SetLocalPosition({0, 40});
+    soon->SetActive(false);
+    challenge->comingSoonObj = engine::Ref<Node>(soon);
     Node* challengeButton = nullptr;
     challenge->playToggle = engine::Ref<OnOffControl>(
-        playButton(challengeCard, EButtonStyle::primary, Palette::trackOff, &challengeButton));
+        playButton(challengeCard, EButtonStyle::primary, Palette::waiting, &challengeButton));
     challenge->contentText = engine::Ref<engine::Text>(textOf(challengeButton));
+    if (engine::Text* label = challenge->contentText.get()) {
+        challenge->fontSize = label->FontSize();
+        label->SetLineSpacing(1.05f);  // the countdown's two lines get room between them
+    }
     engine::Ref<DailyChallenge> challengeRef(challenge);
     challengeButton->GetComponent<engine::Button>()->onClick.Add([challengeRef] {
         if (challengeRef) challengeRef->_play();

@@ -166,6 +166,7 @@ LostPanel* MakeLostPanel(Node* parent, LostPanelButtons& closeButtons) {
     Node* number = Theme::MakeLabel(disc, "5", FontSizes::title, Palette::secondary, {170, 170}, Fonts::bold);
     number->AddComponent<UIAppear>();
     lost->countdownText = textOf(number);
+    lost->countdownObj = disc;
 
     Node* revive = Theme::MakeButton(dialog, "Revive", EButtonStyle::success, {440, 136});
     revive->SetName("ReviveButton");

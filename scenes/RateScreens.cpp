@@ -85,6 +85,12 @@ RateGame* BuildRatePrompt(Node* canvas) {
     Node* later = Theme::MakeButton(dialog, "Later", EButtonStyle::light, Metrics::smallButton);
     later->SetName("LaterButton");
     later->SetLocalPosition({0, -320});
+    rate->askObjs = {note, send, later};
+    Node* thanks = Theme::MakeLabel(dialog, RateGame::kThanks, FontSizes::body, Palette::success, {780, 150}, Fonts::bold);
+    thanks->SetName("Thanks");
+    thanks->SetLocalPosition({0, -200});
+    thanks->SetActive(false);
+    rate->thanksObj = thanks;
 
     engine::Ref<Node> rootRef(root);
     auto hide = [rootRef] { if (rootRef) rootRef->SetActive(false); };

@@ -199,18 +199,20 @@ Panel* buildClaim(Node* canvas, const char* name, EIcon icon, Color amountColor,
     Counter* counter = makeCounter<Counter>(dialog, icon, counterClip);
     counter->GetNode()->SetLocalPosition({0, 335});
     Node* content = Theme::MakeLabel(dialog, "", FontSizes::body, Palette::textDark, {740, 120}, Fonts::bold);
-    content->SetLocalPosition({0, 215});
+    content->SetLocalPosition({0, 240});
     claim->contentText = textOf(content);
 
+    // The turning ring stays clear of the headline above and the amount below at every angle: its
+    // corners sweep a circle as wide as the ring.
     Node* light = dialog->AddChild("Light");
-    light->SetRectSize({400, 346});
+    light->SetRectSize({320, 277});
     light->SetLocalPosition({0, 30});
     auto* ring = light->AddComponent<engine::Image>();
     ring->SetSprite(Theme::Sprites().hexagonLine);
     ring->SetColor(amountColor.WithAlpha(0.55f));
     ring->SetRaycastTarget(false);
     Node* glow = light->AddChild("Glow");
-    glow->SetRectSize({360, 360});
+    glow->SetRectSize({300, 300});
     auto* glowImage = glow->AddComponent<engine::Image>();
     glowImage->SetSprite(Theme::Sprites().glow);
     glowImage->SetColor(amountColor.WithAlpha(0.45f));
@@ -221,7 +223,7 @@ Panel* buildClaim(Node* canvas, const char* name, EIcon icon, Color amountColor,
     claim->iconImage = pic->GetComponent<engine::Image>();
 
     Node* reward = Theme::MakeLabel(dialog, "+5", FontSizes::title * 0.8f, amountColor, {500, 130}, Fonts::bold);
-    reward->SetLocalPosition({0, -185});
+    reward->SetLocalPosition({0, -205});
     Theme::AddTextShadow(reward, 3);
     claim->rewardText = textOf(reward);
 

@@ -6,6 +6,7 @@
 #include "engine/resources/LoadQueue.h"
 #include "engine/ui/Anchor.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Shadow.h"
@@ -20,6 +21,9 @@ using engine::Node;
 using engine::Vector2;
 
 namespace {
+
+// How much of a disabled button's label or icon shows.
+constexpr float kDisabledContentAlpha = 0.6f;
 
 std::string utf8(char32_t cp) {
     std::string s;
@@ -57,6 +61,28 @@ void dropShadow(Node* n, const std::shared_ptr<engine::Sprite>& sprite, float bl
     s->SetSpread(blur);
     s->SetOffset(offset);
     s->SetColor(color);
+}
+
+// A button that cannot be pressed is shown flat and faded: its face fades by the control's own tint,
+// and with it the gloss and the drop shadow go and the label or icon fades, so no bright strip of
+// gloss is left across a pale face.
+void dimWhenDisabled(engine::Button* button) {
+    engine::Ref<Node> node(button->GetNode());
+    button->onInteractableShown = [node](bool interactable) {
+        if (!node) return;
+        if (Node* gloss = node->Find("Gloss")) gloss->SetActive(interactable);
+        if (auto* shadow = node->GetComponent<engine::Shadow>()) shadow->SetEnabled(interactable);
+        for (const char* name : {"Label", "Icon"}) {
+            Node* part = node->Find(name);
+            if (!part) continue;
+            auto* fade = part->GetComponent<engine::CanvasGroup>();
+            if (!fade) {
+                if (interactable) continue;
+                fade = part->AddComponent<engine::CanvasGroup>();
+            }
+            fade->SetAlpha(interactable ? 1.0f : kDisabledContentAlpha);
+        }
+    };
 }
 
 }  // namespace
@@ -200,6 +226,7 @@ Node* Theme::MakeButton(Node* parent, const std::string& label, EButtonStyle sty
     }
     auto* button = n->AddComponent<engine::Button>();
     button->SetTargetGraphic(face);
+    dimWhenDisabled(button);
     return n;
 }
 

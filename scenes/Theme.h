@@ -42,6 +42,7 @@ struct Palette {
     static constexpr Color shadow = Color::Hex(0x251a57, 0.30f);
     static constexpr Color textShadow = Color::Hex(0x1f1548, 0.28f);
     static constexpr Color trackOff = Color::Hex(0xd9d7ea);
+    static constexpr Color waiting = Color::Hex(0x7b74a6);      // a play not open yet: white text reads on it
     static constexpr Color chip = Color::Hex(0x2a1f63, 0.28f);  // counters on the background
     static constexpr Color dimmer = Color::Hex(0x140d30, 0.55f); // behind pop-ups
     static constexpr Color decoration = Color::Hex(0xffffff, 0.10f);

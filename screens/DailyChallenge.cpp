@@ -32,7 +32,9 @@ void DailyChallenge::Update() {
 }
 
 void DailyChallenge::setText(const std::string& text) {
-    if (contentText && contentText->GetText() != text) contentText->SetText(text);
+    if (!contentText || contentText->GetText() == text) return;
+    contentText->SetText(text);
+    contentText->SetFontSize(text.find('\n') == std::string::npos ? fontSize : twoLineFontSize);
 }
 
 void DailyChallenge::check() {
@@ -42,7 +44,10 @@ void DailyChallenge::check() {
     };
     auto* dm = DataManager::instance();
     MapData* daily = dm ? dm->dailyMapData() : nullptr;
-    if (!daily || daily->dailyFinished(false)) {
+    const bool soon = !daily || daily->dailyFinished(false);
+    if (comingSoonObj) comingSoonObj->SetActive(soon);
+    if (iconTgl) iconTgl->GetNode()->SetActive(!soon);  // neither "playable" nor "won today"
+    if (soon) {
         setText(kComingSoon);
         toggles(false);
         canPlay = false;

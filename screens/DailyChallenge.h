@@ -20,6 +20,9 @@ public:
     // ---- scene content
     engine::Ref<engine::Text> contentText;
     engine::Ref<OnOffControl> playToggle, iconTgl;  // both on iff the challenge can be played now
+    engine::Ref<engine::Node> comingSoonObj;        // shown instead of either mark while nothing is left
+    // The button's label size for one line ("Let's play") and for the two lines of the countdown.
+    float fontSize = 44, twoLineFontSize = 36;
 
     // ---- state
     int64_t today = 0;

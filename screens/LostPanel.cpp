@@ -40,6 +40,24 @@ void LostPanel::replay(engine::Node* node) {
     node->SetActive(true);
 }
 
+void LostPanel::showCountdown(bool on) {
+    if (countdownText) countdownText->GetNode()->SetActive(on);
+    show(countdownObj, on);
+}
+
+void LostPanel::placeButtons(bool choice) {
+    if (!reviveBtn || !continueBtn) return;
+    engine::Node* revive = reviveBtn->GetNode();
+    engine::Node* leave = continueBtn->GetNode();
+    if (!placed_) {
+        revivePos_ = revive->LocalPosition();
+        continuePos_ = leave->LocalPosition();
+        placed_ = true;
+    }
+    revive->SetLocalPosition(choice ? choiceRevivePos : revivePos_);
+    leave->SetLocalPosition(choice ? choiceContinuePos : continuePos_);
+}
+
 void LostPanel::View(const std::string& content, ERule rule, bool, std::function<void()> callBack) {
     const bool ads = showAds();
     show(adsObj, ads);
@@ -55,7 +73,9 @@ void LostPanel::View(const std::string& content, ERule rule, bool, std::function
         show(outOfMoveObj, true);
         show(timeOutObj, false);
     }
-    if (countdownText) countdownText->GetNode()->SetActive(false);
+    choosing = false;
+    placeButtons(false);
+    showCountdown(false);
     if (alreadyRevive) {
         defeat();
     } else {
@@ -72,14 +92,14 @@ void LostPanel::View(const std::string& content, ERule rule, bool, std::function
 }
 
 void LostPanel::Update() {
-    if (alreadyRevive || !countdownText) return;
+    if (alreadyRevive || choosing || !countdownText) return;
     engine::Node* number = countdownText->GetNode();
     if (!number->ActiveSelf()) {
         if (t_time > 0) {
             t_time -= engine::Application::Current()->GetTime().deltaTime();
             return;
         }
-        number->SetActive(true);
+        showCountdown(true);
         t_time = now() + 1;
         play(countClip);
         return;
@@ -90,11 +110,19 @@ void LostPanel::Update() {
     play(countClip);
     countdownText->SetText(std::to_string(wait));
     replay(number);
-    if (wait == 0) defeat();
+    if (wait == 0) waitForChoice();
+}
+
+void LostPanel::waitForChoice() {
+    choosing = true;
+    showCountdown(false);
+    placeButtons(true);
+    if (reviveBtn) reviveBtn->GetNode()->SetActive(true);
+    if (continueBtn) continueBtn->GetNode()->SetActive(true);
 }
 
 void LostPanel::_revive() {
-    if (wait <= 0) return;
+    if (wait <= 0 && !choosing) return;
     alreadyRevive = true;
     if (!showAds()) {
         if (reviveAction) reviveAction();
@@ -117,6 +145,9 @@ void LostPanel::_revive() {
 }
 
 void LostPanel::defeat() {
+    choosing = false;
+    showCountdown(false);
+    placeButtons(false);
     show(timeOutObj, false);
     show(outOfMoveObj, false);
     if (reviveBtn) reviveBtn->GetNode()->SetActive(false);

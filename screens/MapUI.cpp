@@ -193,9 +193,7 @@ void MapUI::checkCollectionReward() {
     const int coins = std::max(levels, kMinCollectionReward);
     engine::Ref<MapUI> self(this);
     auto done = [self] { if (self) self->PopNext(kRewardReleaseWait); };
-    if (claimCoins) {
-        claimCoins(coins, kCollectionRewardTitle, done);
-    } else if (ClaimCoinUI* claim = ClaimCoinUI::instance()) {
+    if (ClaimCoinUI* claim = ClaimCoinUI::instance()) {
         claim->View(coins, kCollectionRewardTitle, done);
         // The owed mark goes with the coins, in one store commit: a game ended while the panel is
         // up owes the reward still and shows the panel again at the next start.

@@ -37,10 +37,6 @@ struct MapDailyHooks {
     std::function<void(engine::Node* hand)> dailyPuzzleOnTutorial;
 };
 
-// Where the collection-complete reward goes instead of the coin claim panel (tests); empty uses
-// the claim panel. `finishCallback` runs once it has closed.
-using ClaimCoinsHook = std::function<void(int coinAmount, const std::string& content, std::function<void()> finishCallback)>;
-
 class MapUI : public Singleton<MapUI>, public IMapScreen {
 public:
     // ---- scene content, set by the builder
@@ -60,7 +56,6 @@ public:
     engine::Node* handClick = nullptr;
     engine::Event<> openAdsEvt;
     MapDailyHooks daily;
-    ClaimCoinsHook claimCoins;
     float cardSpacing = 270;  // canvas units from one card to the next
     float headerHeight = 130;
 

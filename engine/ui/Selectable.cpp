@@ -94,6 +94,7 @@ void Selectable::squeeze(bool down) {
 void Selectable::OnEnable() {
     shownInteractable_ = IsInteractable();
     applyTint();
+    if (onInteractableShown) onInteractableShown(shownInteractable_);
 }
 
 void Selectable::OnDisable() {
@@ -123,17 +124,19 @@ void Selectable::syncState() {
         changed = true;
     }
     bool interactable = IsInteractable();
+    bool shownChanged = false;
     if (interactable != shownInteractable_) {
         shownInteractable_ = interactable;
         if (!interactable && pressed_) {
             pressed_ = false;
             squeeze(false);
         }
-        changed = true;
+        changed = shownChanged = true;
     }
     if (!changed) return;
     applyTint();
     OnStateChanged();
+    if (shownChanged && onInteractableShown) onInteractableShown(interactable);
 }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 // LateUpdate, and the state's tint is applied on top again.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/tween/Tween.h"
@@ -29,6 +31,9 @@ public:
     // Its own switch and every fade group above it (see EventSystem for the groups' rules).
     bool IsInteractable() const;
     bool IsPressed() const { return pressed_; }
+    // Told when the control starts or stops looking interactable, and once each time it is enabled,
+    // so that decorations drawn over the target graphic can dim with it. May be empty.
+    std::function<void(bool interactable)> onInteractableShown;
 
     // The graphic that shows the state (usually the control's background image); nullptr for none.
     // Its colour at this call becomes the normal colour.

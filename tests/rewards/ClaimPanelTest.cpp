@@ -7,6 +7,8 @@
 #include "rewards/ClaimCoinUI.h"
 #include "rewards/ClaimGemUI.h"
 
+#include <algorithm>
+
 namespace {
 
 class ClaimPanelTest : public WalletScreensFixture {};
@@ -98,6 +100,29 @@ TEST_F(ClaimPanelTest, TheGemPanelDoublesWhenOfferedAndNamesItsEventOnlyWhenItHa
     EXPECT_FALSE(claim->isOpen());
     EXPECT_EQ(analytics("Reward_Daily_Puzzle"), 0);
     EXPECT_EQ(analytics(""), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The turning ring behind the icon sweeps a circle as wide as its longer side; the headline above
+// and the amount below must stay outside it at every angle (one line of each, at its font size).
+TEST_F(ClaimPanelTest, TheTurningRingClearsTheHeadlineAndTheAmount) {
+    open();
+    ClaimPanel* panels[] = {ClaimCoinUI::instance(), ClaimGemUI::instance()};
+    for (ClaimPanel* claim : panels) {
+        ASSERT_NE(claim, nullptr);
+        engine::Node* ring = claim->lightImage.get();
+        const float radius = std::max(ring->RectSize().x, ring->RectSize().y) * 0.5f;
+        const float top = ring->LocalPosition().y + radius, bottom = ring->LocalPosition().y - radius;
+        ASSERT_EQ(claim->contentText->GetNode()->Parent(), ring->Parent());
+        ASSERT_EQ(claim->rewardText->GetNode()->Parent(), ring->Parent());
+        const engine::Text* headline = claim->contentText.get();
+        const engine::Text* amount = claim->rewardText.get();
+        EXPECT_GT(headline->GetNode()->LocalPosition().y - headline->FontSize() * 0.6f, top);
+        EXPECT_LT(amount->GetNode()->LocalPosition().y + amount->FontSize() * 0.6f, bottom);
+    }
 }
 
 }  // namespace

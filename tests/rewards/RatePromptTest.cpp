@@ -1,6 +1,8 @@
 // The rating prompt of the map screen: when it comes (every tenth win of a run, at most once a day),
 // its stars, and where a rating leads (the store page or the feedback mail, through the opener).
 #include <string>
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Shadow.h"
 #include <vector>
 
 #include "engine/platform/UrlOpener.h"
@@ -109,6 +111,15 @@ TEST_F(RatePromptTest, StarsLightUpToTheChosenOneAndEnableSending) {
     ASSERT_TRUE(prompt->IsShown());
     app.RunFor(0.1);
     EXPECT_FALSE(prompt->rateBtn->IsInteractable());
+    // Disabled is shown dimmed and flat, not with the gloss left bright across a faded face.
+    engine::Node* rate = prompt->rateBtn->GetNode();
+    auto looksEnabled = [&](bool on) {
+        EXPECT_EQ(rate->Find("Gloss")->ActiveSelf(), on);
+        EXPECT_EQ(rate->GetComponent<engine::Shadow>()->Enabled(), on);
+        auto* fade = rate->Find("Label")->GetComponent<engine::CanvasGroup>();
+        EXPECT_FLOAT_EQ(fade ? fade->Alpha() : 1.0f, on ? 1.0f : 0.6f);
+    };
+    looksEnabled(false);
     auto lit = [&] {
         std::string s;
         for (auto& t : prompt->starTgls) s += t->IsOn() ? '*' : '.';
@@ -118,6 +129,7 @@ TEST_F(RatePromptTest, StarsLightUpToTheChosenOneAndEnableSending) {
     EXPECT_EQ(lit(), "***..");
     EXPECT_EQ(prompt->star, 2);
     EXPECT_TRUE(prompt->rateBtn->IsInteractable());
+    looksEnabled(true);
     chooseStar(0);
     EXPECT_EQ(lit(), "*....");
     chooseStar(4);
@@ -147,7 +159,15 @@ TEST_F(RatePromptTest, ThreeStarsOpenTheFeedbackMailFourTheStorePage) {
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0], (std::vector<std::string>{"xdg-open", c.address}));
         EXPECT_EQ(engine::Prefs::GetInt("rated", 0), 2020);
-        EXPECT_FALSE(prompt->IsShown());  // its job done, the prompt closes
+        // Its job done, the prompt thanks the player with the chosen stars still lit, then closes.
+        ASSERT_TRUE(prompt->IsShown());
+        EXPECT_TRUE(prompt->thanksObj->ActiveInHierarchy());
+        EXPECT_EQ(prompt->thanksObj->GetComponent<engine::Text>()->GetText(), "Thank you for your rating!");
+        EXPECT_TRUE(prompt->starTgls[c.star]->IsOn());
+        EXPECT_FALSE(prompt->rateBtn->GetNode()->ActiveInHierarchy());
+        EXPECT_FALSE(prompt->GetNode()->Find("Dialog/LaterButton")->ActiveInHierarchy());
+        app.RunFor(RateGame::kThanksSeconds + 0.2);
+        EXPECT_FALSE(prompt->IsShown());
     }
     // Once rated, the prompt does not come again, on a later day either.
     at("2026-12-30 10:00:00");

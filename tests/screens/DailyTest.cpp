@@ -187,6 +187,10 @@ TEST_F(DailyTest, TheChallengeClosesForTheDayOnceWonAndOpensAtMidnight) {
     EXPECT_EQ(challengeText(), "Let's play") << "no stored key: playable";
     challenge->Pass();
     EXPECT_EQ(challengeText(), "avaiable in\n01:29:45");
+    // The countdown's two lines are set smaller than the one line of "Let's play", so they have room.
+    EXPECT_LT(challenge->contentText->FontSize() * 2.1f * challenge->contentText->LineSpacing(),
+              challenge->contentText->GetNode()->RectSize().y);
+    EXPECT_LT(challenge->contentText->FontSize(), challenge->fontSize);
     EXPECT_FALSE(challenge->playToggle->isOn());
     EXPECT_FALSE(challenge->iconTgl->isOn());
     EXPECT_EQ(Prefs::GetString("LastPlayedChallenge"), std::to_string(GameManager::DayNumber()));
@@ -196,6 +200,7 @@ TEST_F(DailyTest, TheChallengeClosesForTheDayOnceWonAndOpensAtMidnight) {
     at(24, 0, 0, 0);
     app.RunFor(1.05);
     EXPECT_EQ(challengeText(), "Let's play");
+    EXPECT_FLOAT_EQ(challenge->contentText->FontSize(), challenge->fontSize);
     EXPECT_TRUE(challenge->playToggle->isOn());
 }
 
@@ -224,6 +229,9 @@ TEST_F(DailyTest, WithoutADailyCollectionBothPanelsSayComingSoonAndStoreNothing)
     open(false);
     EXPECT_EQ(puzzleText(), "Coming soon!");
     EXPECT_EQ(challengeText(), "Coming soon!");
+    // Neither the challenge's "playable" mark nor its "won today" check: a plain empty star.
+    EXPECT_FALSE(challenge->iconTgl->GetNode()->ActiveInHierarchy());
+    EXPECT_TRUE(challenge->comingSoonObj->ActiveInHierarchy());
     EXPECT_FALSE(puzzles->tgl1->isOn());
     EXPECT_FALSE(challenge->playToggle->isOn());
     puzzles->_Play();

@@ -2,6 +2,8 @@
 // the next level of a real catalogue, the daily gem reward, and the lost panel's countdown and revive.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../board/LevelScreenFixture.h"
 #include "progress/Extension.h"
 #include "rewards/ClaimGemUI.h"
@@ -141,31 +143,57 @@ TEST_F(EndOfLevelTest, ADailyWinIsPaidInGemsWhenThePlayerContinues) {
     EXPECT_FALSE(board->panel->ActiveSelf());
 }
 
-TEST_F(EndOfLevelTest, TheLostPanelCountsDownThenTurnsIntoADefeat) {
+TEST_F(EndOfLevelTest, TheLostPanelCountsDownThenWaitsForThePlayersChoice) {
     setRule("limit_move");
     LevelData level = singles(2, 1, 0);
     gm->SetPlayMode(EGameMode::daily_challenge);
-    board->Generate(level, picture, "", 2, 1);
-    app.RunFor(2.3);
-    placeAt(piece(0), {1, 0});
-    placeAt(piece(0), {0, 0});  // 2 moves: out
-    auto* lost = board->lostPanel.node()->GetComponent<LostPanel>();
-    ASSERT_TRUE(lost->GetNode()->ActiveSelf());
-    EXPECT_TRUE(lost->hand->ActiveSelf());   // the first revive of the game is free
-    EXPECT_FALSE(lost->adsObj->ActiveSelf());
-    EXPECT_TRUE(lost->outOfMoveObj->ActiveSelf());
-    EXPECT_FALSE(lost->countdownText->GetNode()->ActiveSelf());
-    app.RunFor(2.1);
-    EXPECT_TRUE(lost->countdownText->GetNode()->ActiveSelf());
-    EXPECT_EQ(lost->countdownText->GetText(), "5");
-    app.RunFor(5.2);
-    EXPECT_EQ(lost->countdownText->GetText(), "0");
-    EXPECT_TRUE(lost->defeatObj->ActiveSelf());
-    EXPECT_FALSE(lost->reviveBtn->GetNode()->ActiveSelf());
-    ASSERT_TRUE(controls->lostContinueBtn->GetNode()->ActiveSelf());
-    press(controls->lostContinueBtn);  // back to the map
-    EXPECT_FALSE(board->playing);
-    EXPECT_FALSE(lost->GetNode()->ActiveSelf());
+    for (bool revive : {false, true}) {
+        SCOPED_TRACE(revive ? "revives after the countdown" : "leaves after the countdown");
+        board->Generate(level, picture, "", 2, 1);
+        app.RunFor(2.3);
+        placeAt(piece(0), {1, 0});
+        placeAt(piece(0), {0, 0});  // 2 moves: out
+        auto* lost = board->lostPanel.node()->GetComponent<LostPanel>();
+        ASSERT_TRUE(lost->GetNode()->ActiveSelf());
+        EXPECT_TRUE(lost->hand->ActiveSelf());  // the first revive of the game is free
+        EXPECT_FALSE(lost->adsObj->ActiveSelf());
+        EXPECT_TRUE(lost->outOfMoveObj->ActiveSelf());
+        EXPECT_FALSE(lost->countdownText->GetNode()->ActiveSelf());
+        EXPECT_FALSE(lost->countdownObj->ActiveSelf()) << "no empty disc before the number shows";
+        EXPECT_FALSE(controls->lostContinueBtn->GetNode()->ActiveSelf());
+        app.RunFor(2.1);
+        EXPECT_TRUE(lost->countdownText->GetNode()->ActiveSelf());
+        EXPECT_TRUE(lost->countdownObj->ActiveSelf());
+        EXPECT_EQ(lost->countdownText->GetText(), "5");
+        app.RunFor(5.2);
+        // The countdown ran out: no defeat on its own, no leftover "0", both ways open, for as long
+        // as the player takes.
+        app.RunFor(30);
+        EXPECT_TRUE(lost->GetNode()->ActiveSelf());
+        EXPECT_FALSE(lost->defeatObj->ActiveSelf());
+        EXPECT_TRUE(lost->outOfMoveObj->ActiveSelf());
+        EXPECT_FALSE(lost->countdownText->GetNode()->ActiveSelf());
+        EXPECT_FALSE(lost->countdownObj->ActiveSelf());
+        ASSERT_TRUE(lost->reviveBtn->GetNode()->ActiveSelf());
+        ASSERT_TRUE(controls->lostContinueBtn->GetNode()->ActiveSelf());
+        auto revivePlace = engine::Raycaster::RectPointToScreen(lost->reviveBtn->GetNode());
+        auto leavePlace = engine::Raycaster::RectPointToScreen(controls->lostContinueBtn->GetNode());
+        ASSERT_TRUE(revivePlace && leavePlace);
+        EXPECT_GT(std::abs(revivePlace->y - leavePlace->y), 60) << "the two buttons stand apart";
+        if (revive) {
+            press(controls->reviveBtn);  // the free revive, after the countdown
+            EXPECT_FALSE(lost->GetNode()->ActiveSelf());
+            EXPECT_TRUE(board->playing);
+            EXPECT_EQ(engine::Prefs::GetInt("revive"), 2021);
+        } else {
+            press(controls->lostContinueBtn);  // back to the map
+            EXPECT_FALSE(board->playing);
+            EXPECT_FALSE(lost->GetNode()->ActiveSelf());
+            EXPECT_EQ(engine::Prefs::GetInt("revive"), 0) << "leaving spends no revive";
+            app.RunFor(2);
+            gm->SetPlayMode(EGameMode::daily_challenge);
+        }
+    }
 }
 
 TEST_F(EndOfLevelTest, OnlyTheFirstReviveOfTheGameIsFree) {
@@ -207,6 +235,7 @@ TEST_F(EndOfLevelTest, ASecondLossInOnePlayOpensTheDefeatAtOnce) {
     EXPECT_TRUE(lost->defeatObj->ActiveSelf());
     EXPECT_FALSE(lost->reviveBtn->GetNode()->ActiveSelf());
     EXPECT_FALSE(lost->countdownText->GetNode()->ActiveSelf()) << "no countdown";
+    EXPECT_FALSE(lost->countdownObj->ActiveSelf()) << "no empty countdown disc";
     EXPECT_FALSE(lost->contentText->GetNode()->ActiveInHierarchy()) << "no offer on the defeat panel";
     EXPECT_TRUE(controls->lostContinueBtn->GetNode()->ActiveSelf());
 }

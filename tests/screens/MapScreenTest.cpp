@@ -17,6 +17,7 @@
 #include "engine/ui/Raycaster.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
+#include "rewards/ClaimCoinUI.h"
 #include "scenes/GameScenes.h"
 #include "screens/LevelThumbnails.h"
 #include "screens/LevelUI.h"
@@ -182,29 +183,31 @@ TEST_F(MapScreenTest, LockedCardOpensThePopupThatSellsItForGems) {
 TEST_F(MapScreenTest, CollectionRewardIsAtLeastFiveCoinsAndGivenOnce) {
     Prefs::SetInt("Tutorial", 2020);
     open();
-    std::vector<std::pair<int, std::string>> offered;
-    std::function<void()> finish;
-    map->claimCoins = [&](int coins, const std::string& title, std::function<void()> done) {
-        offered.emplace_back(coins, title);
-        finish = std::move(done);
-    };
+    ClaimCoinUI* claim = ClaimCoinUI::instance();
+    ASSERT_NE(claim, nullptr);
     struct Case {
         int levels, coins;
     } cases[] = {{3, 5}, {5, 5}, {20, 20}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels);
         GameManager::instance()->FinishCollection(c.levels);
         reopen();
-        ASSERT_EQ(offered.size(), 1u) << c.levels;
-        EXPECT_EQ(offered[0].first, c.coins) << c.levels;
-        EXPECT_EQ(offered[0].second, "Collection complete reward!");
-        EXPECT_EQ(Prefs::GetInt("justFinishedACollection"), 0) << "stored 0 as soon as it is offered";
+        ASSERT_TRUE(claim->isOpen());
+        EXPECT_EQ(claim->coin, c.coins);
+        EXPECT_EQ(claim->contentText->GetText(), "Collection complete reward!");
+        // Owed until the coins are taken: a game ended while the panel is up offers it again.
+        EXPECT_EQ(Prefs::GetInt("justFinishedACollection"), c.levels);
         EXPECT_TRUE(map->queueBusy()) << "held until the claim panel finishes";
-        finish();
-        app.RunFor(0.6);
+        const int coins = dm->coin();
+        tap(claim->noThanksBtn.get());
+        EXPECT_EQ(dm->coin(), coins + c.coins);
+        EXPECT_EQ(Prefs::GetInt("justFinishedACollection"), 0) << "the mark goes with the coins";
+        app.RunFor(3);
+        EXPECT_FALSE(claim->isOpen());
         EXPECT_FALSE(map->queueBusy());
-        offered.clear();
         reopen();
-        EXPECT_TRUE(offered.empty()) << "no second reward";
+        EXPECT_FALSE(claim->isOpen()) << "no second reward";
+        EXPECT_EQ(dm->coin(), coins + c.coins);
     }
 }
 
