@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include "authoring/ContentPaths.h"
 #include "authoring/ContentPublisher.h"
 #include "engine/core/Log.h"
 #include "engine/security/Crypto.h"
@@ -78,7 +79,7 @@ TEST_F(PublishTest, TheSiteIsSignedAndServesEveryFileUnderItsDigest) {
     EXPECT_EQ(c.collections[1].id, "animals");
     auto levelsIn = [&](const char* map) {
         int n = 0;
-        while (fs::exists(content / "Maps" / map / ("Level 00" + std::to_string(n)))) ++n;
+        while (fs::exists(content / "Maps" / map / ContentPaths::LevelFolderName(n))) ++n;
         return n;
     };
     EXPECT_EQ(c.collections[0].levels, levelsIn("Map 000"));
