@@ -10,7 +10,7 @@
 #include <string>
 
 #include "authoring/TrayPacker.h"
-#include "progress/FeedCatalogue.h"
+#include "services/FeedCatalogue.h"
 
 class ContentPublisher {
 public:

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -15,6 +16,10 @@ struct HttpRequest {
     double timeoutSeconds = 10;  // the whole exchange, connection included
     std::size_t maxBytes = 4u << 20;  // a longer answer is cut off and reported as an error
     int maxRedirects = 5;
+    // Redirects only to the request's own scheme (an https download never continues over http).
+    bool redirectsKeepScheme = false;
+    // Extra request header lines, e.g. "If-None-Match: \"abc\"".
+    std::vector<std::string> headers;
 };
 
 struct HttpResponse {
@@ -26,6 +31,8 @@ struct HttpResponse {
     std::string error;
     // Seconds from a Retry-After answer header, or -1 when there was none.
     double retryAfterSeconds = -1;
+    // The answer's validators, for a later conditional request; empty when it sent none.
+    std::string etag, lastModified;
 
     bool Success() const { return completed && status >= 200 && status < 300; }
 };

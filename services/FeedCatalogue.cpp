@@ -1,4 +1,4 @@
-#include "progress/FeedCatalogue.h"
+#include "services/FeedCatalogue.h"
 
 #include <algorithm>
 #include <set>

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "engine/security/Crypto.h"
-#include "progress/FeedCatalogue.h"
+#include "services/FeedCatalogue.h"
 
 namespace {
 
