@@ -18,7 +18,7 @@ endforeach()
 
 # Builds that differ in the browser are chosen inside the engine's sources with __EMSCRIPTEN__; these
 # desktop-only files have a browser counterpart beside them and are left out here.
-set(WEB_DESKTOP_ONLY "engine/resources/(JpegDecoder|PngDecoder)\\.cpp$|engine/video/FfmpegVideoStream\\.cpp$")
+set(WEB_DESKTOP_ONLY "engine/resources/(JpegDecoder|PngDecoder)\\.cpp$|engine/video/FfmpegVideoStream\\.cpp$|engine/security/Crypto\\.cpp$")
 
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
 list(FILTER ENGINE_SOURCES EXCLUDE REGEX "${WEB_DESKTOP_ONLY}")

@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libjpeg-dev libpng-dev libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libcli11-dev libimgui-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+  libsodium-dev
   fonts-comfortaa fonts-font-awesome
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang libclang-rt-dev

@@ -7,7 +7,7 @@
 std::optional<int> ParseAuthorOptions(int argc, char** argv, AuthorOptions& o) {
     CLI::App cli{"Mosivo level tool. Without a command it opens the interactive tool: lay the hex grid over a "
                  "picture, paint the pieces, rest them in the tray and export the level. The commands cut "
-                 "pictures into levels and build and check the packaged content."};
+                 "pictures into levels, build and check the packaged content, and publish it signed for the game to fetch."};
     cli.add_option("--data", o.data, "the tool's data folder (files go to DATA/Resources/...; default: $XDG_DATA_HOME/mosivo-author)");
     cli.add_option("--picture", o.picture, "interactive tool: open this JPEG or PNG at start");
     cli.add_option("--window", o.window, "interactive tool: window size WxH in pixels")->capture_default_str();
@@ -59,6 +59,17 @@ std::optional<int> ParseAuthorOptions(int argc, char** argv, AuthorOptions& o) {
     auto* bakeArt = cli.add_subcommand("bake-art", "draw the game's interface art into CONTENTDIR/ui (start-up reads it)");
     bakeArt->add_option("content", o.contentDir, "the folder that holds Maps/")->required()->check(CLI::ExistingDirectory);
 
+    auto* keygen = cli.add_subcommand("keygen", "write a new signing key pair: KEYBASE.key (secret) and KEYBASE.pub");
+    keygen->add_option("keybase", o.keyBase, "path of the two files without their extension")->required();
+
+    auto* publish = cli.add_subcommand("publish", "write a signed static site of the content for the game to fetch");
+    publish->add_option("content", o.contentDir, "the folder that holds Maps/")->required()->check(CLI::ExistingDirectory);
+    publish->add_option("out", o.out, "the site's folder")->required();
+    publish->add_option("--key", o.key, "the secret key file keygen wrote")->required()->check(CLI::ExistingFile);
+    publish->add_option("--days", o.days, "a recipe of pictures for dated daily levels")->check(CLI::ExistingFile);
+    publish->add_option("--release", o.release, "the release number (default: the site's last, one more when anything changed)")
+        ->check(CLI::Range(int64_t{1}, int64_t{1} << 53));
+
     cli.require_subcommand(0, 1);
     try {
         cli.parse(argc, argv);
@@ -79,6 +90,10 @@ std::optional<int> ParseAuthorOptions(int argc, char** argv, AuthorOptions& o) {
         o.command = AuthorOptions::Command::check;
     } else if (preview->parsed()) {
         o.command = AuthorOptions::Command::preview;
+    } else if (keygen->parsed()) {
+        o.command = AuthorOptions::Command::keygen;
+    } else if (publish->parsed()) {
+        o.command = AuthorOptions::Command::publish;
     }
     return std::nullopt;
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 struct AuthorOptions {
-    enum class Command { interactive, cut, buildContent, check, preview, bakeArt };
+    enum class Command { interactive, cut, buildContent, check, preview, bakeArt, keygen, publish };
     Command command = Command::interactive;
 
     std::string data;  // the tool's data folder; files go to DATA/Resources/…
@@ -42,7 +42,13 @@ struct AuthorOptions {
     std::string pictures;  // root the recipe's picture paths are relative to (default: the recipe's base)
     bool clean = false;
 
-    // check, preview
+    // keygen, publish
+    std::string keyBase;
+    std::string key;
+    std::string days;
+    int64_t release = 0;
+
+    // check, preview, publish
     std::string contentDir;
     std::string out;
     bool shortLayout = false;

@@ -1,6 +1,6 @@
 // mosivo-author: the level tool. The batch commands cut a picture into a level, build the packaged
-// content from its recipe, check packaged content and draw a level as the level screen shows it;
-// without a command the interactive tool opens.
+// content from its recipe, check packaged content, draw a level as the level screen shows it and
+// publish content signed for the game to fetch; without a command the interactive tool opens.
 #include <iostream>
 
 #include "app/mosivo-author/AuthorOptions.h"
@@ -9,6 +9,7 @@
 #include "authoring/ContentChecker.h"
 #include "authoring/ContentRecipe.h"
 #include "authoring/ContentPaths.h"
+#include "authoring/ContentPublisher.h"
 #include "authoring/LevelCutter.h"
 #include "authoring/LevelPreview.h"
 #include "board/LevelData.h"
@@ -99,6 +100,11 @@ int main(int argc, char** argv) {
         case AuthorOptions::Command::check: return runCheck(options);
         case AuthorOptions::Command::preview: return runPreview(options);
         case AuthorOptions::Command::bakeArt: return scenes::ThemeArt::Bake(options.contentDir) ? 0 : 1;
+        case AuthorOptions::Command::keygen: return ContentPublisher::Keygen(options.keyBase) ? 0 : 1;
+        case AuthorOptions::Command::publish: {
+            ContentPublisher publisher(&scenes::LevelLayout::TrayArea, scenes::LevelLayout::MaxPictureHeight());
+            return publisher.Publish({options.contentDir, options.out, options.key, options.days, options.release}) ? 0 : 1;
+        }
         case AuthorOptions::Command::interactive: break;
     }
     return RunInteractiveTool(options, argv[0]);

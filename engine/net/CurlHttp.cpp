@@ -4,6 +4,7 @@
 #ifndef __EMSCRIPTEN__  // the browser's downloads go through its fetch (FetchDownloader.cpp)
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -40,15 +41,24 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
     std::string line(data, n);
-    const std::string name = "retry-after:";
-    if (line.size() > name.size()) {
+    // The value of header `name` (lower case, with its colon) when this line is that header.
+    auto value = [&](const std::string& name) -> std::optional<std::string> {
+        if (line.size() <= name.size()) return std::nullopt;
         std::string head = line.substr(0, name.size());
         for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (head == name) {
-            char* end = nullptr;
-            double seconds = std::strtod(line.c_str() + name.size(), &end);
-            if (end != line.c_str() + name.size() && seconds >= 0) t->response->retryAfterSeconds = seconds;
-        }
+        if (head != name) return std::nullopt;
+        std::string v = line.substr(name.size());
+        const auto first = v.find_first_not_of(" \t"), last = v.find_last_not_of(" \t\r\n");
+        return first == std::string::npos ? std::string() : v.substr(first, last - first + 1);
+    };
+    if (auto v = value("retry-after:")) {
+        char* end = nullptr;
+        double seconds = std::strtod(v->c_str(), &end);
+        if (end != v->c_str() && seconds >= 0) t->response->retryAfterSeconds = seconds;
+    } else if (auto etag = value("etag:")) {
+        t->response->etag = *etag;
+    } else if (auto modified = value("last-modified:")) {
+        t->response->lastModified = *modified;
     }
     return n;
 }
@@ -122,7 +132,8 @@ HttpResponse PerformHttp(const HttpRequest& request, const std::function<bool()>
     auto timeoutMs = static_cast<long>(request.timeoutSeconds > 0 ? request.timeoutSeconds * 1000 : 10000);
     api.setopt(curl, CURLOPT_URL, request.url.c_str());
     api.setopt(curl, CURLOPT_PROTOCOLS_STR, request.allowFileAddress ? "http,https,file" : "http,https");
-    api.setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    const bool secure = request.url.rfind("https://", 0) == 0;
+    api.setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, !request.redirectsKeepScheme ? "http,https" : secure ? "https" : "http");
     api.setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     api.setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
     api.setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -147,8 +158,10 @@ HttpResponse PerformHttp(const HttpRequest& request, const std::function<bool()>
                                                                             : request.contentType);
         headers = api.slistAppend(headers, type.c_str());
         headers = api.slistAppend(headers, "Expect:");
-        api.setopt(curl, CURLOPT_HTTPHEADER, headers);
     }
+    for (const std::string& line : request.headers)
+        if (line.find_first_of("\r\n") == std::string::npos) headers = api.slistAppend(headers, line.c_str());
+    if (headers) api.setopt(curl, CURLOPT_HTTPHEADER, headers);
 
     CURLcode code = api.perform(curl);
     if (code == CURLE_OK) {

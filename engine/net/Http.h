@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -18,6 +19,10 @@ struct HttpRequest {
     int maxRedirects = 5;
     // Only for addresses the studio wrote itself: a file:// address then reads that file.
     bool allowFileAddress = false;
+    // Redirects only to the request's own scheme (an https download never continues over http).
+    bool redirectsKeepScheme = false;
+    // Extra request header lines, e.g. "If-None-Match: \"abc\"".
+    std::vector<std::string> headers;
 };
 
 struct HttpResponse {
@@ -29,6 +34,8 @@ struct HttpResponse {
     std::string error;
     // Seconds from a Retry-After answer header, or -1 when there was none.
     double retryAfterSeconds = -1;
+    // The answer's validators, for a later conditional request; empty when it sent none.
+    std::string etag, lastModified;
 
     bool Success() const { return completed && status >= 200 && status < 300; }
 };
