@@ -106,6 +106,8 @@ engine::Vector2 PolygonDrag::TrayReleasePoint(engine::Vector2 place) const {
 }
 
 void PolygonDrag::OnPointerDown(const engine::PointerEventData& e) {
+    // A touch while the level opens cuts the opening short and takes the piece at once.
+    if (SlotGenerator* board = SlotGenerator::instance(); board && board->Opening()) board->EndOpening();
     if (ignoresTouch()) return;
     engine::Vector2 world;
     if (!toWorld(e.position, world)) return;

@@ -117,29 +117,40 @@ void SlotGenerator::stepHintPointer(float dt) {
 
 void SlotGenerator::PlayTutorial() {
     stopTutorial();
-    tutorialHandle_ = StartRoutine(tutorialRoutine());
+    tutorialHandle_ = StartRoutine(tutorialRoutine(true));
 }
 
-engine::Routine SlotGenerator::tutorialRoutine() {
-    co_await engine::WaitSeconds{kTutorialWait};
-    tutorialStep = 0;
-    for (;;) {
-        if (!groupGenerator || tutorialStep >= static_cast<int>(groupGenerator->groups.size())) {
-            currentTutorialGroup.reset();
-            tutorialStep = 0;
-            co_return;
-        }
-        tutorialRight = false;
-        currentTutorialGroup = groupGenerator->groups[static_cast<size_t>(tutorialStep)];
-        currentTutorialGroup->ShowTutorial(true);
-        ViewTutorialSlots();
-        co_await engine::WaitUntil{[this] { return tutorialRight; }};
+engine::Routine SlotGenerator::tutorialRoutine(bool wait) {
+    if (wait) {
+        tutorialWaiting_ = true;
+        co_await engine::WaitSeconds{kTutorialWait};
+        tutorialWaiting_ = false;
+        tutorialStep = 0;
+        if (!teachStep()) co_return;
     }
+    for (;;) {
+        co_await engine::WaitUntil{[this] { return tutorialRight; }};
+        if (!teachStep()) co_return;
+    }
+}
+
+bool SlotGenerator::teachStep() {
+    if (!groupGenerator || tutorialStep >= static_cast<int>(groupGenerator->groups.size())) {
+        currentTutorialGroup.reset();
+        tutorialStep = 0;
+        return false;
+    }
+    tutorialRight = false;
+    currentTutorialGroup = groupGenerator->groups[static_cast<size_t>(tutorialStep)];
+    currentTutorialGroup->ShowTutorial(true);
+    ViewTutorialSlots();
+    return true;
 }
 
 void SlotGenerator::stopTutorial() {
     StopRoutine(tutorialHandle_);
     tutorialHandle_ = {};
+    tutorialWaiting_ = false;
     HideHand();
 }
 
