@@ -74,6 +74,9 @@ public:
     Link<IGemReward> claimGem;
     // Hides the level list and shows the map again at once.
     std::function<void()> instantCloseLevelList;
+    // Whether the level list is shown under the level screen: a level played from the list goes
+    // back to it; one played from its collection's card (or opened by the game) goes back to the map.
+    std::function<bool()> levelListShown;
 
     std::shared_ptr<engine::AudioClip> countClip, timeOutClip, checkPassClip, starAppearClip, addStarClip, hintClip;
 

@@ -327,13 +327,19 @@ void SlotGenerator::_Back() {
         _Close();
         return;
     }
+    // Back where the level was started from: its collection's list, or the map.
+    const bool toList = levelListShown && levelListShown();
     engine::Ref<SlotGenerator> self(this);
-    changeScreen([self] {
+    changeScreen([self, toList] {
         if (!self) return;
         self->playing = false;
         hide(self->panel.get());
         self->ReleasePicture();
-        if (DataManager* dm = DataManager::instance()) dm->LoadCurrentMap();
+        if (!toList) {
+            if (self->instantCloseLevelList) self->instantCloseLevelList();
+        } else if (DataManager* dm = DataManager::instance()) {
+            dm->LoadCurrentMap();
+        }
     });
 }
 

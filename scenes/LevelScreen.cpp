@@ -353,6 +353,10 @@ Node* BuildLevelScreen(Node* canvas) {
     board->instantCloseLevelList = [] {
         if (LevelUI* list = LevelUI::instance()) list->InstantClose();
     };
+    board->levelListShown = [] {
+        LevelUI* list = LevelUI::instance();
+        return list && list->panel && list->panel->ActiveInHierarchy();
+    };
     wireClips(board);
     ensureServices(*canvas->GetScene());
 
