@@ -1,6 +1,6 @@
 // The eye button of the level screen: a free look at the finished picture. While the button is held,
 // and for a while after a quick tap, the picture shows at full colour over the board and the pieces
-// on it, the pieces in the tray dimmed, so the player can compare. It does nothing while the level
+// on it, every piece dimmed under it, so the player can compare. It does nothing while the level
 // opens, once it is won or lost, or when the screen is left.
 #pragma once
 
@@ -38,14 +38,13 @@ private:
     bool allowed() const;
     void show();
     void hide(bool atOnce);
+    void dimPieces(bool dim, bool atOnce);
     double now() const;
 
     bool showing_ = false;
     bool held_ = false;
     double pressedAt_ = 0;
     double hideAt_ = 0;
-    void dimPieces(bool dim, bool atOnce);
-
     engine::Tween fade_;
     engine::Tween dim_;
 };

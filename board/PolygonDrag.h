@@ -79,7 +79,7 @@ public:
     engine::Vector2 TrayReleasePoint(engine::Vector2 place) const;
     // This cell's place (its box's lower-left corner) and the middle of its hexagon while its piece
     // rests in the tray, in world units; the same wherever the piece is now.
-    engine::Vector2 restingPosition() const;
+    engine::Vector2 RestingPosition() const;
     engine::Vector2 RestingCentre() const;
 
     // ---- drag state (world units)

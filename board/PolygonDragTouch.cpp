@@ -80,7 +80,7 @@ engine::Vector2 PolygonDrag::getGroupBottom() const {
                     [](const PolygonDrag* d) { return d->GetNode()->Position(); });
 }
 
-engine::Vector2 PolygonDrag::restingPosition() const {
+engine::Vector2 PolygonDrag::RestingPosition() const {
     PolygonGroup* group = polygonGroup();
     if (!group) return GetNode()->Position();
     // At rest the cells layer lies at the piece's origin at scale 1.
@@ -101,8 +101,8 @@ engine::Vector2 PolygonDrag::TrayReleasePoint(engine::Vector2 place) const {
     // The lift doubles the piece about the finger and keeps its reference point 0.9 world units
     // above it, wherever the piece was touched: the cell's offset from that point doubles too.
     const engine::Vector2 bottom = bottomOf(group->drags, maskImage ? maskImage->RectSize().x : 0,
-                                            [](const PolygonDrag* d) { return d->restingPosition(); });
-    return place - (restingPosition() - bottom + kAboveFinger) * kLiftedScale;
+                                            [](const PolygonDrag* d) { return d->RestingPosition(); });
+    return place - (RestingPosition() - bottom + kAboveFinger) * kLiftedScale;
 }
 
 void PolygonDrag::OnPointerDown(const engine::PointerEventData& e) {
