@@ -61,12 +61,25 @@ void PeekButton::show() {
     node->SetActive(true);
     engine::KillTween(fade_);
     fade_ = engine::tweens::Fade(image, opacity, fadeSeconds);
+    dimPieces(true, false);
+}
+
+void PeekButton::dimPieces(bool dim, bool atOnce) {
+    engine::CanvasGroup* group = pieces.get();
+    engine::KillTween(dim_);
+    if (!group) return;
+    const float alpha = dim ? piecesDimmed : 1.0f;
+    if (atOnce)
+        group->SetAlpha(alpha);
+    else
+        dim_ = engine::tweens::Fade(group, alpha, fadeSeconds);
 }
 
 void PeekButton::hide(bool atOnce) {
     engine::RawImage* image = overlay.get();
     showing_ = false;
     engine::KillTween(fade_);
+    dimPieces(false, atOnce);
     if (!image) return;
     // Hidden, the overlay lets go of the picture: show() sets it again.
     if (atOnce) {

@@ -74,6 +74,13 @@ public:
     // The point of a piece that a lift from the tray puts 0.9 world units above the finger: the mean
     // world x of the columns (first cell met in each) plus a quarter cell, at the lowest cell's y.
     engine::Vector2 getGroupBottom() const;
+    // Where the finger must let go, having lifted this cell's piece from the tray (touched anywhere),
+    // for this cell to come down on the world point `place`: the lifted piece hangs above the finger.
+    engine::Vector2 TrayReleasePoint(engine::Vector2 place) const;
+    // This cell's place (its box's lower-left corner) and the middle of its hexagon while its piece
+    // rests in the tray, in world units; the same wherever the piece is now.
+    engine::Vector2 RestingPosition() const;
+    engine::Vector2 RestingCentre() const;
 
     // ---- drag state (world units)
     engine::Tween tweener, tweener1;

@@ -49,15 +49,17 @@ void PolygonDrag::stopTweens() {
     engine::KillTween(tweener1);
 }
 
-engine::Vector2 PolygonDrag::getGroupBottom() const {
-    PolygonGroup* group = polygonGroup();
-    if (!group || group->drags.empty()) return GetNode()->Position();
+namespace {
+
+// The reference point of a piece's cells at the given world places: the mean x of the columns (the
+// first cell met in each) plus a quarter of the mask's width, at the lowest cell's y.
+template <class PlaceOf>
+engine::Vector2 bottomOf(const std::vector<PolygonDrag*>& cells, float maskWidth, PlaceOf&& placeOf) {
     float sumX = 0;
     int columns = 0;
     float lowest = std::numeric_limits<float>::max();
-    const auto& cells = group->drags;
     for (size_t i = 0; i < cells.size(); ++i) {
-        engine::Vector2 p = cells[i]->GetNode()->Position();
+        engine::Vector2 p = placeOf(cells[i]);
         lowest = std::min(lowest, p.y);
         bool seen = std::any_of(cells.begin(), cells.begin() + static_cast<long>(i),
                                 [&](PolygonDrag* d) { return d->posID.x == cells[i]->posID.x; });
@@ -66,11 +68,46 @@ engine::Vector2 PolygonDrag::getGroupBottom() const {
             ++columns;
         }
     }
-    float maskWidth = maskImage ? maskImage->RectSize().x : 0;
     return {sumX / static_cast<float>(columns) + maskWidth / 400.0f, lowest};
 }
 
+}  // namespace
+
+engine::Vector2 PolygonDrag::getGroupBottom() const {
+    PolygonGroup* group = polygonGroup();
+    if (!group || group->drags.empty()) return GetNode()->Position();
+    return bottomOf(group->drags, maskImage ? maskImage->RectSize().x : 0,
+                    [](const PolygonDrag* d) { return d->GetNode()->Position(); });
+}
+
+engine::Vector2 PolygonDrag::RestingPosition() const {
+    PolygonGroup* group = polygonGroup();
+    if (!group) return GetNode()->Position();
+    // At rest the cells layer lies at the piece's origin at scale 1.
+    return group->GetNode()->TransformPoint(GetNode()->LocalPosition());
+}
+
+engine::Vector2 PolygonDrag::RestingCentre() const {
+    PolygonGroup* group = polygonGroup();
+    if (!group) return GetNode()->Position();
+    // The mask's node sits at the middle of the cell's box.
+    return group->GetNode()->TransformPoint(GetNode()->LocalPosition() +
+                                            (maskImage ? maskImage->LocalPosition() : engine::Vector2{}));
+}
+
+engine::Vector2 PolygonDrag::TrayReleasePoint(engine::Vector2 place) const {
+    PolygonGroup* group = polygonGroup();
+    if (!group || group->drags.empty()) return place;
+    // The lift doubles the piece about the finger and keeps its reference point 0.9 world units
+    // above it, wherever the piece was touched: the cell's offset from that point doubles too.
+    const engine::Vector2 bottom = bottomOf(group->drags, maskImage ? maskImage->RectSize().x : 0,
+                                            [](const PolygonDrag* d) { return d->RestingPosition(); });
+    return place - (RestingPosition() - bottom + kAboveFinger) * kLiftedScale;
+}
+
 void PolygonDrag::OnPointerDown(const engine::PointerEventData& e) {
+    // A touch while the level opens cuts the opening short and takes the piece at once.
+    if (SlotGenerator* board = SlotGenerator::instance(); board && board->Opening()) board->EndOpening();
     if (ignoresTouch()) return;
     engine::Vector2 world;
     if (!toWorld(e.position, world)) return;

@@ -161,7 +161,7 @@ void SlotGenerator::Generate(const LevelData& level, std::shared_ptr<engine::Tex
     currentTutorialGroup.reset();
     if (level.mapID == 0 && level.levelID == 0) {
         setTutorial(true);
-        tutorialHandle_ = StartRoutine(tutorialRoutine());
+        tutorialHandle_ = StartRoutine(tutorialRoutine(true));
     }
     DataManager* dm = DataManager::instance();
     showHintHand(level.mapID == 0 && level.levelID == 1 && dm && dm->coin() >= kHintPrice);
@@ -233,6 +233,7 @@ void SlotGenerator::open() {
     engine::Node* node = title->GetNode();
     engine::KillTween(titleTween_);
     engine::KillTween(fadeTween_);
+    opening_ = true;
     node->SetLocalScale(0);
     engine::Ref<SlotGenerator> self(this);
     titleTween_ = engine::tweens::Scale(node, 1, kTitlePop).SetEase(engine::Ease::OutBack).OnComplete([self, node] {
@@ -245,11 +246,35 @@ void SlotGenerator::open() {
                                     self->fadeTween_ = engine::tweens::Fade(self->canvasGroup.get(), 1, kControlsFade)
                                                            .OnComplete([self] {
                                                                if (!self || !self->canvasGroup) return;
+                                                               self->opening_ = false;
                                                                self->canvasGroup->SetInteractable(true);
                                                                self->canvasGroup->SetBlocksRaycasts(true);
                                                            });
                                 });
     });
+}
+
+void SlotGenerator::EndOpening() {
+    if (!opening_) return;
+    opening_ = false;
+    engine::KillTween(titleTween_);
+    engine::KillTween(fadeTween_);
+    if (contentText) {
+        engine::Node* title = contentText->GetNode();
+        title->SetLocalScale(1);
+        title->SetLocalPosition(contentTextOriginPos);
+    }
+    if (canvasGroup) {
+        canvasGroup->SetAlpha(1);
+        canvasGroup->SetInteractable(true);
+        canvasGroup->SetBlocksRaycasts(true);
+    }
+    if (isTutorial && tutorialWaiting_) {
+        StopRoutine(tutorialHandle_);
+        tutorialWaiting_ = false;
+        tutorialStep = 0;
+        if (teachStep()) tutorialHandle_ = StartRoutine(tutorialRoutine(false));
+    }
 }
 
 void SlotGenerator::setRuleData() {

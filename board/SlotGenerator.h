@@ -74,6 +74,9 @@ public:
     Link<IGemReward> claimGem;
     // Hides the level list and shows the map again at once.
     std::function<void()> instantCloseLevelList;
+    // Whether the level list is shown under the level screen: a level played from the list goes
+    // back to it; one played from its collection's card (or opened by the game) goes back to the map.
+    std::function<bool()> levelListShown;
 
     std::shared_ptr<engine::AudioClip> countClip, timeOutClip, checkPassClip, starAppearClip, addStarClip, hintClip;
 
@@ -201,6 +204,12 @@ public:
 
     // Whether the level screen takes the player's touches now (open, controls faded in, not over).
     bool AcceptsTouches() const;
+    // The level's opening: the title pops up and rises, then the controls fade in (2.19 s). The
+    // player's first touch during it cuts it short: the title is at its place, the controls are
+    // shown and take touches, and in the tutorial the first piece is taught at once, so the touch
+    // that cut it short can already take a piece.
+    bool Opening() const { return opening_; }
+    void EndOpening();
     // The first board slot of cell `id` (board order), or none: where that cell belongs.
     PolygonSlot* FindSlot(PosID id) const;
     // The texture of the finished picture (what a replay rebuilds the cells from).
@@ -232,10 +241,16 @@ private:
     // the landing that filled it.
     void signalMisplaced();
     void showHintHand(bool on);
-    engine::Routine tutorialRoutine();
+    // The tutorial: after the opening's wait (when `wait`), then each piece in turn once the one
+    // before lies on its place.
+    engine::Routine tutorialRoutine(bool wait);
+    // Teaches the piece numbered tutorialStep; false (and the tutorial over) past the last piece.
+    bool teachStep();
     void stopTutorial();
 
     int _time = -1;
+    bool opening_ = false;          // the title and the controls are still coming in
+    bool tutorialWaiting_ = false;  // the tutorial waits for the opening before teaching
     bool winRecorded_ = false;
     int starsInFlight_ = 0;  // credited at the win, not yet landed on the star counter
     uint64_t fingerprint_ = 0;  // of the open level's content, for the kept play

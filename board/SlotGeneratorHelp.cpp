@@ -117,46 +117,65 @@ void SlotGenerator::stepHintPointer(float dt) {
 
 void SlotGenerator::PlayTutorial() {
     stopTutorial();
-    tutorialHandle_ = StartRoutine(tutorialRoutine());
+    tutorialHandle_ = StartRoutine(tutorialRoutine(true));
 }
 
-engine::Routine SlotGenerator::tutorialRoutine() {
-    co_await engine::WaitSeconds{kTutorialWait};
-    tutorialStep = 0;
-    for (;;) {
-        if (!groupGenerator || tutorialStep >= static_cast<int>(groupGenerator->groups.size())) {
-            currentTutorialGroup.reset();
-            tutorialStep = 0;
-            co_return;
-        }
-        tutorialRight = false;
-        currentTutorialGroup = groupGenerator->groups[static_cast<size_t>(tutorialStep)];
-        currentTutorialGroup->ShowTutorial(true);
-        ViewTutorialSlots();
-        co_await engine::WaitUntil{[this] { return tutorialRight; }};
+engine::Routine SlotGenerator::tutorialRoutine(bool wait) {
+    if (wait) {
+        tutorialWaiting_ = true;
+        co_await engine::WaitSeconds{kTutorialWait};
+        tutorialWaiting_ = false;
+        tutorialStep = 0;
+        if (!teachStep()) co_return;
     }
+    for (;;) {
+        co_await engine::WaitUntil{[this] { return tutorialRight; }};
+        if (!teachStep()) co_return;
+    }
+}
+
+bool SlotGenerator::teachStep() {
+    if (!groupGenerator || tutorialStep >= static_cast<int>(groupGenerator->groups.size())) {
+        currentTutorialGroup.reset();
+        tutorialStep = 0;
+        return false;
+    }
+    tutorialRight = false;
+    currentTutorialGroup = groupGenerator->groups[static_cast<size_t>(tutorialStep)];
+    currentTutorialGroup->ShowTutorial(true);
+    ViewTutorialSlots();
+    return true;
 }
 
 void SlotGenerator::stopTutorial() {
     StopRoutine(tutorialHandle_);
     tutorialHandle_ = {};
+    tutorialWaiting_ = false;
     HideHand();
 }
 
 void SlotGenerator::ViewTutorialSlots() {
     PolygonGroup* group = currentTutorialGroup.get();
     if (!group || group->drags.empty()) return;
-    engine::Vector2 sum;
+    // The hand starts on the piece's cell nearest its middle, where a touch takes the piece, and
+    // ends where the finger must let go for the piece, hanging above it, to land on its place.
+    engine::Vector2 middle, release;
     int found = 0;
     for (PolygonDrag* cell : group->drags) {
+        middle += cell->RestingCentre();
         PolygonSlot* slot = FindSlot(cell->posID);
         if (!slot) continue;
         slot->ViewTutorial(true);
-        sum += slot->GetNode()->Position();
+        release += cell->TrayReleasePoint(slot->GetNode()->Position());
         ++found;
     }
     if (found == 0 || !hand) return;
-    hand->Play(group->GetCenter(), sum / static_cast<float>(found));
+    middle = middle / static_cast<float>(group->drags.size());
+    engine::Vector2 touch = group->drags.front()->RestingCentre();
+    for (PolygonDrag* cell : group->drags)
+        if (engine::Vector2::Distance(cell->RestingCentre(), middle) < engine::Vector2::Distance(touch, middle))
+            touch = cell->RestingCentre();
+    hand->Play(touch, release / static_cast<float>(found));
 }
 
 void SlotGenerator::HideHand() {

@@ -92,7 +92,12 @@ void SlotGenerator::ScanEquip(const std::vector<PolygonDrag*>& cells) {
         }
         if (blocked) break;
     }
-    const bool fits = !blocked && passCount == static_cast<int>(cells.size()) && !cells.empty();
+    bool fits = !blocked && passCount == static_cast<int>(cells.size()) && !cells.empty();
+    // The tutorial teaches one place: there the taught piece fits nowhere else, so a drop anywhere
+    // else flies back to the tray and the hand shows the way again.
+    if (fits && isTutorial && cells.front()->polygonGroup() == currentTutorialGroup.get())
+        for (size_t i = 0; i < cells.size(); ++i)
+            if (scanSlots_[i]->GetPosID() != cells[i]->posID) fits = false;
 
     // Only highlights that change are animated again, so holding a piece still costs nothing.
     for (PolygonSlot* slot : viewSlots)
@@ -322,13 +327,19 @@ void SlotGenerator::_Back() {
         _Close();
         return;
     }
+    // Back where the level was started from: its collection's list, or the map.
+    const bool toList = levelListShown && levelListShown();
     engine::Ref<SlotGenerator> self(this);
-    changeScreen([self] {
+    changeScreen([self, toList] {
         if (!self) return;
         self->playing = false;
         hide(self->panel.get());
         self->ReleasePicture();
-        if (DataManager* dm = DataManager::instance()) dm->LoadCurrentMap();
+        if (!toList) {
+            if (self->instantCloseLevelList) self->instantCloseLevelList();
+        } else if (DataManager* dm = DataManager::instance()) {
+            dm->LoadCurrentMap();
+        }
     });
 }
 

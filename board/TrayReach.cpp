@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "board/PolygonGroup.h"
+#include "board/SlotGenerator.h"
 #include "engine/render/Camera.h"
 
 namespace {
@@ -79,6 +80,9 @@ PolygonGroup* TrayReach::PieceAt(engine::Vector2 world) const {
 
 void TrayReach::OnPointerDown(const engine::PointerEventData& e) {
     grabbed_.reset();
+    // The screen-wide target hears every touch that misses the pieces while the level opens: the
+    // first one cuts the opening short (and may still take a piece within reach).
+    if (SlotGenerator* board = SlotGenerator::instance(); board && board->Opening()) board->EndOpening();
     engine::Camera* camera = engine::Camera::Main();
     if (!camera) return;
     PolygonGroup* group = PieceAt(camera->ScreenToWorldPoint(e.position));

@@ -164,6 +164,9 @@ void BuildMainScene(engine::Scene& scene) {
         data->levelPlayer = board;
         engine::Ref<LevelUI> levelsRef(levels);
         board->instantCloseLevelList = [levelsRef] { if (levelsRef) levelsRef->InstantClose(); };
+        board->levelListShown = [levelsRef] {
+            return levelsRef && levelsRef->panel && levelsRef->panel->ActiveInHierarchy();
+        };
         // The seventh calendar day pays through the level screen's gem claim panel.
         if (auto* calendar = canvas->GetComponentInChildren<DailyPuzzleRewarding>(true)) calendar->claimGem = board->claimGem;
     }

@@ -173,7 +173,7 @@ Node* buildTopBar(Node* controls, SlotGenerator* board, LevelScreenControls* ref
     return coins->Find("Icon");
 }
 
-// The faint finished picture the eye button shows over the board and its pieces.
+// The finished picture the eye button shows at full colour over the board and its pieces.
 engine::RawImage* buildPeekOverlay(Node* panel) {
     Node* node = panel->AddChild("Peek");
     auto* image = node->AddComponent<engine::RawImage>();
@@ -204,6 +204,8 @@ void buildPlayRow(Node* bottom, SlotGenerator* board, LevelScreenControls* refs,
     auto* peek = eye->AddComponent<PeekButton>();
     peek->board = board;
     peek->overlay = peekOverlay;
+    // While the picture shows, every piece (in the tray and on the board) dims under it.
+    if (board->groupGenerator) peek->pieces = board->groupGenerator->GetNode()->AddComponent<engine::CanvasGroup>();
     refs->peekBtn = eye->GetComponent<engine::Button>();
 
     Node* counter = buttons->AddChild("Counter");
@@ -350,6 +352,10 @@ Node* BuildLevelScreen(Node* canvas) {
     board->sceneChange = cover ? cover : MakeScreenCover(*canvas->GetScene());
     board->instantCloseLevelList = [] {
         if (LevelUI* list = LevelUI::instance()) list->InstantClose();
+    };
+    board->levelListShown = [] {
+        LevelUI* list = LevelUI::instance();
+        return list && list->panel && list->panel->ActiveInHierarchy();
     };
     wireClips(board);
     ensureServices(*canvas->GetScene());

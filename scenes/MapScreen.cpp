@@ -106,6 +106,7 @@ Node* buildCard(Node* parent) {
     disc->SetRaycastTarget(false);
     Theme::MakeIcon(badge, EIcon::play, 28)->SetLocalPosition({3, 0});
     mb->rewardObj = badge;
+    mb->tutorialTarget = badge;  // the hand points at "play"
 
     const float textLeft = iconAt.x + kIconSize / 2 + 36;
     const float listX = kCardSize.x / 2 - 40 - kListButton / 2;
@@ -217,12 +218,17 @@ NewMapPopup* buildNewMapPopup(Node* parent) {
     return popup;
 }
 
-// The tutorial hand: a finger pointing up that bobs; the map moves it under the card it points at.
+// The tutorial hand: a finger pointing up that taps what it points at; the map puts the node's origin,
+// where the fingertip touches, on its target.
 Node* buildTutorialHand(Node* parent) {
     Node* hand = parent->AddChild("HandClick");
     Node* finger = Theme::MakeIcon(hand, EIcon::hand, 130, Palette::textLight);
+    // The glyph's fingertip is near its upper middle: moved so that the tip sits on the origin, it
+    // bobs down from there and back.
+    constexpr float kTipX = 18, kTipY = -52, kBob = 24;
+    finger->SetLocalPosition({kTipX, kTipY});
     Theme::AddTextShadow(finger, 5);
-    engine::tweens::LocalMoveY(finger, 24, 0.45f).SetEase(engine::Ease::InOutQuad).SetLoops(-1, engine::LoopType::yoyo);
+    engine::tweens::LocalMoveY(finger, kTipY - kBob, 0.45f).SetEase(engine::Ease::InOutQuad).SetLoops(-1, engine::LoopType::yoyo);
     hand->SetActive(false);
     return hand;
 }

@@ -10,7 +10,12 @@
 namespace {
 
 constexpr float kChangeDelay = 0.5f;
-constexpr engine::Vector2 kHandOffset{0, -180};
+
+// The middle of a node's rectangle, in the space of `space`.
+engine::Vector2 middleIn(const engine::Node* node, const engine::Node* space) {
+    const engine::Rect r = node->LocalRect();
+    return space->InverseTransformPoint(node->TransformPoint({r.x + r.width * 0.5f, r.y + r.height * 0.5f}));
+}
 
 // The covered screen change, or the action at once where the scene has no cover (tests of one screen).
 void underCover(float delay, std::function<void()> action) {
@@ -104,7 +109,10 @@ void MapButton::OnTutorial(engine::Node* tutorialTrfm) {
     engine::Node* home = map && map->panel ? map->panel : tutorialTrfm->Parent();
     tutorialTrfm->SetParent(GetNode());
     GetNode()->SetAsLastSibling();  // the hand reaches over the next card: draw this card after it
-    tutorialTrfm->SetLocalPosition(kHandOffset);
+    // The fingertip (the hand's origin) goes on the card's play mark as the card is laid out,
+    // whatever the screen's shape; on the card's middle when the card has none showing.
+    engine::Node* target = tutorialTarget && tutorialTarget->ActiveInHierarchy() ? tutorialTarget.get() : GetNode();
+    tutorialTrfm->SetLocalPosition(middleIn(target, GetNode()));
     tutorialTrfm->SetLocalScale(1);
     tutorialTrfm->SetActive(true);
     engine::Ref<engine::Node> hand(tutorialTrfm), back(home);

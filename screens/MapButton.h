@@ -26,6 +26,7 @@ public:
     engine::Ref<engine::Node> lockObj;
     engine::Ref<engine::Node> rewardObj;       // on open collections still to finish
     engine::Ref<engine::Node> levelListBtn;    // the card's list button (hidden while locked)
+    engine::Ref<engine::Node> tutorialTarget;  // where the tutorial hand's fingertip touches the card
     // How the card shows an icon (the look rounds its corners); empty shows it as it is.
     std::function<std::shared_ptr<engine::Texture>(const std::shared_ptr<engine::Texture>&)> iconStyle;
 
@@ -43,7 +44,8 @@ public:
     // or lists the levels once it is finished.
     void _click();
     void _openLevelList();
-    // Makes the hand a child of this card, pointing at it, until the card is played.
+    // Makes the hand a child of this card, its fingertip (the hand node's origin) on the card's
+    // tutorial target, until the card is played.
     void OnTutorial(engine::Node* tutorialTrfm);
     void Unlock();
     bool locked() const { return lockObj && lockObj->ActiveSelf(); }

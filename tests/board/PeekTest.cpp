@@ -1,5 +1,5 @@
-// The eye button: the finished picture shows faintly over the board while it is held and for 2 s
-// after a tap, at no cost, and never during the opening or once the level is over. And the tray's
+// The eye button: the finished picture shows at full colour over the board, the pieces dimmed under
+// it, while it is held and for 2 s after a tap, at no cost, and never during the opening or once the level is over. And the tray's
 // outlines, which fade while their piece is away.
 #include <gtest/gtest.h>
 
@@ -26,11 +26,24 @@ TEST_F(PeekTest, HoldingShowsThePictureAndATapKeepsItTwoSeconds) {
     EXPECT_EQ(overlay->GetTexture(), picture);
     EXPECT_EQ(overlay->GetNode()->RectSize(), board->picture->GetNode()->RectSize());
     EXPECT_EQ(overlay->GetNode()->Position(), board->boardContainer->Position());
+    // At full colour, over every piece, and the pieces dimmed.
+    const engine::Color shown = overlay->GetColor();
+    EXPECT_EQ(shown.r, 1);
+    EXPECT_EQ(shown.g, 1);
+    EXPECT_EQ(shown.b, 1);
+    EXPECT_FLOAT_EQ(shown.a, 1);
+    engine::Node* tray = board->groupGenerator->GetNode();
+    EXPECT_EQ(overlay->GetNode()->Parent(), tray->Parent());
+    EXPECT_GT(overlay->GetNode()->SiblingIndex(), tray->SiblingIndex());
+    ASSERT_NE(peek()->pieces.get(), nullptr);
+    EXPECT_EQ(peek()->pieces->GetNode(), tray);
+    EXPECT_LT(peek()->pieces->Alpha(), 0.5f);
     app.RunFor(1.5);  // held: it stays
     EXPECT_TRUE(pictureShown());
     events->InjectPointerUp(0, eye());
     app.RunFor(0.3);
     EXPECT_FALSE(pictureShown()) << "a long hold ends with the release";
+    EXPECT_FLOAT_EQ(peek()->pieces->Alpha(), 1) << "and the pieces are bright again";
 
     events->InjectTap(0, eye());
     app.RunFor(1.8);
@@ -55,6 +68,7 @@ TEST_F(PeekTest, NothingDuringTheOpeningAndTheWin) {
     place(piece(0));  // the win: the peek gives way to the finished picture at once
     ASSERT_TRUE(board->win);
     EXPECT_FALSE(pictureShown());
+    EXPECT_FLOAT_EQ(peek()->pieces->Alpha(), 1);
     events->InjectTap(0, eye());
     app.RunFor(0.2);
     EXPECT_FALSE(pictureShown());

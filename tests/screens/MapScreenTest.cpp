@@ -305,7 +305,7 @@ TEST_F(MapScreenTest, CardsShrinkAwayFromTheMiddleOfTheList) {
     EXPECT_LT(farthest, nearest) << "the list's far end is smaller";
 }
 
-TEST_F(MapScreenTest, BackKeyClosesPopupsFirstThenLeavesTheLevelAndTheList) {
+TEST_F(MapScreenTest, BackClosesPopupsFirstThenLeavesTheLevelForWhereItWasStartedAndTheList) {
     Prefs::SetInt("Tutorial", 2020);
     Prefs::SetInt("Map0CurrentLevel", 1);
     open();
@@ -315,15 +315,38 @@ TEST_F(MapScreenTest, BackKeyClosesPopupsFirstThenLeavesTheLevelAndTheList) {
     app.RunFor(0.2);
     EXPECT_FALSE(popupShown());
 
+    // A level played from its collection's card goes back to the map.
     tap(card(0)->GetNode());
     app.RunFor(3);  // the cover, then the controls fade in
     auto* board = SlotGenerator::instance();
+    auto* list = LevelUI::instance();
     ASSERT_TRUE(board->playing);
     engine::EventSystem::Current()->InjectBack();
     app.RunFor(1.5);
     EXPECT_FALSE(board->playing);
-    auto* list = LevelUI::instance();
-    ASSERT_TRUE(list->panel->ActiveInHierarchy()) << "back from a campaign level shows its collection's list";
+    EXPECT_FALSE(list->panel->ActiveInHierarchy());
+    EXPECT_TRUE(map->panel->ActiveInHierarchy()) << "back from a level started on the map shows the map";
+
+    // One played from the collection's list goes back to the list, by the key as by the button.
+    for (bool byKey : {true, false}) {
+        tap(card(0)->levelListBtn.get());
+        app.RunFor(1);
+        ASSERT_TRUE(list->panel->ActiveInHierarchy());
+        tap(list->Buttons()[1]->GetNode());
+        app.RunFor(3);
+        ASSERT_TRUE(board->playing) << byKey;
+        if (byKey)
+            engine::EventSystem::Current()->InjectBack();
+        else
+            tap(board->backBtn->GetNode());
+        app.RunFor(1.5);
+        EXPECT_FALSE(board->playing) << byKey;
+        ASSERT_TRUE(list->panel->ActiveInHierarchy()) << "back from a level of the list shows the list: " << byKey;
+        if (!byKey) break;
+        engine::EventSystem::Current()->InjectBack();  // the list closes onto the map
+        app.RunFor(1.2);
+        ASSERT_FALSE(list->panel->ActiveInHierarchy());
+    }
     tap(list->Buttons()[2]->GetNode());
     ASSERT_TRUE(list->levelWarningPopup->GetNode()->ActiveInHierarchy());
     engine::EventSystem::Current()->InjectBack();
