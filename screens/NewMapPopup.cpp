@@ -1,5 +1,6 @@
 #include "screens/NewMapPopup.h"
 
+#include "engine/render/TextMeasure.h"
 #include "progress/DataManager.h"
 #include "progress/MapData.h"
 #include "progress/SoundManager.h"
@@ -30,10 +31,27 @@ void NewMapPopup::SetData(MapButton* card) {
     } else {
         if (contentText) contentText->SetText(kLockedText);
         if (starText) starText->SetText(std::to_string(map->starRequirement()));
+        placeStars();
         DataManager* dm = DataManager::instance();
         if (buyBtn) buyBtn->SetInteractable(dm && dm->gem() >= mapPrice);
     }
     open();
+}
+
+void NewMapPopup::placeStars() {
+    if (!starGroup || !contentText) return;
+    // The line keeps its run of spaces, so it stays centred where it was; the group goes where the
+    // font ends the words before them, whatever the size the screen draws it at.
+    const std::string& text = contentText->GetText();
+    const std::string line = text.substr(0, text.find('\n'));
+    const std::string words = line.substr(0, line.find_last_not_of(' ') + 1);
+    const float size = contentText->FontSize();
+    const float lineWidth = engine::TextMeasure::LineWidth(contentText->Font(), size, line);
+    if (lineWidth <= 0) return;  // no font to measure with: the place the scene gave
+    const float wordsWidth = engine::TextMeasure::LineWidth(contentText->Font(), size, words);
+    engine::Vector2 at = starGroup->LocalPosition();
+    at.x = contentText->GetNode()->LocalPosition().x - lineWidth * 0.5f + wordsWidth + starLeadIn;
+    starGroup->SetLocalPosition(at);
 }
 
 void NewMapPopup::open() {

@@ -20,6 +20,7 @@ public:
     engine::Ref<engine::RawImage> rawImage;
     engine::Ref<engine::Text> categoryText, priceText, contentText, starText;
     engine::Ref<engine::Node> starGroup;  // the star icon and starText, in the message's gap
+    float starLeadIn = 74;  // from the group's origin back to its left edge, and a space's room before it
     engine::Ref<engine::Node> playButton;
     engine::Ref<engine::Button> buyBtn;
     engine::Ref<engine::Button> closeBtn;  // bound on the scene to _close
@@ -35,4 +36,8 @@ public:
     void _playNow();
     void _unlock();
     void _close();
+
+private:
+    // Sets the star and the number right after the words of the message's first line.
+    void placeStars();
 };

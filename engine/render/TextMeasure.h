@@ -1,0 +1,18 @@
+// Measures a line of text as labels draw it, for layout that must follow the text itself: an icon
+// set at the end of a line's words, say. Widths are in the units of the font size asked for (canvas
+// units for a label's size), measured at that size with the fonts labels use.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class TextMeasure {
+public:
+    // The width of `line` (no line breaks) in `font` at `fontSize`; 0 when no font can be opened.
+    // Main thread.
+    static float LineWidth(const std::string& font, float fontSize, std::string_view line);
+};
+
+}  // namespace engine
