@@ -79,8 +79,11 @@ bool AuthoringTool::OpenPicture(const std::filesystem::path& path) {
 void AuthoringTool::UsePicture(std::shared_ptr<engine::Texture> picture) {
     Do([&] {
         canvas->SetPicture(std::move(picture));
+        // Until the author sizes the grid, a new picture gets a grid over all of it.
+        if (!canvas->gridChosen) canvas->FitGridToPicture();
         canvas->CreateCanvas();
     });
+    FillBlankFields();
     ResetView();
 }
 
@@ -162,6 +165,7 @@ bool AuthoringTool::ExtractLevel() {
         SetStatus("Nothing to export: paint a piece and confirm it first", true);
         return false;
     }
+    FillBlankFields();
     // Every field is checked before anything is written, so a bad field never leaves half a level.
     if (!validFields(true, true)) return false;
     const int map = *LevelDataEditor::ParseInt(editor.mapIF), level = *LevelDataEditor::ParseInt(editor.levelIF);
@@ -229,6 +233,60 @@ bool AuthoringTool::GetCategory() {
     editor.GetCategory();
     SetStatus(ContentPaths::MapFolderName(*map) + ": \"" + editor.categoryIF + "\", " + editor.starIF + " stars", false);
     return true;
+}
+
+namespace {
+
+bool blank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+struct Header {
+    std::string category;
+    int stars = 0;
+};
+
+// The collection header the tool wrote into the data folder, if there is a readable one.
+std::optional<Header> readHeader(const std::filesystem::path& dataFolder, int map) {
+    std::optional<std::string> text = ToolFiles::ReadText(ContentPaths::HeaderFile(dataFolder, map));
+    if (!text) return std::nullopt;
+    nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
+    if (!json.is_object()) return std::nullopt;
+    Header header;
+    if (json.contains("category") && json["category"].is_string()) header.category = json["category"].get<std::string>();
+    if (json.contains("star_requirement") && json["star_requirement"].is_number_integer())
+        header.stars = std::max(0, json["star_requirement"].get<int>());
+    return header;
+}
+
+}  // namespace
+
+int AuthoringTool::NextFreeLevel(int map) const {
+    std::error_code ec;
+    int level = 0;
+    while (level < 999 && std::filesystem::exists(ContentPaths::LevelFile(dataFolder, map, level), ec)) ++level;
+    return level;
+}
+
+void AuthoringTool::FillBlankFields() {
+    if (blank(editor.mapIF)) editor.mapIF = "0";
+    std::optional<int> map = LevelDataEditor::ParseInt(editor.mapIF);
+    if (!map || *map < 0) return;  // the export says what is wrong with it
+    if (blank(editor.levelIF)) editor.levelIF = std::to_string(NextFreeLevel(*map));
+    if (!blank(editor.categoryIF) && !blank(editor.starIF)) return;
+    std::optional<Header> header = readHeader(dataFolder, *map);
+    if (blank(editor.categoryIF)) editor.categoryIF = header && !header->category.empty() ? header->category : kNewCollection;
+    if (blank(editor.starIF)) editor.starIF = std::to_string(header ? header->stars : 0);
+}
+
+void AuthoringTool::ChooseCollection() {
+    std::optional<int> map = LevelDataEditor::ParseInt(editor.mapIF);
+    if (!map || *map < 0) return;
+    editor.levelIF = std::to_string(NextFreeLevel(*map));
+    if (std::optional<Header> header = readHeader(dataFolder, *map)) {
+        if (!header->category.empty()) editor.categoryIF = header->category;
+        editor.starIF = std::to_string(header->stars);
+    }
 }
 
 bool AuthoringTool::AutoPieces(int count, uint64_t seed) {

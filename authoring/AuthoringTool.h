@@ -54,6 +54,15 @@ public:
     bool AddSmallLevel();
     bool ExtractBigLevel();
     bool GetCategory();
+    // The level fields the author left blank, from the data folder: collection 0, its next free
+    // level, its name and stars from its header ("New collection" and 0 without one).
+    void FillBlankFields();
+    // The author chose another collection (the Map field): its next free level, and its name and
+    // stars when it has a header.
+    void ChooseCollection();
+    // The first level number of collection `map` with no level file in the data folder.
+    int NextFreeLevel(int map) const;
+    static constexpr const char* kNewCollection = "New collection";
     // Cuts the free cells inside the picture into `count` pieces with the cutter's partition,
     // confirms them and rests them in the tray as the cutter would. False (status) when they cannot.
     bool AutoPieces(int count, uint64_t seed);

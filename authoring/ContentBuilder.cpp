@@ -2,8 +2,10 @@
 
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "authoring/ContentPaths.h"
+#include "authoring/LevelDifficulty.h"
 #include "authoring/MapIcon.h"
 #include "authoring/PictureCredits.h"
 #include "authoring/ToolFiles.h"
@@ -89,7 +91,23 @@ bool ContentBuilder::Build(const ContentRecipe& recipe, const fs::path& dataFold
                 ok = false;
                 continue;
             }
-            engine::Log::Info(name + " " + level.picture.filename().string() + ": " + LevelCutter::Describe(*plan));
+            LevelData cut;
+            cut.scaleRatio = plan->grid.ScaleRatio();
+            cut.pictureSize = plan->grid.PictureSize();
+            cut.posOffset = plan->grid.PosOffset();
+            for (const auto& piece : plan->levels[0]) {
+                std::vector<PolygonData> cells(piece.begin(), piece.end());
+                cut.groupDatas.emplace_back(engine::Vector2{0, 0}, cells);
+            }
+            std::ostringstream figure;
+            figure.setf(std::ios::fixed);
+            figure.precision(1);
+            // Measured on the picture as written, as the check measures it.
+            std::shared_ptr<engine::Texture> written =
+                engine::Texture::LoadFromFile(ContentPaths::PictureFile(dataFolder, mapID, levelID));
+            figure << ", difficulty " << LevelDifficulty::Measure(cut, written ? *written : *plan->picture).value;
+            engine::Log::Info(name + " " + level.picture.filename().string() + ": " + LevelCutter::Describe(*plan) +
+                              figure.str());
             pictures[l] = plan->picture;
             credits.Use(level.picture, name);
             ++levelCount;

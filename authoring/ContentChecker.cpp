@@ -95,6 +95,17 @@ std::string ContentChecker::Report::Summary() const {
     return line.str();
 }
 
+std::string ContentChecker::Describe(const Report::LevelFigure& f) {
+    std::ostringstream line;
+    line.setf(std::ios::fixed);
+    line << f.name << ": " << f.figure.pieces << (f.figure.pieces == 1 ? " piece" : " pieces");
+    line.precision(2);
+    line << ", likeness " << f.figure.likeness;
+    line.precision(1);
+    line << ", fits " << f.figure.places << " places, difficulty " << f.figure.value;
+    return line.str();
+}
+
 ContentChecker::Report ContentChecker::Check(const fs::path& contentDir) const {
     Report report;
     const fs::path maps = contentDir / "Maps";
@@ -149,8 +160,19 @@ void ContentChecker::checkCollection(const fs::path& root, int mapID, Report& re
     }
 
     int levelID = 0;
+    const size_t firstFigure = report.figures.size();
     while (std::optional<fs::path> file = findText(root, ContentPaths::LevelResource(mapID, levelID)))
         checkLevel(root, mapID, levelID++, *file, report);
+    for (size_t i = firstFigure + 1; i < report.figures.size(); ++i) {
+        const Report::LevelFigure &before = report.figures[i - 1], &now = report.figures[i];
+        if (now.figure.value + kCurveTolerance >= before.figure.value) continue;
+        std::ostringstream line;
+        line.setf(std::ios::fixed);
+        line.precision(1);
+        line << now.name << ": difficulty " << now.figure.value << " falls below the " << before.figure.value << " of "
+             << before.name;
+        report.curveNotes.push_back(line.str());
+    }
     report.levels += levelID;
     if (report.dailyMap == mapID) report.dailyLevels = levelID;
     if (levelID == 0) report.faults.push_back(mapFolder + ": no levels (Level 000/level content is missing)");
@@ -224,6 +246,14 @@ void ContentChecker::checkLevel(const fs::path& root, int mapID, int levelID, co
             faults.push_back(shown(root, *picture) + ": " + std::to_string(texture->Width()) + "x" +
                              std::to_string(texture->Height()) + " pixels, the level says " +
                              std::to_string(pictureSize.x) + "x" + std::to_string(pictureSize.y));
+        else if (scaleRatio > 0) {
+            level.scaleRatio = scaleRatio;
+            level.pictureSize = pictureSize;
+            level.posOffset = offset;
+            report.figures.push_back({mapID, levelID, ContentPaths::MapResource(mapID) + "/" +
+                                                          ContentPaths::LevelFolderName(levelID),
+                                      LevelDifficulty::Measure(level, *texture)});
+        }
     } else {
         faults.push_back(pictureName + ": missing");
     }

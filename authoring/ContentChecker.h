@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/LevelDifficulty.h"
 #include "authoring/TrayPacker.h"
 
 class ContentChecker {
@@ -23,9 +24,24 @@ public:
         int cells = 0;
         int dailyMap = -1;
         int dailyLevels = 0;
+        // The difficulty figure of every level whose picture could be read, in reading order.
+        struct LevelFigure {
+            int map = 0;
+            int level = 0;
+            std::string name;  // the level's folder, relative to the content folder
+            LevelDifficulty::Figure figure;
+        };
+        std::vector<LevelFigure> figures;
+        // One line per level whose figure falls more than kCurveTolerance below the level before it in
+        // its collection: the curve a player climbs should only rise. Not a fault: the content plays.
+        std::vector<std::string> curveNotes;
         // "content OK: …" when clean, else the number of faults.
         std::string Summary() const;
     };
+
+    static constexpr float kCurveTolerance = 0.5f;
+    // One line about a level's figure, as the check prints it.
+    static std::string Describe(const Report::LevelFigure& figure);
 
     // `contentDir` is the folder that holds Maps/ (and jsonData). Reads only; never throws.
     Report Check(const std::filesystem::path& contentDir) const;

@@ -20,6 +20,16 @@ Sizes sizesOf(const engine::Json& object, Sizes fallback) {
             object.Has("height") ? object.GetFloat("height") : fallback.height};
 }
 
+// FNV-1a of the picture's name as the recipe writes it: the same on every machine and every run.
+uint64_t pictureHash(const std::string& name) {
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : name) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
 bool positiveInt(const engine::Json& object, const char* key) {
     return object.Get(key).Raw().is_number_integer() && object.GetInt(key) > 0;
 }
@@ -92,7 +102,7 @@ std::optional<ContentRecipe> ContentRecipe::Load(const fs::path& file, const fs:
                 s.focus = {level.Get("focus").At(0).AsFloat(), level.Get("focus").At(1).AsFloat()};
             s.zoom = level.Has("zoom") ? level.GetFloat("zoom") : 1.0f;
             s.seed = level.Has("seed") ? static_cast<uint64_t>(level.GetInt64("seed"))
-                                       : recipe.seed * 1000003u + m * 1000u + l;
+                                       : recipe.seed * 1000003u + pictureHash(entry.pictureName);
             collection.levels.push_back(std::move(entry));
         }
         for (int i : collection.icon)

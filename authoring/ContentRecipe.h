@@ -16,7 +16,8 @@
 // Recipe file (JSON object):
 //   "base"        folder the picture paths are relative to, itself relative to the recipe file
 //   "credits"     the pictures' credits list (relative to base): lines "- path | package | author | licence"
-//   "seed"        mixed into every level's seed: map × 1000 + level + seed × 1000003
+//   "seed"        mixed into every level's seed: a hash of the level's "picture" + seed × 1000003, so a
+//                 level keeps its pieces when the recipe moves it to another place or collection
 //   "defaults"    {"width", "height", "min_coverage", "max_upscale", "min_detail"} for every level
 //   "settings"    members of the fallback settings document, over its defaults
 //   "collections" [{"category", "star_requirement", "icon": [level indexes], "width", "height",

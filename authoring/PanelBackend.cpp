@@ -100,6 +100,14 @@ void PanelBackend::Feed(const SDL_Event& e, float x, float y) {
     }
 }
 
+void PanelBackend::ReleaseKeyboard() {
+    ImGui::SetCurrentContext(context_);
+    // Focusing no window ends the edit of a field in any window; the field stops asking for text
+    // input from the next frame on.
+    ImGui::SetWindowFocus(nullptr);
+    ImGui::GetIO().WantTextInput = false;
+}
+
 void PanelBackend::NewFrame(int width, int height, float seconds) {
     ImGui::SetCurrentContext(context_);
     if (frameOpen_) ImGui::EndFrame();

@@ -23,6 +23,9 @@ public:
 
     // Mouse, wheel, key and text events; positions in output pixels (the caller maps window points).
     void Feed(const SDL_Event& event, float pixelX, float pixelY);
+    // The panels let go of the keyboard: a text field being edited is left, so that the tool's keys
+    // (Ctrl+Z and the rest) reach the tool. For a press outside the panels, which ImGui never sees.
+    void ReleaseKeyboard();
     // Starts a frame of `width` × `height` output pixels that lasts `seconds`.
     void NewFrame(int width, int height, float seconds);
     // Ends the frame (the draw data stays until the next NewFrame).

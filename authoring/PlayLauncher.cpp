@@ -74,7 +74,8 @@ std::optional<fs::path> PlayLauncher::Prepare(const fs::path& dataFolder, int ma
 }
 
 std::vector<std::string> PlayLauncher::Command(const fs::path& game, const fs::path& dataFolder) {
-    return {game.string(), "--content", (dataFolder / "Play").string(), "--data-dir", (dataFolder / "PlayData").string()};
+    return {game.string(), "--content", (dataFolder / "Play").string(), "--data-dir", (dataFolder / "PlayData").string(),
+            "--play-test"};
 }
 
 std::optional<int> PlayLauncher::Start(const std::vector<std::string>& command) {

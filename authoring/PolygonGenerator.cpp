@@ -17,6 +17,29 @@ void PolygonGenerator::SetPicture(std::shared_ptr<engine::Texture> picture) {
     }
 }
 
+void PolygonGenerator::FitGridToPicture() {
+    if (!picture_ || picture_->Width() <= 0 || picture_->Height() <= 0) return;
+    const float w = static_cast<float>(picture_->Width()), h = static_cast<float>(picture_->Height());
+    const Vector2Int pictureSize{picture_->Width(), picture_->Height()};
+    const int rows = std::max(1, canvasSize.y);
+    Vector2Int best{std::max(1, canvasSize.x), rows};
+    float bestCoverage = -1, bestScale = scaleRatio;
+    for (int columns = 1; columns <= 64; ++columns) {
+        const Vector2Int size{columns, rows};
+        // A hair under the fitting scale, so rounding never pushes an edge cell off the picture.
+        const float scale = CanvasGrid::FitScale(size, w, h) * 0.999f;
+        CanvasGrid grid(size, scale, pictureSize);
+        const float coverage = grid.Coverage(grid.CellsInsidePicture());
+        if (coverage > bestCoverage + 1e-4f) {
+            bestCoverage = coverage;
+            best = size;
+            bestScale = scale;
+        }
+    }
+    canvasSize = best;
+    scaleRatio = bestScale;
+}
+
 void PolygonGenerator::CreateCanvas() {
     if (!picture_) return;  // nothing to lay a grid over yet
     _Reset();
@@ -75,24 +98,29 @@ Polygon* PolygonGenerator::CellAt(PosID posID) const {
 }
 
 void PolygonGenerator::_plusX() {
+    gridChosen = true;
     ++canvasSize.x;
     CreateCanvas();
 }
 void PolygonGenerator::_plusY() {
+    gridChosen = true;
     ++canvasSize.y;
     CreateCanvas();
 }
 void PolygonGenerator::_minusX() {
     if (canvasSize.x <= 1) return;
+    gridChosen = true;
     --canvasSize.x;
     CreateCanvas();
 }
 void PolygonGenerator::_minusY() {
     if (canvasSize.y <= 1) return;
+    gridChosen = true;
     --canvasSize.y;
     CreateCanvas();
 }
 void PolygonGenerator::_changeScale(float value) {
+    gridChosen = true;
     scaleRatio = value;
     CreateCanvas();
 }

@@ -50,6 +50,10 @@ public:
 
     // The picture the next build takes (shown at its native size); null clears it.
     void SetPicture(std::shared_ptr<engine::Texture> picture);
+    // Lays the grid over the whole picture: keeps the rows, takes the number of columns and the
+    // scale at which the grid's hexagons cover most of the picture with every cell inside it. Does
+    // not rebuild the grid.
+    void FitGridToPicture();
     bool Built() const { return built_; }
     // The grid as the writers see it (size, scale, picture size, offsets, exclusions).
     const CanvasGrid& Grid() const { return grid_; }
@@ -75,6 +79,9 @@ public:
     // ---- state
     Vector2Int canvasSize{5, 4};
     float scaleRatio = 1;
+    // The author has sized or scaled the grid (buttons, slider): a new picture keeps that grid
+    // instead of being fitted.
+    bool gridChosen = false;
     Vector2Int generalOffset;
     std::shared_ptr<engine::Texture> texture;
     Vector2Int pictureSize;

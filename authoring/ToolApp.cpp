@@ -88,6 +88,8 @@ void ToolApp::HandleEvent(const SDL_Event& e) {
             size_t index = button ? static_cast<size_t>(*button) : 0;
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
             if (button && down && !panels_.Covers(pixel.x, pixel.y)) {
+                // Work on the canvas leaves any panel field, so the tool's keys work at once.
+                backend_->ReleaseKeyboard();
                 canvasOwns_[index] = true;
                 tool_->PointerDown(*button, screen);
                 return;

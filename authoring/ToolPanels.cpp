@@ -206,7 +206,7 @@ void ToolPanels::levelSection(AuthoringTool& tool) {
     ImGui::InputText("Stars", &editor.starIF);
     remember("Stars");
     ImGui::SetNextItemWidth(-80);
-    ImGui::InputText("Map", &editor.mapIF);
+    if (ImGui::InputText("Map", &editor.mapIF)) tool.ChooseCollection();
     remember("Map");
     ImGui::SetNextItemWidth(-80);
     ImGui::InputText("Level", &editor.levelIF);

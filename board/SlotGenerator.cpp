@@ -159,7 +159,7 @@ void SlotGenerator::Generate(const LevelData& level, std::shared_ptr<engine::Tex
     stopTutorial();
     setTutorial(false);
     currentTutorialGroup.reset();
-    if (level.mapID == 0 && level.levelID == 0) {
+    if (level.mapID == 0 && level.levelID == 0 && !DataManager::PlayTest()) {
         setTutorial(true);
         tutorialHandle_ = StartRoutine(tutorialRoutine(true));
     }

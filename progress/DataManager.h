@@ -65,6 +65,12 @@ public:
     // Once the map is ready: the tutorial on the first start, else the level left in play, if any.
     void checkTutorial();
 
+    // The level tool's play test (set once at start-up): the first start opens collection 0's first
+    // level at once as an ordinary level — no tutorial hand, no forced order — so the author plays
+    // the level as a player of the collection would.
+    static void SetPlayTest(bool on) { playTest_ = on; }
+    static bool PlayTest() { return playTest_; }
+
     int currentOpenMapID = 0;
     int currentOpenLevelID = 0;
     int playCount = 0;
@@ -90,4 +96,5 @@ private:
     bool loaded_ = false;
     int starsInFlight_ = 0, coinsInFlight_ = 0, gemsInFlight_ = 0;
     int& held(ECurrency currency);
+    static inline bool playTest_ = false;
 };

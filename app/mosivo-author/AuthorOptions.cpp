@@ -46,7 +46,7 @@ std::optional<int> ParseAuthorOptions(int argc, char** argv, AuthorOptions& o) {
     build->add_option("--pictures", o.pictures, "folder the recipe's picture paths are relative to");
     build->add_flag("--clean", o.clean, "remove DATA/Resources/Maps before building");
 
-    auto* check = cli.add_subcommand("check", "validate packaged content; exit 1 with one line per fault");
+    auto* check = cli.add_subcommand("check", "validate packaged content and print each level's difficulty; exit 1 with one line per fault");
     check->add_option("content", o.contentDir, "the folder that holds Maps/")->required()->check(CLI::ExistingDirectory);
 
     auto* preview = cli.add_subcommand("preview", "draw one packaged level as the level screen lays it out");

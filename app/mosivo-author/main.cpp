@@ -69,6 +69,9 @@ int runCheck(const AuthorOptions& o) {
     ContentChecker checker(&scenes::LevelLayout::TrayArea);
     ContentChecker::Report report = checker.Check(o.contentDir);
     engine::Log::SetQuiet(false);
+    for (const ContentChecker::Report::LevelFigure& figure : report.figures)
+        std::cout << ContentChecker::Describe(figure) << "\n";
+    for (const std::string& note : report.curveNotes) std::cout << "curve: " << note << "\n";
     for (const std::string& fault : report.faults) std::cout << fault << "\n";
     std::cout << report.Summary() << std::endl;
     return report.faults.empty() ? 0 : 1;

@@ -43,6 +43,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--settings", o.settings,
                    "deployment settings (JSON) replacing the packaged deployment.json: advert provider, "
                    "remote settings and analytics addresses, store and community pages, feedback mail");
+    cli.add_flag("--play-test", o.playTest,
+                 "a fresh player gets collection 0's first level as an ordinary level, without the tutorial "
+                 "(the level tool's play test)");
     cli.add_option("--screenshot", o.screenshot, "write the frame shown at --at seconds to this PNG");
     cli.add_option("--at", o.screenshotAt, "game time of the screenshot in seconds")->check(kSeconds);
 

@@ -22,6 +22,7 @@ struct Options {
     std::string screenshot;
     double screenshotAt = 0;
     bool prefsDump = false;
+    bool playTest = false;  // the level tool's play test: the first level opens without the tutorial
 };
 
 // Parses argv into `options`. Returns an exit code when the program should stop at once (help,

@@ -32,6 +32,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/time/FramePacer.h"
 #include "engine/time/LocalClock.h"
+#include "progress/DataManager.h"
 #include "scenes/GameScenes.h"
 #include "services/DeploymentSettings.h"
 #include "scenes/SceneNames.h"
@@ -194,6 +195,7 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
+    DataManager::SetPlayTest(options.playTest);
     scenes::RegisterGameScenes(app);
     app.LoadScene(scenes::kLoadingScene);
     if (options.autoplay) {

@@ -76,7 +76,26 @@ TEST_F(ContentBuilderTest, BuildsCheckedContentAndRebuildsItByteForByte) {
     ASSERT_TRUE(recipe);
     ASSERT_EQ(recipe->collections.size(), 2u);
     EXPECT_EQ(recipe->collections[1].levels[1].settings.maxWidth, 140);
-    EXPECT_EQ(recipe->collections[0].levels[1].settings.seed, 5u * 1000003u + 1u);
+    // A level's seed comes from its picture, not its place: moving a level in the recipe (to follow
+    // the difficulty curve) keeps its pieces.
+    EXPECT_NE(recipe->collections[0].levels[0].settings.seed, recipe->collections[0].levels[1].settings.seed);
+    {
+        std::string moved = kRecipe;
+        const std::string first = R"({"picture": "baseline.jpg", "columns": 5, "rows": 4, "pieces": 4},)";
+        const size_t at = moved.find(first);
+        ASSERT_NE(at, std::string::npos);
+        moved.erase(at, first.size());
+        const std::string daily = R"("levels": [
+      {"picture": "sub/grayscale.jpg")";
+        moved.insert(moved.find(daily) + daily.find('{'), first + "\n      ");
+        WriteFile(work / "moved.json", moved);
+        std::string why;
+        auto other = ContentRecipe::Load(work / "moved.json", {}, scenes::LevelLayout::MaxPictureHeight(), &why);
+        ASSERT_TRUE(other) << why;
+        ASSERT_EQ(other->collections[1].levels[0].pictureName, "baseline.jpg");
+        EXPECT_EQ(other->collections[1].levels[0].settings.seed, recipe->collections[0].levels[0].settings.seed);
+        EXPECT_EQ(other->collections[0].levels[0].settings.seed, recipe->collections[0].levels[1].settings.seed);
+    }
 
     ASSERT_TRUE(builder.Build(*recipe, work / "one", false));
     ASSERT_TRUE(builder.Build(*recipe, work / "two", false));

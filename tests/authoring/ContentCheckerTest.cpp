@@ -160,3 +160,34 @@ TEST_F(ContentCheckerTest, EachFaultIsReportedWithItsPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every level gets its difficulty figure; a level easier than the one before it in its collection
+// is named, but is no fault.
+TEST_F(ContentCheckerTest, EachLevelHasAFigureAndAFallingCurveIsNamed) {
+    TempFolder data("check-curve");
+    makeContent(data.Path());
+    const fs::path root = ContentPaths::ResourcesFolder(data.Path());
+    ContentChecker::Report report = checker.Check(root);
+    ASSERT_EQ(report.figures.size(), 3u);
+    EXPECT_EQ(report.figures[1].name, "Maps/Map 000/Level 001");
+    for (const auto& f : report.figures) {
+        EXPECT_EQ(f.figure.pieces, 2) << f.name;
+        EXPECT_NEAR(f.figure.likeness, 1, 1e-4) << f.name << ": one plain colour";
+        EXPECT_GT(f.figure.value, 0) << f.name;
+    }
+    EXPECT_TRUE(report.curveNotes.empty());
+    EXPECT_EQ(ContentChecker::Describe(report.figures[0]).rfind("Maps/Map 000/Level 000: 2 pieces, likeness 1.00, fits ", 0), 0u)
+        << ContentChecker::Describe(report.figures[0]);
+
+    // The second level loses a piece: easier than the first.
+    editLevel(root, "Level 001", [](nlohmann::ordered_json& level) { level["groups"].erase(1); });
+    report = checker.Check(root);
+    EXPECT_TRUE(report.faults.empty()) << report.faults.front();
+    ASSERT_EQ(report.curveNotes.size(), 1u);
+    EXPECT_EQ(report.curveNotes[0].rfind("Maps/Map 000/Level 001: difficulty ", 0), 0u) << report.curveNotes[0];
+    EXPECT_NE(report.curveNotes[0].find("of Maps/Map 000/Level 000"), std::string::npos) << report.curveNotes[0];
+}
+
+}  // namespace

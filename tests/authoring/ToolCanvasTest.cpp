@@ -177,6 +177,57 @@ TEST_F(ToolCanvasTest, UndoRestoresEachEarlierStateExactlyAndRedoReturns) {
     EXPECT_EQ(Tool().PieceViews()[0]->GetNode()->LocalPosition(), states[4].pieces[0].groupPos);
 }
 
+// The keys are the tool's as soon as the author works on the canvas, even straight after editing a
+// panel field (which the canvas press leaves).
+TEST_F(ToolCanvasTest, CtrlZWorksAfterAFieldWithoutClickingThePanel) {
+    OpenGrid({5, 4});
+    const AuthoringState before = Tool().State();
+    Click("Level");  // the field is now being edited
+    Stroke(CellPoints({{0, 0}, {1, 0}}));
+    ASSERT_EQ(Canvas().drawPoly.size(), 2u);
+    Key(SDLK_z, KMOD_LCTRL);
+    EXPECT_TRUE(Tool().State() == before) << "the stroke is undone";
+    Key(SDLK_y, KMOD_LCTRL);
+    EXPECT_EQ(Canvas().drawPoly.size(), 2u);
+}
+
+// A picture opened on the tool's own grid gets a grid over all of it; once the author has sized the
+// grid, the next picture keeps it.
+TEST_F(ToolCanvasTest, TheStartingGridIsFittedToThePicture) {
+    struct Case {
+        int w, h;
+    } cases[] = {{900, 600}, {500, 800}, {1000, 400}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Tool().OpenPicture(MakePicture(c.w, c.h)));
+        Step();
+        const CanvasGrid& grid = Canvas().Grid();
+        const std::vector<PosID> inside = grid.CellsInsidePicture();
+        EXPECT_EQ(inside.size(), grid.Cells().size()) << c.w << "x" << c.h << ": every cell lies on the picture";
+        EXPECT_GE(grid.Coverage(inside), 0.75f) << c.w << "x" << c.h;
+        // The grid reaches within a cell of every edge of the picture.
+        float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+        for (PosID id : grid.Cells()) {
+            engine::RectF r = grid.CellRect(id);
+            left = std::min(left, r.x);
+            right = std::max(right, r.Right());
+            bottom = std::min(bottom, r.y);
+            top = std::max(top, r.Top());
+        }
+        const engine::Vector2 cell = grid.CellSize();
+        EXPECT_LT(left + c.w * 0.5f, cell.x) << c.w << "x" << c.h;
+        EXPECT_LT(c.w * 0.5f - right, cell.x) << c.w << "x" << c.h;
+        EXPECT_LT(bottom + c.h * 0.5f, cell.y) << c.w << "x" << c.h;
+        EXPECT_LT(c.h * 0.5f - top, cell.y) << c.w << "x" << c.h;
+    }
+    Click("+ row");
+    const Vector2Int size = Canvas().canvasSize;
+    const float scale = Canvas().scaleRatio;
+    ASSERT_TRUE(Tool().OpenPicture(MakePicture(400, 400, "square.png")));
+    Step();
+    EXPECT_EQ(Canvas().canvasSize, size);
+    EXPECT_EQ(Canvas().scaleRatio, scale);
+}
+
 TEST_F(ToolCanvasTest, HistoryKeepsMoreThanFiftySteps) {
     OpenGrid({5, 4});
     AuthoringState start = Tool().State();

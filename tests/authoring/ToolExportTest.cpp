@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "authoring/BigLevelData.h"
 #include "authoring/ContentPaths.h"
@@ -107,6 +108,7 @@ TEST_F(ToolExportTest, PaintedAndAutoLevelsAreByteIdenticalToTheBatchCut) {
 
     Canvas().canvasSize = plan->grid.CanvasSize();
     Canvas().scaleRatio = plan->grid.ScaleRatio();
+    Canvas().gridChosen = true;
     ASSERT_TRUE(Tool().OpenPicture(picture));
     Step();
     const auto& pieces = plan->levels[0];
@@ -220,13 +222,47 @@ TEST_F(ToolExportTest, PlayThisLevelStartsTheGameOnTheLevelAndItCanBeWon) {
     EXPECT_EQ(ReadFile(*play / "Maps/Map 000/Level 000/level content.txt"),
               ReadFile(data / "Resources/Maps/Map 004/Level 002/level content.txt"));
     std::vector<std::string> command = Tool().PlayCommand();
-    ASSERT_EQ(command.size(), 5u);
+    ASSERT_EQ(command.size(), 6u);
     EXPECT_EQ(command[1], "--content");
     EXPECT_EQ(command[2], (data / "Play").string());
+    EXPECT_EQ(command[5], "--play-test") << "the level opens as an ordinary level, not as the tutorial";
     // The same command, headless, played by the game's own autoplay: the level opens and is won.
     std::string out = run(std::string(MOSIVO_BINARY) + " --content '" + command[2] + "' --data-dir '" + command[4] +
-                          "' --headless --autoplay --levels 1 --seconds 120 --seed 1");
+                          "' --play-test --headless --autoplay --levels 1 --seconds 120 --seed 1");
     EXPECT_NE(out.find(R"({"map":0,"level":0,"mode":"campaign")"), std::string::npos) << out;
+}
+
+// A fresh tool fills the level fields from the data folder, so "Play this level" goes ahead at once
+// when the check is clean; choosing another collection takes its header and its next free level.
+TEST_F(ToolExportTest, LevelFieldsStartFromTheDataFolderAndPlayGoesAhead) {
+    WriteFile(data / "Resources/Maps/Map 002/Map Content.txt", R"({"category":"Birds","star_requirement":3})");
+    for (int level : {0, 1}) WriteFile(ContentPaths::LevelFile(data.Path(), 2, level), "{}");
+    ASSERT_TRUE(Tool().OpenPicture(MakePicture(600, 400)));
+    Step();
+    EXPECT_EQ(Tool().editor.mapIF, "0");
+    EXPECT_EQ(Tool().editor.levelIF, "0");
+    EXPECT_EQ(Tool().editor.categoryIF, AuthoringTool::kNewCollection);
+    EXPECT_EQ(Tool().editor.starIF, "0");
+
+    Type("Map", "2");
+    EXPECT_EQ(Tool().editor.mapIF, "2");
+    EXPECT_EQ(Tool().editor.levelIF, "2") << "levels 0 and 1 of Map 002 are taken";
+    EXPECT_EQ(Tool().editor.categoryIF, "Birds");
+    EXPECT_EQ(Tool().editor.starIF, "3");
+
+    // Fields emptied by the author are filled again at export rather than refused.
+    Tool().editor.levelIF = "";
+    Tool().editor.starIF = " ";
+    ASSERT_TRUE(Tool().AutoPieces(4, 3)) << Tool().Status();
+    EXPECT_TRUE(Tool().Check().empty()) << Tool().Check().front();
+    Tool().gameBinary = "/bin/true";  // stands in for the game: starts and ends at once
+    EXPECT_TRUE(Tool().PlayThisLevel()) << Tool().Status();
+    EXPECT_FALSE(Tool().StatusIsError()) << Tool().Status();
+    EXPECT_EQ(Tool().editor.levelIF, "2");
+    EXPECT_EQ(Tool().editor.starIF, "3");
+    EXPECT_TRUE(fs::exists(ContentPaths::LevelFile(data.Path(), 2, 2)));
+    EXPECT_TRUE(fs::exists(data / "Play/Maps/Map 000/Level 000/level content.txt"));
+    Step(3);  // the tool collects the ended stand-in
 }
 
 TEST_F(ToolExportTest, HeadlessScreenshotShowsTheToolWithItsPanels) {

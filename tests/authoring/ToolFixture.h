@@ -47,8 +47,10 @@ protected:
         EXPECT_TRUE(t.SavePNG(file));
         return file;
     }
+    // A grid of `size` at scale 1, as an author who has sized it would have it (not fitted).
     void OpenGrid(Vector2Int size, int w = 600, int h = 400) {
         Canvas().canvasSize = size;
+        Canvas().gridChosen = true;
         ASSERT_TRUE(Tool().OpenPicture(MakePicture(w, h)));
         Step();
     }
@@ -101,6 +103,24 @@ protected:
         Send(e);
         Step();
     }
+    // A key held over a frame, as the panels need to see it (Key's press and release fall between
+    // two frames, which only the tool's own shortcuts see).
+    void Press(SDL_Keycode key, uint16_t mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        // Without a keyboard (headless) SDL knows no layout: letters sit where a US keyboard has them.
+        if (e.key.keysym.scancode == SDL_SCANCODE_UNKNOWN && key >= SDLK_a && key <= SDLK_z)
+            e.key.keysym.scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (key - SDLK_a));
+        e.key.keysym.mod = mod;
+        Send(e);
+        Step();
+        e.type = SDL_KEYUP;
+        e.key.keysym.mod = KMOD_NONE;  // the modifier is let go with the key
+        Send(e);
+        Step();
+    }
     // Clicks the panel control with this label (as drawn in the last frame).
     void Click(const std::string& label) {
         auto p = toolApp->WindowPointOfItem(label);
@@ -112,8 +132,10 @@ protected:
         Button(*p, SDL_BUTTON_LEFT, false);
         Step();
     }
+    // Replaces the field's text, as an author selecting all of it and typing over it.
     void Type(const std::string& field, const std::string& text) {
         Click(field);
+        Press(SDLK_a, KMOD_LCTRL);
         SDL_Event e{};
         e.type = SDL_TEXTINPUT;
         std::strncpy(e.text.text, text.c_str(), sizeof(e.text.text) - 1);
