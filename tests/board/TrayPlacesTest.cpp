@@ -17,12 +17,12 @@ class TrayPlacesTest : public LevelScreenFixture, public ::testing::WithParamInt
 protected:
     TrayPlacesTest() : LevelScreenFixture(GetParam().first, GetParam().second) {}
 
-    // A level of Flowers and Plants as packaged (index 7 is the eighth).
-    static LevelData packagedLevel(int index = 7) {
+    // A level of the second collection as packaged (index 5 is the sixth, of ten pieces).
+    static LevelData packagedLevel(int index = 5) {
         std::ifstream in(std::filesystem::path(MOSIVO_CONTENT) /
-                         ("Maps/Map 000/Level 00" + std::to_string(index) + "/level content.txt"));
+                         ("Maps/Map 001/Level 00" + std::to_string(index) + "/level content.txt"));
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return LevelData(text, 0, index);
+        return LevelData(text, 1, index);
     }
 
     // Where each cell and outline cell of a piece is drawn now (world units).
@@ -45,7 +45,7 @@ protected:
 
 TEST_P(TrayPlacesTest, PiecesStayWhereThePlayerLastSawThem) {
     // Played on from the level before, as a player does: its pieces go back to the pool first.
-    open(packagedLevel(6));
+    open(packagedLevel(4));
     for (PolygonGroup* group : std::vector<PolygonGroup*>(board->groupGenerator->groups)) place(group);
     ASSERT_TRUE(board->win);
     app.RunFor(3);
