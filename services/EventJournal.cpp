@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/platform/DataPaths.h"
@@ -18,12 +19,9 @@ std::filesystem::path sentFile(const std::filesystem::path& file) {
     return p;
 }
 
+// The journal's marks hold one number each.
 std::optional<std::string> readSmallFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return engine::BoundedFile::ReadText(file, 4096).bytes;
 }
 
 // Writes beside and renames over, so a kill leaves the old text or the new one, never half of one.

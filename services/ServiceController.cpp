@@ -137,7 +137,7 @@ void ServiceController::GetData() {
 }
 
 void ServiceController::LoadJsonLocal(const std::string& fileName) {
-    auto text = engine::Resources::LoadText(fileName);
+    auto text = engine::Resources::LoadText(fileName, kMaxSettingsBytes);
     std::string error = "missing";
     std::optional<FileData> data = text ? FileData::FromJson(*text, &error) : std::nullopt;
     if (!data) {
