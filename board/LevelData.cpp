@@ -58,10 +58,11 @@ std::string LevelData::unwinnable() const {
     if (pictureSize.x <= 0 || pictureSize.y <= 0 || pictureSize.x > kMaxPictureSide || pictureSize.y > kMaxPictureSide)
         return "its picture region is " + std::to_string(pictureSize.x) + " x " + std::to_string(pictureSize.y) +
                ", not 1 to " + std::to_string(kMaxPictureSide) + " on a side";
-    // Every cell must have a slot of its own on the board, and the board must lie on the picture:
-    // a cell beyond half a picture past its edge is off the screen, where no piece can be dropped.
+    // Every cell must have a slot of its own on the board, and the board must lie about the picture:
+    // a cell more than half a picture (or a screen's width) past its edge is off the screen, where
+    // no piece can be dropped.
     const double w = kSlotNormalSize.x, h = kSlotNormalSize.y, s = scaleRatio;
-    const double halfX = pictureSize.x * 1.0, halfY = pictureSize.y * 1.0;
+    const double halfX = std::max(pictureSize.x * 1.0, kBoardReach), halfY = std::max(pictureSize.y * 1.0, kBoardReach);
     std::vector<std::pair<int, int>> seen;
     seen.reserve(static_cast<std::size_t>(cellCount()));
     for (std::size_t g = 0; g < groupDatas.size(); ++g) {

@@ -43,6 +43,8 @@ public:
     static constexpr int kMaxPictureSide = 16384;
     // How far a piece may rest from the tray's centre, in tray units (the tray is a screen wide).
     static constexpr float kMaxRestDistance = 4096;
+    // How far from the picture's centre a cell may lie at least, in board units: a screen's width.
+    static constexpr double kBoardReach = 1080;
 
     // The number of its "Level LLL" folder in the collection: its levelID, unless levels before it
     // could not be played and were skipped (the collection's list then closes up behind them).
