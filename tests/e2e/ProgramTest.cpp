@@ -167,7 +167,7 @@ TEST_F(ProgramTest, CommandLinesThatCannotRunAreRefusedWithAMessage) {
         {"--content /proc", "--content"},
         {"--content /dev/zero", "is not a folder"},
         {"--content '" + dir.string() + "'", "Maps/Map 000 is missing"},
-        {"--content $'/tmp/no\\nsuch'", "\\n"},
+        {"--content '/tmp/no\nsuch'", "\"/tmp/no\\nsuch\" is not a folder"},  // a real newline, told as \n
         {"--window 1x1", "--window"},
         {"--window 159x960", "160 to 8192"},
         {"--window 540x159", "160 to 8192"},
