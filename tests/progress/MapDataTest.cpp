@@ -99,11 +99,13 @@ TEST_F(MapDataTest, ALevelThatCannotBeReadOrWonIsSkippedWithOneLineNamingIt) {
     // The packaged sizes are far inside the limits: every collection loads whole, without a line.
     LogCapture log;
     engine::Resources::SetRoot(MOSIVO_CONTENT);
-    for (int m = 0; m < 8; ++m) {
-        MapData packaged("", m, 0);
-        EXPECT_GT(packaged.levelCount(), 0) << m;
-        EXPECT_EQ(packaged.unplayableLevels(), 0) << m;
+    int collections = 0;
+    for (; MapData::CountLevelFolders(collections) > 0; ++collections) {
+        MapData packaged("", collections, 0);
+        EXPECT_EQ(packaged.levelCount(), MapData::CountLevelFolders(collections)) << collections;
+        EXPECT_EQ(packaged.unplayableLevels(), 0) << collections;
     }
+    EXPECT_GE(collections, 2);
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
 }
 
