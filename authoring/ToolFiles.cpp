@@ -4,6 +4,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -47,16 +48,11 @@ bool ToolFiles::WriteBytes(const fs::path& path, const std::vector<uint8_t>& byt
 }
 
 std::optional<std::string> ToolFiles::ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        engine::Log::Error("cannot read " + path.string());
+    // The tool reads level files, headers and recipes: text of a few kB, never a pipe or a device.
+    auto read = engine::BoundedFile::ReadText(path, kMaxTextBytes);
+    if (!read) {
+        engine::Log::Error("cannot read " + path.string() + (read.fault.empty() ? "" : ": it " + read.fault));
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        engine::Log::Error("cannot read " + path.string());
-        return std::nullopt;
-    }
-    return text.str();
+    return std::move(read.bytes);
 }

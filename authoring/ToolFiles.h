@@ -19,4 +19,5 @@ public:
     static bool CreateFolder(const std::filesystem::path& folder);
     // The whole file, or none (with one error line) when it cannot be read.
     static std::optional<std::string> ReadText(const std::filesystem::path& path);
+    static constexpr std::size_t kMaxTextBytes = 16u << 20;
 };

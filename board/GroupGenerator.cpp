@@ -11,7 +11,7 @@ namespace {
 // Where the level file of a collection's level lies, for the log.
 std::string levelFile(const LevelData& level) {
     return "Maps/Map " + Extension::ConvertToStt(level.mapID, 3) + "/Level " +
-           Extension::ConvertToStt(level.levelID, 3) + "/level content";
+           Extension::ConvertToStt(level.folder(), 3) + "/level content";
 }
 
 }  // namespace

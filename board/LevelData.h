@@ -37,11 +37,29 @@ public:
     // hostile file. The text limit is checked before parsing, so a huge file costs no parse.
     static constexpr int kMaxCells = 2000;
     static constexpr std::size_t kMaxTextBytes = 1 << 20;
+    // The packaged grids span a dozen columns and rows; a cell a thousand away from the grid's origin,
+    // or a picture region wider than the largest picture, can only be a damaged number.
+    static constexpr int kMaxCoordinate = 1000;
+    static constexpr int kMaxPictureSide = 16384;
+    // How far a piece may rest from the tray's centre, in tray units (the tray is a screen wide).
+    static constexpr float kMaxRestDistance = 4096;
+    // How far from the picture's centre a cell may lie at least, in board units: a screen's width.
+    static constexpr double kBoardReach = 1080;
+
+    // The number of its "Level LLL" folder in the collection: its levelID, unless levels before it
+    // could not be played and were skipped (the collection's list then closes up behind them).
+    int folderID = -1;
+    int folder() const { return folderID >= 0 ? folderID : levelID; }
 
     int cellCount() const;
-    // Why a player could never win this level (no pieces, no cells, more cells than kMaxCells), or
-    // empty when it can be played.
+    // Why a player could never win this level, or empty when it can be played: no pieces or cells,
+    // more than kMaxCells, a cell scale that is not above 0, no picture region, a cell far off the
+    // grid or off the picture, two cells on one slot of the board (the board could never be
+    // filled), a piece resting out of the tray's reach.
     std::string Unplayable() const;
+
+private:
+    std::string unwinnable() const;
 };
 
 // The level object as the exporter writes it, members in this order: "scale_ratio",

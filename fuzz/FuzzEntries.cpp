@@ -12,6 +12,7 @@
 #include "engine/json/Json.h"
 #include "engine/resources/Texture.h"
 #include "engine/storage/PrefsStore.h"
+#include "progress/CatalogueReader.h"
 #include "services/DeploymentSettings.h"
 #include "services/FileData.h"
 #include "services/RemoteConfigClient.h"
@@ -64,11 +65,10 @@ void LevelFile(const uint8_t* data, size_t size) {
 
 void CollectionHeader(const uint8_t* data, size_t size) {
     quiet();
-    auto header = engine::Json::Parse(text(data, size), "fuzzed header");
-    if (!header) return;
-    // What the catalogue reads of a header.
-    if (header->Has("category")) (void)header->GetString("category");
-    (void)header->GetInt("star_requirement");
+    if (size > CatalogueReader::kMaxHeaderBytes) return;  // refused before parsing, as the catalogue does
+    // What the catalogue reads of a header, and the log line a name with any bytes makes.
+    CatalogueReader::HeaderFields fields = CatalogueReader::ParseHeader(text(data, size), "fuzzed header");
+    (void)engine::Log::Printable(fields.category.value_or(""));
 }
 
 void SettingsDocument(const uint8_t* data, size_t size) {

@@ -1,11 +1,18 @@
 #include "progress/CatalogueReader.h"
 
+#include <filesystem>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "engine/resources/LoadQueue.h"
 #include "engine/resources/Resources.h"
 
 namespace {
+
+constexpr const char* kDailyCategory = "Daily Puzzle";
 
 std::shared_ptr<CatalogueReader>& kept() {
     static std::shared_ptr<CatalogueReader> reader;
@@ -25,38 +32,86 @@ std::shared_ptr<CatalogueReader> CatalogueReader::Start() {
     return reader;
 }
 
+CatalogueReader::HeaderFields CatalogueReader::ParseHeader(std::string_view text, const std::string& source) {
+    HeaderFields fields;
+    auto json = engine::Json::Parse(text, source);
+    if (!json) {
+        fields.fault = "not JSON";  // the reader's own line has said why
+        return fields;
+    }
+    if (!json->IsObject()) {
+        fields.fault = "not a JSON object";
+        return fields;
+    }
+    if (json->Has("category")) fields.category = json->GetString("category");
+    // Kept as written, so that a number no content can meet is told as it was given.
+    const nlohmann::ordered_json& stars = json->Get("star_requirement").Raw();
+    fields.stars = stars.is_number() ? stars.get<double>() : json->GetDouble("star_requirement");
+    return fields;
+}
+
+int CatalogueReader::Header::stars() const {
+    if (!(requestedStars > 0)) return 0;
+    if (requestedStars >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(requestedStars);
+}
+
 CatalogueReader::Headers CatalogueReader::readHeaders() {
     Headers headers;
+    std::optional<int> daily;
     for (int n = 0;; ++n) {
         const std::string headerPath = MapData::Folder(n) + "/Map Content";
-        auto text = engine::Resources::LoadText(headerPath);
-        if (!text) {
+        engine::Resources::TextFile read = engine::Resources::ReadText(headerPath, kMaxHeaderBytes);
+        std::error_code error;
+        const bool folderThere = std::filesystem::exists(
+            std::filesystem::symlink_status(engine::Resources::Root() / MapData::Folder(n), error));
+        if (!read.text && read.file.empty() && !folderThere) {
             headers.end = n;
             break;
         }
         Header& header = headers.list.emplace_back();
         header.mapID = n;
         // A header that cannot be read would open a nameless collection for free: it is left out
-        // (one log line), and the collections after it keep their numbers.
-        auto json = engine::Json::Parse(*text, headerPath + " (collection left out)");
-        if (!json || !json->IsObject()) {
-            if (json) engine::Log::Error(headerPath + " is not a JSON object: the collection is left out");
-            header.leftOut = true;
+        // (one log line), the collections after it keep their numbers, and the stars its levels
+        // would have given are taken off what the later ones ask.
+        std::string leftOut;
+        if (!read.text) {
+            leftOut = read.file.empty() ? "its header is missing" : "its header " + read.file.string() + " " + read.fault;
         } else {
-            if (json->Has("category")) header.category = json->GetString("category");
-            header.stars = json->GetInt("star_requirement");
+            HeaderFields fields = ParseHeader(*read.text, read.file.string() + " (collection left out)");
+            if (fields.fault == "not JSON") {
+                header.leftOut = true;  // logged by the reader
+            } else if (!fields.fault.empty()) {
+                leftOut = "its header is " + fields.fault;
+            } else {
+                header.category = fields.category;
+                header.requestedStars = fields.stars;
+                header.daily = fields.category == kDailyCategory;
+                if (header.daily && daily) {
+                    leftOut = "it is a second \"" + std::string(kDailyCategory) + "\" collection (" +
+                              MapData::Folder(*daily) + " is the daily one)";
+                } else if (header.daily) {
+                    daily = n;
+                }
+            }
         }
+        if (!leftOut.empty()) {
+            engine::Log::Error(headerPath + ": collection " + MapData::Folder(n) + " is left out, as " + leftOut +
+                               "; the collections after it stay reachable");
+            header.leftOut = true;
+        }
+        if (header.leftOut && !header.daily) header.lostLevels = MapData::CountLevelFolders(n);
 #ifndef __EMSCRIPTEN__
         // Queued at once, in catalogue order, so the first collections are ready first.
-        auto& read = headers.reads.emplace_back();
-        if (!header.leftOut) read = engine::LoadQueue::Submit([copy = header] { return CatalogueReader::read(copy); });
+        auto& queued = headers.reads.emplace_back();
+        if (!header.leftOut) queued = engine::LoadQueue::Submit([copy = header] { return CatalogueReader::read(copy); });
 #endif
     }
     return headers;
 }
 
 std::unique_ptr<MapData> CatalogueReader::read(const Header& header) {
-    return std::make_unique<MapData>(header.category, header.mapID, header.stars);
+    return std::make_unique<MapData>(header.category, header.mapID, header.stars());
 }
 
 CatalogueReader::Headers& CatalogueReader::headers() {
@@ -83,7 +138,7 @@ std::optional<CatalogueReader::Collection> CatalogueReader::Next() {
     if (handedOut_ >= all.list.size()) return std::nullopt;
     const size_t index = handedOut_++;
     const Header& header = all.list[index];
-    Collection collection{header.mapID, nullptr};
+    Collection collection{header.mapID, nullptr, header.lostLevels, header.daily, header.requestedStars};
     if (header.leftOut) return collection;
 #ifdef __EMSCRIPTEN__
     collection.map = read(header);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "progress/MapData.h"
@@ -23,7 +24,24 @@ public:
     struct Collection {
         int mapID = 0;
         std::unique_ptr<MapData> map;
+        // For a collection left out: the levels its folder holds (stars no player can earn now),
+        // and whether it was a second daily collection (whose levels never counted for stars).
+        int lostLevels = 0;
+        bool daily = false;
+        // The header's "star_requirement" as written (the collection holds it clamped to 0..INT_MAX).
+        double requestedStars = 0;
     };
+
+    // What the catalogue takes from a collection header's text; `fault` says why the collection is
+    // left out ("" when it is not). `source` names the header in the log of a text that is not JSON.
+    struct HeaderFields {
+        std::optional<std::string> category;
+        double stars = 0;
+        std::string fault;
+    };
+    static HeaderFields ParseHeader(std::string_view text, const std::string& source);
+    // A collection header holds a name and a number: more than this is not a header.
+    static constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
 
     // Starts reading the catalogue of the current content folder (Resources::Root(), which must not
     // change while it is read). Main thread.
@@ -45,7 +63,7 @@ public:
     std::optional<Collection> Next();
     // Waits until every collection is read: for a caller that is about to change the content.
     void Wait();
-    // The number of the first missing header: where the catalogue ends (waits for the headers).
+    // The number of the first missing collection folder: where the catalogue ends (waits for the headers).
     int End();
     const std::filesystem::path& Root() const { return root_; }
 
@@ -53,8 +71,11 @@ private:
     struct Header {
         int mapID = 0;
         bool leftOut = false;
+        bool daily = false;
+        int lostLevels = 0;
         std::optional<std::string> category;
-        int stars = 0;
+        double requestedStars = 0;
+        int stars() const;
     };
     struct Headers {
         std::vector<Header> list;

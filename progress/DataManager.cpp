@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <sstream>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -118,7 +119,9 @@ engine::Routine DataManager::loadAllData() {
     // collection after the other.
     std::shared_ptr<CatalogueReader> reader = CatalogueReader::Take();
     bool resumed = false;
+    std::vector<StarsAsked> asked;
     while (auto collection = reader->Next()) {
+        asked.push_back({collection->map.get(), collection->lostLevels, collection->daily, collection->requestedStars});
         if (collection->map) {
             mapDatas_.push_back(std::move(collection->map));
             if (mapDatas_.back()->category() == kDailyCategory) {
@@ -136,6 +139,7 @@ engine::Routine DataManager::loadAllData() {
     }
     reportCatalogueEnd(reader->End());
     reader.reset();
+    settleStarRequirements(asked);
     // Started from Awake, the routine may have read everything before the rest of the scene has
     // woken: the map screen is handed the list in a later frame, once every object is up.
     if (!resumed) co_await engine::NextFrame{};
@@ -178,23 +182,62 @@ void DataManager::LoadLevel(int mapID, int levelID) {
     LoadLevel(map->levelDatas()[static_cast<size_t>(levelID)]);
 }
 
+void DataManager::settleStarRequirements(const std::vector<StarsAsked>& catalogue) {
+    // Stars come from the first win of each campaign level and from every daily win. A level or a
+    // collection that had to be skipped gives none, so what the later collections ask is lowered by
+    // the stars that can no longer be earned: no player is left short because of broken content.
+    long long dailyStars = 0, held = 0;
+    for (const StarsAsked& entry : catalogue) {
+        if (entry.map && entry.daily && dailyMapData_ && entry.map->mapID() == dailyMapData_->mapID())
+            dailyStars = entry.map->levelCount();
+        held += entry.map ? entry.map->levelCount() + entry.map->unplayableLevels() : entry.lostLevels;
+    }
+    long long lost = 0, earnable = dailyStars;
+    for (const StarsAsked& entry : catalogue) {
+        if (!entry.map) {
+            lost += entry.lostLevels;
+            continue;
+        }
+        MapData& map = *entry.map;
+        if (entry.daily) continue;  // unlocked by the loader, and its stars are counted above
+        long long stars = map.starRequirement();
+        if (stars > 0) stars = std::max(0LL, stars - lost);
+        // A number beyond every level of the catalogue can never be met: it asks for what the
+        // collections before it can give.
+        if (!(entry.requestedStars <= static_cast<double>(held))) {
+            stars = std::min(stars, earnable);
+            std::ostringstream asks;
+            asks << entry.requestedStars;
+            engine::Log::Error(MapData::Folder(map.mapID()) + "/Map Content asks for " + asks.str() +
+                               " stars, more than the whole catalogue holds: it opens at " + std::to_string(stars) +
+                               ", the stars the collections before it give");
+        }
+        map.SetStarRequirement(static_cast<int>(stars));
+        earnable += map.levelCount();
+        lost += map.unplayableLevels();
+    }
+}
+
 void DataManager::reportCatalogueEnd(int n) {
-    // The catalogue ends at the first missing header; say so when that hides content or leaves none.
+    // The catalogue ends at the first missing collection folder; say so when that hides content or
+    // leaves none.
+    std::error_code error;
+    const auto root = engine::Resources::Root();
     if (n == 0) {
-        std::error_code error;
-        const auto root = engine::Resources::Root();
         if (!std::filesystem::is_directory(root.empty() ? "." : root, error))
-            engine::Log::Error("content folder '" + root.string() + "' does not exist: there are no collections");
+            engine::Log::Error("content folder '" + root.string() + "' does not exist or is not a folder: there are no collections");
         else
             engine::Log::Error("no collections: " + MapData::Folder(0) + "/Map Content is missing in '" + root.string() + "'");
-    } else if (engine::Resources::TextExists(MapData::Folder(n + 1) + "/Map Content")) {
-        engine::Log::Error(MapData::Folder(n) + "/Map Content is missing: the collections end there, and " +
+    } else if (std::filesystem::exists(std::filesystem::symlink_status(root / MapData::Folder(n + 1), error))) {
+        engine::Log::Error(MapData::Folder(n) + " is missing: the collections end there, and " +
                            MapData::Folder(n + 1) + " and those after it are never read");
+    } else if (mapDatas_.empty()) {
+        engine::Log::Error("no collections: every collection in '" + root.string() + "' is left out");
     }
 }
 
 void DataManager::open(const LevelData& level, const MapData& map, const std::string& category) {
-    const std::string picturePath = MapData::LevelFolder(map.mapID(), level.levelID) + "/picture";
+    const std::string picturePath = MapData::LevelFolder(map.mapID(), level.folder()) + "/picture";
     if (levelPlayer) levelPlayer->ReleasePicture();  // the last level's, before this one is decoded
     auto picture = engine::Resources::LoadTexture(picturePath);
     if (!picture && !engine::Resources::TextureExists(picturePath))

@@ -90,6 +90,14 @@ private:
     bool frameSpent() const;
     void open(const LevelData& level, const MapData& map, const std::string& category);
     void reportCatalogueEnd(int n);
+    // One entry per collection in catalogue order; `map` is none for one left out.
+    struct StarsAsked {
+        MapData* map;
+        int lostLevels;
+        bool daily;
+        double requestedStars;
+    };
+    void settleStarRequirements(const std::vector<StarsAsked>& catalogue);
 
     std::vector<std::unique_ptr<MapData>> mapDatas_;
     std::unique_ptr<MapData> dailyMapData_;

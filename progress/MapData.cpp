@@ -23,55 +23,57 @@ MapData::MapData(std::optional<std::string> category, int mapID, int starRequire
     : category_(std::move(category)), mapID_(mapID), starRequirement_(starRequirement) {
     texture_ = engine::Resources::LoadTexture(Folder(mapID) + "/map icon");
     for (int i = 0;; ++i) {
-        std::string path = LevelFolder(mapID, i) + "/level content";
-        bool logged = false;
-        if (!readLevel(path, i, logged)) {
-            // Levels after a missing number are never reached; say so, or they vanish without a word.
-            if (!logged && engine::Resources::TextExists(LevelFolder(mapID, i + 1) + "/level content"))
-                engine::Log::Error("collection " + Folder(mapID) + " ends before level " + std::to_string(i) +
-                                   ": its level content is missing, so the levels after it are never read");
-            break;
+        const std::string path = LevelFolder(mapID, i) + "/level content";
+        if (readLevel(path, i)) continue;
+        if (levelFolderExists(mapID, i)) {
+            // A level that cannot be played is skipped: the collection goes on with the next one.
+            ++unplayableLevels_;
+            continue;
         }
+        // Levels after a missing number are never reached; say so, or they vanish without a word.
+        if (levelFolderExists(mapID, i + 1))
+            engine::Log::Error("collection " + Folder(mapID) + " ends before level " + std::to_string(i) +
+                               ": its folder is missing, so the levels after it are never read");
+        break;
     }
 }
 
-bool MapData::readLevel(const std::string& path, int levelID, bool& logged) {
-    auto file = engine::Resources::Find(path, {".txt", ".json", ""});
-    if (!file) {
-        // A folder where the file should be is found by nothing, and would end the collection silently.
-        std::error_code error;
-        for (const char* extension : {".txt", ".json", ""}) {
-            auto candidate = engine::Resources::Root() / (path + extension);
-            if (std::filesystem::is_directory(candidate, error)) {
-                engine::Log::Error("level " + candidate.string() + " is a folder, not a level file; collection " +
-                                   Folder(mapID_) + " ends before it");
-                logged = true;
-                return false;
-            }
-        }
-        return false;
-    }
+bool MapData::levelFolderExists(int mapID, int levelID) {
+    // Anything in the folder's place counts, a broken link or a file too: it is a level that is there
+    // and cannot be read, not the end of the collection.
     std::error_code error;
-    const auto bytes = std::filesystem::file_size(*file, error);
-    auto refuse = [&](const std::string& why) {
-        engine::Log::Error("level " + file->string() + " cannot be played (" + why + "); collection " +
-                           Folder(mapID_) + " ends before it");
-        logged = true;
-        return false;
-    };
-    if (!error && bytes > LevelData::kMaxTextBytes)
-        return refuse(std::to_string(bytes) + " bytes, more than the " + std::to_string(LevelData::kMaxTextBytes) +
-                      " a level file may have");
-    auto text = engine::Resources::LoadText(path);
-    if (!text) return refuse("it cannot be read");
-    // Parsed once: the reader's own line says why a text is not JSON, and what that does here.
-    auto root = engine::Json::Parse(*text, file->string() + " (collection " + Folder(mapID_) + " ends before it)");
-    if (!root) {
-        logged = true;
+    const auto folder = engine::Resources::Root() / LevelFolder(mapID, levelID);
+    return std::filesystem::exists(std::filesystem::symlink_status(folder, error));
+}
+
+int MapData::CountLevelFolders(int mapID) {
+    int count = 0;
+    while (levelFolderExists(mapID, count)) ++count;
+    return count;
+}
+
+bool MapData::readLevel(const std::string& path, int levelID) {
+    engine::Resources::TextFile read = engine::Resources::ReadText(path, LevelData::kMaxTextBytes);
+    const std::string skipped = "; it is skipped and collection " + Folder(mapID_) + " goes on with its next level";
+    if (!read.text) {
+        if (read.file.empty()) {
+            // Nothing there: the end of the collection, or a level folder without its level file.
+            if (levelFolderExists(mapID_, levelID))
+                engine::Log::Error("level " + path + " cannot be played (its level content is missing)" + skipped);
+            return false;
+        }
+        engine::Log::Error("level " + read.file.string() + " cannot be played (it " + read.fault + ")" + skipped);
         return false;
     }
-    LevelData level(*root, mapID_, levelID);
-    if (std::string why = level.Unplayable(); !why.empty()) return refuse(why);
+    // Parsed once: the reader's own line says why a text is not JSON, and what that does here.
+    auto root = engine::Json::Parse(*read.text, read.file.string() + " (a level that cannot be played" + skipped + ")");
+    if (!root) return false;
+    LevelData level(*root, mapID_, static_cast<int>(levelDatas_.size()));
+    level.folderID = levelID;
+    if (std::string why = level.Unplayable(); !why.empty()) {
+        engine::Log::Error("level " + read.file.string() + " cannot be played (" + why + ")" + skipped);
+        return false;
+    }
     levelDatas_.push_back(std::move(level));
     return true;
 }

@@ -14,8 +14,11 @@
 
 class MapData {
 public:
-    // Loads the icon and every level file of collection `mapID`, up to the first missing one or the
-    // first that cannot be played, which ends the collection where it stands (logged).
+    // Loads the icon and every level of collection `mapID`, up to the first missing level folder. A
+    // level that cannot be read or played (a damaged, empty or missing file, a pipe, a device, a
+    // level no one could win) is skipped with one log line, and the list closes up behind it: the
+    // levels after it keep their order, and `levelID` is the place in this list (`folder()` names
+    // the level's folder).
     MapData(std::optional<std::string> category, int mapID, int starRequirement);
 
     // The collection's name; none when its header has no "category".
@@ -23,6 +26,14 @@ public:
     std::string categoryText() const { return category_.value_or(""); }
     int mapID() const { return mapID_; }
     int starRequirement() const { return starRequirement_; }
+    // Set once while the catalogue is read, before any screen sees the collection: the stars asked
+    // are lowered by those that skipped content can no longer give, or clamped to what can be had.
+    void SetStarRequirement(int stars) { starRequirement_ = stars; }
+    // Levels of this collection that were skipped as unplayable: stars no player can earn here.
+    int unplayableLevels() const { return unplayableLevels_; }
+    // The number of level folders "Level 000", "Level 001", … of a collection, up to the first gap:
+    // what a collection that cannot be read would have held.
+    static int CountLevelFolders(int mapID);
     const std::shared_ptr<engine::Texture>& texture() const { return texture_; }
     const std::vector<LevelData>& levelDatas() const { return levelDatas_; }
     int levelCount() const { return static_cast<int>(levelDatas_.size()); }
@@ -56,10 +67,10 @@ public:
     static std::string LevelFolder(int mapID, int levelID);
 
 private:
-    // Reads one level file and appends it; false (with one log line when there is a file) when the
-    // collection ends here: no file, a folder in its place, a file too large, not JSON, or a level
-    // no one could win.
-    bool readLevel(const std::string& path, int levelID, bool& logged);
+    // Reads the level file of folder `levelID` and appends it; false when there is none (not logged
+    // when its folder is missing too: the collection ends there) or it cannot be played (one line).
+    bool readLevel(const std::string& path, int levelID);
+    static bool levelFolderExists(int mapID, int levelID);
     std::string key(const char* suffix) const { return "Map" + std::to_string(mapID_) + suffix; }
 
     std::optional<std::string> category_;
@@ -67,4 +78,5 @@ private:
     int starRequirement_;
     std::shared_ptr<engine::Texture> texture_;
     std::vector<LevelData> levelDatas_;
+    int unplayableLevels_ = 0;
 };

@@ -29,6 +29,7 @@
 #include "screens/DailyPuzzleRewarding.h"
 #include "screens/OptionButtonsPanel.h"
 #include "screens/LevelUI.h"
+#include "scenes/NoCollectionsScreen.h"
 #include "screens/MapUI.h"
 
 namespace scenes {
@@ -158,6 +159,7 @@ void BuildMainScene(engine::Scene& scene) {
     back->map = map;
     back->board = levelScreen ? levelScreen->GetComponent<SlotGenerator>() : nullptr;
 
+    BuildNoCollectionsScreen(canvas, data);
     data->mapScreen = map;
     data->levelList = levels;
     if (auto* board = levelScreen ? levelScreen->GetComponent<SlotGenerator>() : nullptr) {

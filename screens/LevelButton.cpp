@@ -11,7 +11,7 @@ void LevelButton::SetData(const LevelData& data, bool passed, bool isCurrent) {
     levelData = &data;
     if (levelImage) {
         // Only a passed level shows its picture; the markers cover the picture area of the others.
-        levelImage->SetTexture(passed ? LevelThumbnails::Get(data.mapID, data.levelID,
+        levelImage->SetTexture(passed ? LevelThumbnails::Get(data.mapID, data.folder(),
                                                              static_cast<int>(thumbnailSize.x),
                                                              static_cast<int>(thumbnailSize.y), thumbnailRadius)
                                       : nullptr);

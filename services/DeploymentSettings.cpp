@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 
 namespace QuarvelMobileAds {
@@ -120,14 +121,14 @@ DeploymentSettings DeploymentSettings::Parse(std::string_view text, std::string_
 }
 
 DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        engine::Log::Error("deployment settings " + file.string() + ": cannot be read; using the defaults");
+    // A few hundred bytes of addresses and names; a pipe or a device named here is refused unopened.
+    auto read = engine::BoundedFile::ReadText(file, kMaxFileBytes);
+    if (!read) {
+        engine::Log::Error("deployment settings " + file.string() + ": " +
+                           (read.missing ? "cannot be read" : "it " + read.fault) + "; using the defaults");
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    return Parse(*read.bytes, file.string());
 }
 
 const DeploymentSettings& DeploymentSettings::Current() { return current(); }

@@ -45,6 +45,7 @@ struct DeploymentSettings {
     static DeploymentSettings Parse(std::string_view text, std::string_view source);
     // Parse of a file; a file that cannot be read gives the defaults and one log line.
     static DeploymentSettings Load(const std::filesystem::path& file);
+    static constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
     // The settings of the run. Until Use is called (tests and tools that build scenes on their own)
     // they are Unconfigured(): the defaults with the "none" provider, so no advert ever fills.

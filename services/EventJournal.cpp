@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/net/WebAddress.h"
@@ -19,12 +20,9 @@ std::filesystem::path sentFile(const std::filesystem::path& file) {
     return p;
 }
 
+// The journal's marks hold one number each.
 std::optional<std::string> readSmallFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return engine::BoundedFile::ReadText(file, 4096).bytes;
 }
 
 // Writes beside and renames over, so a kill leaves the old text or the new one, never half of one.
@@ -95,6 +93,7 @@ void EventJournal::Append(const std::string& name, const nlohmann::ordered_json&
 
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
+    if (!journalIsAFile()) return;
     if (!tailChecked_) {
         // A game killed in the middle of a line leaves it open; the next event starts on its own line.
         tailChecked_ = true;
@@ -119,7 +118,18 @@ void EventJournal::Step(double now) {
     send();
 }
 
+bool EventJournal::journalIsAFile() {
+    // Opening a pipe in the journal's place would wait for ever for its other end.
+    bool missing = false;
+    const std::string fault = engine::BoundedFile::Refusal(file_, SIZE_MAX, &missing);
+    if (missing || fault.empty()) return true;
+    if (!writeFaultLogged_) engine::Log::Error("analytics: the journal " + file_.string() + " " + fault + "; events are not kept");
+    writeFaultLogged_ = true;
+    return false;
+}
+
 void EventJournal::send() {
+    if (!journalIsAFile()) return;
     std::ifstream in(file_, std::ios::binary | std::ios::ate);
     if (!in) return;
     auto size = static_cast<uint64_t>(in.tellg());

@@ -53,6 +53,7 @@ private:
     uint64_t seq_ = 0;
     bool inFlight_ = false;
     bool writeFaultLogged_ = false;
+    bool journalIsAFile();
     bool tailChecked_ = false;
     double nextAttempt_ = 0;
     double now_ = 0;

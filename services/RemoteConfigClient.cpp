@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 #include "engine/time/LocalClock.h"
 
@@ -126,11 +127,13 @@ std::string RemoteConfigClient::GetFetchedString(const std::string& name) const 
 }
 
 void RemoteConfigClient::load() {
-    std::ifstream in(store_, std::ios::binary);
-    if (!in) return;
-    std::ostringstream text;
-    text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, false);
+    // The kept values: a fetched and an active answer, each at most kLongestAnswer, escaped.
+    auto read = engine::BoundedFile::ReadText(store_, 4 * kLongestAnswer);
+    if (!read) {
+        if (!read.missing) engine::Log::Error("remote settings: " + store_.string() + " " + read.fault + "; starting without kept values");
+        return;
+    }
+    json doc = json::parse(*read.bytes, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         engine::Log::Error("remote settings: " + store_.string() + " is damaged; starting without kept values");
         return;

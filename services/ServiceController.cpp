@@ -157,7 +157,7 @@ void ServiceController::applyLastGood() {
 }
 
 void ServiceController::LoadJsonLocal(const std::string& fileName) {
-    auto text = engine::Resources::LoadText(fileName);
+    auto text = engine::Resources::LoadText(fileName, kMaxSettingsBytes);
     std::string error = "missing";
     std::optional<FileData> data = text ? FileData::FromJson(*text, &error) : std::nullopt;
     if (!data) {

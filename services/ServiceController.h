@@ -44,6 +44,8 @@ public:
     void FetchComplete(ETaskStatus fetchTask);
     void GetData();
     void LoadJsonLocal(const std::string& fileName);
+    // The packaged settings document ("jsonData") is a few hundred bytes of pacing and promotion.
+    static constexpr std::size_t kMaxSettingsBytes = 256 * 1024;
     void SetUpAds(const FileData& model);
 
     // The analytics client: an event by name with no parameters, and the standard open event.

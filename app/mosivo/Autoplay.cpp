@@ -402,6 +402,12 @@ engine::Routine Autoplay::play() {
         // The map: the chosen daily panel in a daily run; else its popups first, then the first open
         // collection with levels still to win.
         auto* data = DataManager::instance();
+        if (data && data->loaded() && data->mapDatas().empty()) {
+            // Nothing will ever come to play: say so, rather than wait for the time to run out.
+            engine::Log::Error("autoplay: there are no collections to play in the content folder; stopping");
+            app().Quit(kNoCollectionsExit);
+            co_return;
+        }
         if (mode != EGameMode::campaign) {
             auto* map = MapUI::instance();
             if (!map || !data || !data->loaded() || !shown(map->panel) || map->curtainUp()) continue;
@@ -421,7 +427,7 @@ engine::Routine Autoplay::play() {
             continue;
         }
         auto* map = MapUI::instance();
-        if (!map || !data || !data->loaded() || !shown(map->panel) || map->curtainUp() || map->Cards().empty()) continue;
+        if (!map || !data || !data->loaded() || !shown(map->panel) || map->curtainUp()) continue;
         if (NewMapPopup* popup = map->newMapPopup; popup && shown(popup->GetNode())) {
             // A collection the stars have just opened is played at once; a locked one is left.
             engine::Node* choice = shown(popup->playButton.get()) ? popup->playButton.get()

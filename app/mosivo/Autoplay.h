@@ -29,6 +29,8 @@ public:
     // Whether each win's line goes to standard output (a benchmark playing in process keeps quiet).
     bool printWins = true;
     int wins() const { return wins_; }
+    // The program's exit code when the catalogue holds no collection at all.
+    static constexpr int kNoCollectionsExit = 3;
 
     void Start() override;
 

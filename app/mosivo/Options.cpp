@@ -2,7 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <system_error>
 #include <string>
 
 namespace {
@@ -20,14 +23,31 @@ const CLI::Validator kSeconds(
     },
     "SECONDS");
 
+// A seed: a whole number 0 to 2^64 - 1 in plain digits ("-1" would wrap round, "" is none).
+const CLI::Validator kSeed(
+    [](std::string& text) -> std::string {
+        uint64_t value = 0;
+        const char* end = text.data() + text.size();
+        const bool digits = !text.empty() && text.size() <= 20 &&
+                            text.find_first_not_of("0123456789") == std::string::npos;
+        if (digits) {
+            const auto [at, error] = std::from_chars(text.data(), end, value);
+            if (error == std::errc() && at == end) return {};
+        }
+        return "wants a whole number from 0 to 18446744073709551615, not \"" + text + "\"";
+    },
+    "N");
+
 }  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Mosivo, a picture puzzle of hexagon pieces"};
-    cli.add_option("--content", o.content, "folder that holds Maps/ (default: the packaged content)");
+    cli.add_option("--content", o.content,
+                   "folder that holds Maps/ with at least Maps/Map 000 (default: the packaged content)");
     cli.add_option("--data-dir", o.dataDir, "persistent data folder (default: $XDG_DATA_HOME/mosivo)");
-    cli.add_option("--window", o.window, "window size WxH in pixels, at most 16384 on a side")->capture_default_str();
-    cli.add_option("--seed", o.seed, "seed of the random source");
+    cli.add_option("--window", o.window, "window (or headless surface) size WxH in pixels, 160 to 8192 on a side")
+        ->capture_default_str();
+    cli.add_option("--seed", o.seed, "seed of the random source, 0 to 18446744073709551615")->check(kSeed);
     cli.add_option("--now", o.now, "start the local clock at \"YYYY-MM-DD HH:MM:SS\"; it then advances with game time");
     auto* headless = cli.add_flag("--headless", o.headless, "run without a window on a virtual clock, as fast as possible");
     cli.add_flag("--draw-every-frame", o.drawEveryFrame, "with --headless: render every frame as a window would (for measuring)")
@@ -57,7 +77,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        // Help is a success; every refused command line ends with the one code outside checks expect.
+        const int code = cli.exit(e);
+        return code == 0 ? 0 : 2;
     }
     o.prefsDump = dump->parsed();
     return std::nullopt;

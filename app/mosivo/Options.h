@@ -25,6 +25,6 @@ struct Options {
     bool playTest = false;  // the level tool's play test: the first level opens without the tutorial
 };
 
-// Parses argv into `options`. Returns an exit code when the program should stop at once (help,
-// a bad option), else nothing.
+// Parses argv into `options`. Returns an exit code when the program should stop at once: 0 after
+// the help, 2 (with a message on standard error) for a bad option or value; else nothing.
 std::optional<int> ParseOptions(int argc, char** argv, Options& options);

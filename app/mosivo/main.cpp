@@ -1,6 +1,7 @@
 // The game's entry point: reads the command line, sets up the data folder, the log, the store, the
 // clocks and the content root, then runs the frame loop until the game quits or the time is up.
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -45,14 +46,27 @@ void onSignal(int) { gInterrupted = 1; }
 
 constexpr const char* kStoreFile = engine::PrefsStore::kFileName;
 
-// SDL's renderers take no larger target, and far larger ones overflow inside them.
-constexpr int kMaxWindowSide = 16384;
+// The layout needs room for its controls, and a larger surface only costs memory (8192 x 8192 is
+// 256 MB of pixels): a window or headless surface outside these sides is refused.
+constexpr int kMinWindowSide = 160;
+constexpr int kMaxWindowSide = 8192;
 
 bool parseWindow(const std::string& text, int& w, int& h) {
     char x = 0;
     std::istringstream in(text);
-    return (in >> w >> x >> h) && (x == 'x' || x == 'X') && w > 0 && h > 0 && w <= kMaxWindowSide &&
-           h <= kMaxWindowSide && in.peek() == EOF;
+    return (in >> w >> x >> h) && (x == 'x' || x == 'X') && w >= kMinWindowSide && h >= kMinWindowSide &&
+           w <= kMaxWindowSide && h <= kMaxWindowSide && in.peek() == EOF;
+}
+
+// Why `folder` cannot be the content folder, or "" when it holds a collection: the catalogue starts
+// at Maps/Map 000, so without it there is nothing to play (a wrong path, "/", /proc, a device).
+std::string contentRefusal(const std::filesystem::path& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return "is not a folder";
+    if (!std::filesystem::is_directory(folder / "Maps", error)) return "holds no Maps folder, so no collection";
+    if (!std::filesystem::exists(std::filesystem::symlink_status(folder / "Maps" / "Map 000", error)))
+        return "holds no collection (Maps/Map 000 is missing)";
+    return {};
 }
 
 // SDL's events go to the UI; closing the window quits. What the frame has written so far reaches
@@ -123,6 +137,18 @@ int main(int argc, char** argv) {
     if (!options.dataDir.empty()) engine::DataPaths::SetPersistentDataPath(options.dataDir);
     if (options.prefsDump) return dumpPrefs();
 
+    int width = 540, height = 960;
+    if (!parseWindow(options.window, width, height)) {
+        std::cerr << "--window wants WxH, e.g. 540x960, " << kMinWindowSide << " to " << kMaxWindowSide
+                  << " on a side, not \"" << engine::Log::Printable(options.window) << "\"\n";
+        return 2;
+    }
+    if (!options.content.empty())
+        if (std::string why = contentRefusal(options.content); !why.empty()) {
+            std::cerr << "--content: \"" << engine::Log::Printable(options.content) << "\" " << why << "\n";
+            return 2;
+        }
+
     auto dataDir = engine::DataPaths::PersistentDataPath();
     engine::Log::OpenFile(dataDir / "log.txt");
     engine::Resources::SetRoot(options.content.empty() ? MOSIVO_DEFAULT_CONTENT : options.content);
@@ -134,12 +160,6 @@ int main(int argc, char** argv) {
 
     engine::Random::Seed(options.seed ? *options.seed : std::random_device{}());
 
-    int width = 540, height = 960;
-    if (!parseWindow(options.window, width, height)) {
-        std::cerr << "--window wants WxH, e.g. 540x960, at most " << kMaxWindowSide << " on a side, not \""
-                  << options.window << "\"\n";
-        return 2;
-    }
     if (options.headless) {
         // No display needed: SDL draws into memory and the mixer is not opened.
         setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -234,8 +254,10 @@ int main(int argc, char** argv) {
         }
         return !over();
     };
+    int exitCode = 0;
     auto finish = [&] {
         engine::Prefs::Commit();
+        exitCode = app.ExitCode();
         int64_t frames = app.GetTime().frameCount();
         // In a browser the page stays with its last frame on show: nothing is torn down, and the run
         // is over once the store has reached the browser's storage.
@@ -252,5 +274,5 @@ int main(int argc, char** argv) {
         engine::AudioSystem::Shutdown();
     };
     engine::FrameLoop::Run(frame, finish);
-    return 0;
+    return exitCode;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 
@@ -89,25 +90,15 @@ std::optional<Format> readOgg(const std::vector<unsigned char>& b, std::string& 
     return std::nullopt;
 }
 
-std::optional<std::vector<unsigned char>> readAll(const std::filesystem::path& file) {
+std::shared_ptr<AudioClip> load(const std::filesystem::path& file, std::string name) {
     // In one read of the file's size: a character at a time, the sounds made a good part of the
     // main scene's start-up.
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return std::nullopt;
-    std::vector<unsigned char> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
-    return bytes;
-}
-
-std::shared_ptr<AudioClip> load(const std::filesystem::path& file, std::string name) {
-    auto bytes = readAll(file);
-    if (!bytes) {
-        Log::Error("cannot read sound '" + file.string() + "'");
+    auto read = BoundedFile::ReadBytes(file, AudioClip::kMaxFileBytes);
+    if (!read) {
+        Log::Error("cannot read sound '" + file.string() + "'" + (read.fault.empty() ? "" : ": it " + read.fault));
         return nullptr;
     }
+    std::optional<std::vector<unsigned char>> bytes = std::move(read.bytes);
     std::string reason;
     bool ogg = bytes->size() >= 4 && std::memcmp(bytes->data(), "OggS", 4) == 0;
     auto format = ogg ? readOgg(*bytes, reason) : readWav(*bytes, reason);

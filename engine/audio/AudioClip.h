@@ -3,6 +3,7 @@
 // backend can keep time for it; the device backend keeps its decoded samples with the clip.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,9 @@ public:
     static std::shared_ptr<AudioClip> Load(std::string_view path);
     // A file by its own path (16-bit or 8-bit PCM WAV, or Ogg Vorbis); the same rules as Load.
     static std::shared_ptr<AudioClip> LoadFromFile(const std::filesystem::path& file);
+    // The largest sound file read: the packaged music is under 1 MB, and several minutes of Ogg
+    // Vorbis at a high rate stay under 16 MB. A larger file (or a pipe, a device) is refused unread.
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;
     // A clip with no samples that lasts `seconds`: the device backend plays it as silence.
     static std::shared_ptr<AudioClip> CreateSilent(std::string name, double seconds);
 

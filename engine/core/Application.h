@@ -105,8 +105,13 @@ public:
     void Step();                       // one frame
     void RunFrames(int count);
     void RunFor(double seconds);       // frames until `seconds` of unscaled time have passed
-    void Quit() { quitRequested_ = true; }
+    // Ends the run after this frame; `exitCode` is what the program returns (0: all went well).
+    void Quit(int exitCode = 0) {
+        quitRequested_ = true;
+        if (exitCode != 0) exitCode_ = exitCode;
+    }
     bool QuitRequested() const { return quitRequested_; }
+    int ExitCode() const { return exitCode_; }
 
     // Internal: routines started by components.
     uint64_t AddRoutine(Component* owner, Routine routine);
@@ -150,6 +155,7 @@ private:
     mutable std::vector<const Node*> walk_;  // collectActive's stack
     Application* previous_ = nullptr;
     bool quitRequested_ = false;
+    int exitCode_ = 0;
 };
 
 // A remembered lookup of the first active object of a class, for what is asked for on every frame or

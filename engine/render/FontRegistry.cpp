@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -48,19 +49,15 @@ FontRegistry::~FontRegistry() {
 }
 
 bool FontRegistry::Register(const std::string& name, const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) {
-        Log::Error("Font '" + name + "' not found at " + file.string() + "; its labels use the fallback font");
+    // In one read of the file's size (a character at a time was a good part of opening the renderer).
+    auto read = BoundedFile::ReadBytes(file, kMaxFileBytes);
+    if (!read) {
+        Log::Error("Font '" + name + "' " + (read.missing ? "not found at " + file.string() : "at " + file.string() + " " + read.fault) +
+                   "; its labels use the fallback font");
         reportedFallbacks_.insert(name);
         return false;
     }
-    // In one read of the file's size (a character at a time was a good part of opening the renderer).
-    std::vector<uint8_t> data;
-    if (const std::streamoff size = in.tellg(); size > 0) {
-        data.resize(static_cast<size_t>(size));
-        in.seekg(0);
-        if (!in.read(reinterpret_cast<char*>(data.data()), size)) data.clear();
-    }
+    std::vector<uint8_t> data = std::move(*read.bytes);
     if (data.empty()) {
         Log::Error("Font '" + name + "' at " + file.string() + " is empty; its labels use the fallback font");
         return false;

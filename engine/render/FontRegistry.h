@@ -27,6 +27,9 @@ public:
     // Reads the font file now and serves `name` from it (replacing an earlier one). A missing or
     // unreadable file is logged once and returns false; the name then falls back.
     bool Register(const std::string& name, const std::filesystem::path& file);
+    // The largest font file read: the game's fonts are a few hundred kB, and a font with every CJK
+    // glyph stays under 32 MB. A larger file (or a pipe, a device) is refused unread.
+    static constexpr std::size_t kMaxFileBytes = 32u << 20;
     // The game's standard fonts from the system font folders (Debian's fonts-comfortaa and
     // fonts-font-awesome); each missing one is one log line.
     void RegisterDefaults();

@@ -18,6 +18,9 @@ struct PictureLimits {
     static constexpr int kMaxJpegScans = 100;
     // Working memory the JPEG decoder may take besides the picture itself.
     static constexpr long kMaxJpegWorkBytes = 640L * 1024 * 1024;
+    // The largest picture file read: a picture at kMaxPixels compresses far below this; a larger
+    // file (or a pipe, a device in a picture's place) is refused before a byte is read.
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
 
     // Empty when a picture of this size may be decoded, else why not.
     static std::string Refusal(int64_t width, int64_t height);

@@ -1,10 +1,9 @@
 #include "engine/resources/Resources.h"
 
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <system_error>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -82,17 +81,39 @@ std::optional<std::filesystem::path> Resources::Find(std::string_view path,
     return findFile(*relative, extensions);
 }
 
-std::optional<std::string> Resources::LoadText(std::string_view path) {
-    const auto file = findText(path);
-    if (!file) return std::nullopt;
-    std::ifstream input(*file, std::ios::binary);
-    std::ostringstream text;
-    text << input.rdbuf();
-    if (!input || input.bad()) {
-        Log::Error("cannot read text resource '" + file->string() + "'");
-        return std::nullopt;
+Resources::TextFile Resources::ReadText(std::string_view path, std::size_t maxBytes) {
+    TextFile result;
+    const auto relative = insideRoot(path);
+    if (!relative) return result;
+    const std::filesystem::path base = Root() / *relative;
+    std::optional<TextFile> obstacle;
+    for (std::string_view extension : {".txt", ".json", ""}) {
+        std::filesystem::path candidate = base;
+        candidate += std::string(extension);
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error)) {
+            BoundedFile::Result<std::string> read = BoundedFile::ReadText(candidate, maxBytes);
+            result.file = candidate;
+            result.fault = !read.fault.empty() ? read.fault : read.missing ? "went away as it was read" : "";
+            result.text = std::move(read.bytes);
+            return result;
+        }
+        // Not a file: a folder, a pipe, a device or a broken link stands there. Remembered, since a
+        // later extension may still name the file.
+        bool missing = false;
+        std::string fault = BoundedFile::Refusal(candidate, maxBytes, &missing);
+        if (!missing && !obstacle) obstacle = TextFile{std::nullopt, candidate, fault.empty() ? "cannot be read" : fault};
     }
-    return text.str();
+    return obstacle ? *obstacle : result;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path, std::size_t maxBytes) {
+    TextFile read = ReadText(path, maxBytes);
+    // Something that is not a file (a folder, a pipe, a device) counts as absent here, as callers probe.
+    std::error_code error;
+    if (!read.text && !read.fault.empty() && std::filesystem::is_regular_file(read.file, error))
+        Log::Error("cannot read text resource '" + read.file.string() + "': it " + read.fault);
+    return std::move(read.text);
 }
 
 std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {

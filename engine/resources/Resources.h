@@ -3,6 +3,7 @@
 // this class finds the file behind such a name. Nothing is cached: every call reads the disk.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -26,9 +27,25 @@ public:
     static void SetRoot(const std::filesystem::path& root);
     static std::filesystem::path Root();
 
-    // The first of "<path>.txt", "<path>.json", "<path>" that is a file. A file that exists but cannot
-    // be read yields none with one error line.
-    static std::optional<std::string> LoadText(std::string_view path);
+    // The largest text LoadText reads unless its caller names a limit fitted to what the text holds.
+    static constexpr std::size_t kMaxTextBytes = 1 << 20;
+
+    // What ReadText found behind a resource path: the text, or why there is none. `file` is the file
+    // read or refused; `fault` says why something that stands there cannot be read (a folder, a named
+    // pipe, a device, a link that leads nowhere or round in a circle, more than `maxBytes`, a read
+    // error), in words that follow its name; both are empty when nothing is there.
+    struct TextFile {
+        std::optional<std::string> text;
+        std::filesystem::path file;
+        std::string fault;
+    };
+    // The first of "<path>.txt", "<path>.json", "<path>" that is a regular file, read whole if it
+    // holds at most `maxBytes`; when none is, the first of them that stands there in another form is
+    // named with its fault. Logs nothing: for a reader that says in its own line what the fault means.
+    static TextFile ReadText(std::string_view path, std::size_t maxBytes);
+    // ReadText, with one error line when a regular file stands there and cannot be read (too large, a
+    // read error); what is not a file at all reads as absent, without a line, as for a probe.
+    static std::optional<std::string> LoadText(std::string_view path, std::size_t maxBytes = kMaxTextBytes);
     // The first of "<path>.png", "<path>.jpg", "<path>.jpeg" that is a file, decoded. If that file is
     // broken the result is nullptr with one error line; the later extensions are not tried.
     static std::shared_ptr<Texture> LoadTexture(std::string_view path);

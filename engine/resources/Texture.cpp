@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 #include "engine/resources/JpegDecoder.h"
 #include "engine/resources/PngDecoder.h"
@@ -152,38 +153,12 @@ Texture::Texture(int width_, int height_)
 
 std::shared_ptr<Texture> Texture::LoadFromFile(const std::filesystem::path& path) {
     const std::string name = path.string();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        logLoadFailure(name, std::strerror(errno));
+    auto read = BoundedFile::ReadBytes(path, PictureLimits::kMaxFileBytes);
+    if (!read) {
+        logLoadFailure(name, read.missing ? std::strerror(ENOENT) : "it " + read.fault);
         return nullptr;
     }
-    std::vector<uint8_t> bytes;
-    bool failed = false;
-    try {
-        // Room for the whole file at once where its size can be told, so it is not moved as it grows.
-        // (A folder opens too and may tell any size: nothing past a plausible picture is reserved.)
-        if (std::fseek(file, 0, SEEK_END) == 0) {
-            const long size = std::ftell(file);
-            if (size > 0 && size <= 64L * 1024 * 1024) bytes.reserve(static_cast<size_t>(size));
-        }
-        std::rewind(file);
-        uint8_t chunk[64 * 1024];
-        size_t count = 0;
-        while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-            bytes.insert(bytes.end(), chunk, chunk + count);
-        failed = std::ferror(file) != 0;  // e.g. a folder: fopen succeeds, reading does not
-    } catch (const std::exception& error) {
-        std::fclose(file);
-        logLoadFailure(name, error.what());
-        return nullptr;
-    }
-    const int readError = errno;
-    std::fclose(file);
-    if (failed) {
-        logLoadFailure(name, std::strerror(readError));
-        return nullptr;
-    }
-    return LoadFromMemory(bytes.data(), bytes.size(), name);
+    return LoadFromMemory(read.bytes->data(), read.bytes->size(), name);
 }
 
 std::shared_ptr<Texture> Texture::LoadFromMemory(const void* data, size_t size, std::string_view sourceName) {

@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/core/BoundedFile.h"
+
 namespace engine {
 namespace fs = std::filesystem;
 namespace {
@@ -129,11 +131,14 @@ std::optional<PrefsJournal::Values> PrefsJournal::Read(const fs::path& file, boo
         reason = fs::is_directory(status) ? "a folder is in its place" : "it cannot be looked at";
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        reason = "cannot be read: " + errnoText();
+    // A store of a few hundred values is a few kB; a file far larger is not one of ours.
+    auto read = BoundedFile::ReadText(file, kMaxFileBytes);
+    if (!read) {
+        damaged = read.fault.rfind("holds ", 0) == 0;
+        reason = read.missing ? "it went away as it was read" : "it " + read.fault;
         return std::nullopt;
     }
+    std::istringstream in(std::move(*read.bytes));
     std::string line;
     if (!std::getline(in, line) || line != kHeader) {
         damaged = true;

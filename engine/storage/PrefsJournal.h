@@ -21,6 +21,7 @@ public:
     // used: `damaged` then tells a file that is not a complete journal (moving it aside helps) from
     // one that cannot be read at all; `reason` says why.
     static std::optional<Values> Read(const std::filesystem::path& file, bool& damaged, std::string& reason);
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;
 
     // Writes `values` to "<file>.tmp", flushes it and renames it over `file`: a reader finds the
     // old journal or the new one, never a part. False with `reason` on failure (the old file stays).

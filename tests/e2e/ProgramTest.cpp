@@ -145,14 +145,57 @@ TEST_F(ProgramTest, CommandLineErrorsAndHelp) {
     EXPECT_EQ(RunGame("--headless --draw-every-frame --seconds 0.5 " + dataArg()).exitCode, 0);
     EXPECT_NE(RunGame("--no-such-option").exitCode, 0);
     EXPECT_EQ(RunGame("--headless --seconds 1 --now 'yesterday' " + dataArg()).exitCode, 2);
-    // Sizes SDL cannot make and times that are not times are refused before anything starts.
-    for (const char* args : {"--window 46341x46341", "--window 16385x100", "--window 0x10"})
-        EXPECT_EQ(RunGame(std::string("--headless --seconds 1 ") + args + " " + dataArg()).exitCode, 2) << args;
+    // Times that are not times are refused before anything starts.
     for (const char* seconds : {"nan", "inf", "-1", "-nan", "1e999"})
         EXPECT_NE(RunGame(std::string("--headless --seconds ") + seconds + " " + dataArg()).exitCode, 0) << seconds;
     EXPECT_NE(RunGame("--headless --seconds 1 --screenshot x.png --at nan " + dataArg()).exitCode, 0);
-    EXPECT_EQ(RunGame("--headless --seconds 0.5 --window 100x16384 " + dataArg()).exitCode, 0);
+    EXPECT_EQ(RunGame("--headless --seconds 0.5 --window 160x8192 " + dataArg()).exitCode, 0) << "the extreme sides";
+    EXPECT_EQ(RunGame("--headless --seconds 0.5 --seed 18446744073709551615 " + dataArg()).exitCode, 0);
 }
+
+// What would run forever or take all memory is refused with a message and exit code 2 before
+// anything starts: a content folder that holds no collection, a window or surface the layout cannot
+// use or too large to hold, a seed that is not a whole number of 64 bits.
+TEST_F(ProgramTest, CommandLinesThatCannotRunAreRefusedWithAMessage) {
+    fs::create_directories(dir / "Maps");  // a Maps folder without a collection
+    struct Case {
+        std::string args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--content /", "--content"},
+        {"--content /proc", "--content"},
+        {"--content /dev/zero", "is not a folder"},
+        {"--content '" + dir.string() + "'", "Maps/Map 000 is missing"},
+        {"--content '/tmp/no\nsuch'", "\"/tmp/no\\nsuch\" is not a folder"},  // a real newline, told as \n
+        {"--window 1x1", "--window"},
+        {"--window 159x960", "160 to 8192"},
+        {"--window 540x159", "160 to 8192"},
+        {"--window 8193x100", "--window"},
+        {"--window 16384x16384 --draw-every-frame", "--window"},
+        {"--window 46341x46341", "--window"},
+        {"--window 0x10", "--window"},
+        {"--seed -1", "--seed"},
+        {"--seed ''", "--seed"},
+        {"--seed 18446744073709551616", "--seed"},
+        {"--seed 1e3", "--seed"},
+        {"--seed ' 7'", "--seed"},
+    };
+    const fs::path errors = dir / "errors.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        ProgramRun r = RunGame("--headless --seconds 30 " + c.args + " " + dataArg(), errors.string());
+        EXPECT_EQ(r.exitCode, 2);
+        std::ifstream in(errors);
+        std::stringstream read;
+        read << in.rdbuf();
+        const std::string text = read.str();
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+        const bool option = c.args.rfind("--seed", 0) == 0;  // CLI11 adds where the help is
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), option ? 2 : 1) << text;
+    }
+}
+
 
 }  // namespace
 
@@ -201,6 +244,26 @@ TEST_F(ProgramTest, AutoplayFinishesTheFirstCollectionTakesItsRewardAndOpensTheN
                                "\"lastUnfinishedMapID\":1"})
         EXPECT_NE(dump.find(stored), std::string::npos) << stored << " in " << dump;
     EXPECT_EQ(dump.find("Map2Unlocked"), std::string::npos) << "the third collection asks for 100 stars";
+}
+
+// A content folder whose every collection is damaged leaves nothing to play: the screen says so,
+// and autoplay says so and stops with its own exit code instead of running until the time is up.
+TEST_F(ProgramTest, NoCollectionsAtAllIsSaidAndAutoplayStops) {
+    const fs::path content = writeSmallContent(dir / "content");
+    for (int m = 0; m < 3; ++m) {
+        char header[48];
+        std::snprintf(header, sizeof header, "Maps/Map %03d/Map Content.txt", m);
+        std::ofstream(content / header) << "{\"category\":";
+    }
+    const fs::path errors = dir / "errors.txt";
+    ProgramRun r = RunGame("--headless --autoplay --seconds 300 --content '" + content.string() + "' " + dataArg(),
+                           errors.string());
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.output.empty()) << r.output;
+    std::ifstream in(errors);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("no collections to play"), std::string::npos) << text.str();
 }
 
 // The stored text of `key` in a dump ("" when absent): a number or a quoted string.

@@ -4,6 +4,8 @@
 
 #include "tests/engine/LogCapture.h"
 
+#include <sys/stat.h>
+
 #include <limits>
 
 #include "engine/core/Application.h"
@@ -222,7 +224,7 @@ TEST_F(DataManagerTest, ContentThatEndsTheCatalogueUnseenIsLoggedOnce) {
     loadAll();
     EXPECT_EQ(dm->mapDatas().size(), 2u);
     ASSERT_EQ(log.errors.size(), 1u);
-    EXPECT_NE(log.errors[0].find("Map 002/Map Content is missing"), std::string::npos) << log.errors[0];
+    EXPECT_NE(log.errors[0].find("Map 002 is missing"), std::string::npos) << log.errors[0];
     EXPECT_NE(log.errors[0].find("Map 003"), std::string::npos) << log.errors[0];
 
     // The level's picture is not there: the board opens without one, and the log says which.
@@ -278,6 +280,123 @@ TEST_F(DataManagerTest, AnUnreadableHeaderLeavesItsCollectionOutAndTheNextKeepTh
         EXPECT_NE(log.errors[0].find("Maps/Map 001/Map Content"), std::string::npos) << log.errors[0];
         EXPECT_NE(log.errors[0].find("left out"), std::string::npos) << log.errors[0];
     }
+}
+
+// Damaged content must never strand a player: each case damages one level or one header of a small
+// catalogue, which then skips it with exactly one line naming it, and lowers what the later
+// collections ask by the stars that can no longer be earned.
+TEST_F(DataManagerTest, DamagedContentIsSkippedWithOneLineAndTheNextCollectionStaysReachable) {
+    enum class EPut { text, fifo, linkToZero, linkToItself, remove };
+    struct Case {
+        const char* name;
+        bool header;  // the damage is to collection 1's header, else to its level 1
+        EPut put;
+        std::string text;
+        int lost;  // stars that can no longer be earned before collection 2
+    };
+    const Case cases[] = {
+        {"level cut short", false, EPut::text, R"({"scale_ratio":1,"gro)", 1},
+        {"level empty", false, EPut::text, "", 1},
+        {"level missing", false, EPut::remove, "", 1},
+        {"level a named pipe", false, EPut::fifo, "", 1},
+        {"level a link to /dev/zero", false, EPut::linkToZero, "", 1},
+        {"level a link to itself", false, EPut::linkToItself, "", 1},
+        {"level with overlapping cells", false, EPut::text,
+         R"({"scale_ratio":1,"picture_size_x":400,"picture_size_y":300,"groups":[{"hexagons":[{"pos_x":0,"pos_y":0},{"pos_x":0,"pos_y":0}]}]})", 1},
+        {"header cut short", true, EPut::text, R"({"category":"Bro)", 3},
+        {"header empty", true, EPut::text, "", 3},
+        {"header missing", true, EPut::remove, "", 3},
+        {"header a named pipe", true, EPut::fifo, "", 3},
+        {"header a link to /dev/zero", true, EPut::linkToZero, "", 3},
+        {"header a link to itself", true, EPut::linkToItself, "", 3},
+        {"header too large", true, EPut::text, std::string(CatalogueReader::kMaxHeaderBytes + 1, ' '), 3},
+        {"header not an object", true, EPut::text, "[1, 2]", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root / "Maps");
+        Prefs::DeleteAll();
+        addMap(0, "Start", 0, 4);
+        addMap(1, "Middle", 2, 3);
+        addMap(2, "Later", 7, 2);
+        addMap(3, "Daily Puzzle", 0, 2);
+        const std::string damaged = c.header ? mapFolder(1) + "/Map Content.txt" : mapFolder(1) + "/Level 001/level content.txt";
+        const std::filesystem::path file = root / damaged;
+        std::filesystem::remove(file);
+        switch (c.put) {
+            case EPut::text: write(damaged, c.text); break;
+            case EPut::fifo: ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); break;
+            case EPut::linkToZero: std::filesystem::create_symlink("/dev/zero", file); break;
+            case EPut::linkToItself: std::filesystem::create_symlink(file, file); break;
+            case EPut::remove: break;
+        }
+        LogCapture log;
+        FakeMap screen;
+        engine::Application run;
+        run.RegisterScene("main", [&](engine::Scene& s) {
+            s.CreateNode("GameManager")->AddComponent<GameManager>();
+            dm = s.CreateNode("DataManager")->AddComponent<DataManager>();
+            dm->mapScreen = &screen;
+        });
+        run.LoadScene("main");
+        for (int i = 0; i < 10 && !dm->loaded(); ++i) run.Step();
+        ASSERT_TRUE(dm->loaded());
+        ASSERT_EQ(log.errors.size(), 1u) << log.errors[0] << " / " << log.errors[1];
+        EXPECT_NE(log.errors[0].find(c.header ? "Map 001/Map Content" : "Map 001/Level 001"), std::string::npos) << log.errors[0];
+        ASSERT_NE(dm->dailyMapData(), nullptr);
+        EXPECT_EQ(dm->dailyMapData()->mapID(), 3) << "the first daily collection stays the daily one";
+        MapData* later = dm->GetMapData(2);
+        ASSERT_NE(later, nullptr);
+        EXPECT_EQ(later->starRequirement(), 7 - c.lost);
+        // Every level that can be played, played once: enough stars for the collection after.
+        int earnable = 0;
+        for (MapData* map : screen.maps)
+            if (map->categoryText() != "Daily Puzzle" && map->mapID() < 2) earnable += map->levelCount();
+        EXPECT_GE(earnable, later->starRequirement());
+        if (c.header) {
+            EXPECT_EQ(dm->GetMapData(1), nullptr) << "the collection is left out";
+        } else {
+            ASSERT_NE(dm->GetMapData(1), nullptr);
+            EXPECT_EQ(dm->GetMapData(1)->levelCount(), 2) << "the collection goes on after the broken level";
+            EXPECT_EQ(dm->GetMapData(1)->starRequirement(), 2) << "nothing before it was lost";
+        }
+    }
+}
+
+TEST_F(DataManagerTest, AStarRequirementNoCatalogueCanMeetOpensAtWhatTheCollectionsBeforeGive) {
+    for (const char* stars : {"1e20", "2147483648", "2147483647", "40"}) {
+        SCOPED_TRACE(stars);
+        std::filesystem::remove_all(root / "Maps");
+        addMap(0, "Start", 0, 4);
+        addMap(1, "Greedy", 0, 2);
+        write(mapFolder(1) + "/Map Content.txt", std::string(R"({"category":"Greedy","star_requirement":)") + stars + "}");
+        addMap(2, "Daily Puzzle", 0, 3);
+        LogCapture log;
+        start();
+        loadAll();
+        ASSERT_NE(dm->GetMapData(1), nullptr);
+        EXPECT_EQ(dm->GetMapData(1)->starRequirement(), 4 + 3) << "the first collection's and the daily stars";
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find("Map 001/Map Content asks for"), std::string::npos) << log.errors[0];
+    }
+}
+
+TEST_F(DataManagerTest, ASecondDailyCollectionIsLeftOutWithOneLine) {
+    addMap(0, "Start", 0, 2);
+    addMap(1, "Daily Puzzle", 0, 4);
+    addMap(2, "Later", 2, 2);
+    addMap(3, "Daily Puzzle", 0, 6);
+    LogCapture log;
+    start();
+    loadAll();
+    ASSERT_NE(dm->dailyMapData(), nullptr);
+    EXPECT_EQ(dm->dailyMapData()->mapID(), 1);
+    EXPECT_EQ(dm->dailyMapData()->levelCount(), 4);
+    EXPECT_EQ(dm->GetMapData(3), nullptr);
+    EXPECT_EQ(dm->GetMapData(2)->starRequirement(), 2) << "a daily collection's levels never counted for stars";
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("Map 003/Map Content"), std::string::npos) << log.errors[0];
+    EXPECT_NE(log.errors[0].find("second \"Daily Puzzle\""), std::string::npos) << log.errors[0];
 }
 
 TEST_F(DataManagerTest, WalletRefusesToGoNegative) {

@@ -1,6 +1,11 @@
 // The facade's log lines and events, analytics and attribution lines, and the documents of the
 // deployment and of the remote settings read as plain text.
 #include "ServicesFixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 #include "services/FileData.h"
 
 namespace {
@@ -108,6 +113,20 @@ TEST(DeploymentSettingsTest, ReadsItsMembersAndKeepsDefaultsForWhatIsMissingOrWr
     auto missing = DeploymentSettings::Load("/nonexistent/deployment.json");
     EXPECT_EQ(missing.ads.provider, "local");
     EXPECT_EQ(log.errors.size(), 1u);
+
+    // A device, a pipe or a huge file named as the settings (--settings /dev/zero) is refused unread.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("mosivo-settings-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(mkfifo((folder / "pipe.json").c_str(), 0600), 0);
+    std::ofstream(folder / "big.json") << "{}";
+    std::filesystem::resize_file(folder / "big.json", DeploymentSettings::kMaxFileBytes + 1);
+    for (const std::filesystem::path& bad : {std::filesystem::path("/dev/zero"), folder / "pipe.json", folder / "big.json"}) {
+        log.errors.clear();
+        EXPECT_EQ(DeploymentSettings::Load(bad).ads.provider, "local") << bad;
+        ASSERT_EQ(log.errors.size(), 1u) << bad;
+        EXPECT_NE(log.errors[0].find(bad.string()), std::string::npos) << log.errors[0];
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(FileDataTest, ReadsByFieldNameAndRefusesWhatCannotBeSettings) {
