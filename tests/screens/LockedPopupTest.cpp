@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         MainSceneFixture::SetUp();
         addMap(0, "Nature", 0, 3);
-        addMap(1, "Art", 25, 2);
+        addMap(1, "Art", 3, 2);
         addMap(2, "Daily Puzzle", 0, 2);
         engine::Screen::SetSize(GetParam().first, GetParam().second);
         engine::Prefs::SetInt("Tutorial", 2020);
@@ -49,7 +49,7 @@ TEST_P(LockedPopupTest, TheStarFollowsTheWordsOfTheFirstLine) {
     app.RunFor(1.5);
     NewMapPopup* popup = map->newMapPopup;
     ASSERT_TRUE(popup->GetNode()->ActiveInHierarchy());
-    ASSERT_EQ(popup->starText->GetText(), "25");
+    ASSERT_EQ(popup->starText->GetText(), "3");
 
     const std::filesystem::path shot = root / "popup.png";
     ASSERT_TRUE(engine::Renderer::CreateHeadless(width, height)->CaptureScreenshot(app, shot));
