@@ -225,6 +225,7 @@ private:
     void timeOut();
     void outOfMoves();
     void changeScreen(std::function<void()> underCover);
+    bool bannerHeld_ = false;  // the banner is kept off the screen for the tutorial
     void placeHint(PolygonGroup* group);
     // Every slot holds a cell (rightly or not).
     bool boardFull() const;

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "scenes/AdOverlay.h"
 #include "scenes/BackKey.h"
 
 #include "board/SlotGenerator.h"
@@ -28,7 +29,9 @@
 #include "screens/CoinCollect.h"
 #include "screens/DailyPuzzleRewarding.h"
 #include "screens/OptionButtonsPanel.h"
+#include "progress/MapData.h"
 #include "screens/LevelUI.h"
+#include "screens/MapButton.h"
 #include "screens/MapUI.h"
 
 namespace scenes {
@@ -82,6 +85,30 @@ void wireRatePrompt(Node* canvas, MapUI* map, Node* levelScreen) {
     if (!levelScreen) return;
     eachBelow<OptionButtonsPanel>(levelScreen, [&](OptionButtonsPanel* row) { row->rateCheck = check; });
     eachBelow<CoinCollect>(levelScreen, [&](CoinCollect* collect) { collect->rateCheck = check; });
+}
+
+// The house banner's "Play" opens the collection it shows, as a tap on its card would (a locked
+// one offers its unlock), from the map or a level list; in a level, or while the map is busy with
+// its curtain or popups, it is not offered.
+void wireBannerPlay(MapUI* map, LevelUI* levels, SlotGenerator* board) {
+    AdOverlay* overlay = AdOverlay::Current();
+    if (!overlay) return;
+    engine::Ref<MapUI> mapRef(map);
+    engine::Ref<LevelUI> levelsRef(levels);
+    engine::Ref<SlotGenerator> boardRef(board);
+    overlay->canOpenCollection = [mapRef, boardRef] {
+        if (!mapRef || !mapRef->curtainUp() || mapRef->queueBusy()) return false;
+        return !(boardRef && boardRef->playing);
+    };
+    overlay->openCollection = [mapRef, levelsRef](int mapID) {
+        if (!mapRef) return;
+        for (MapButton* card : mapRef->Cards()) {
+            if (!card->data() || card->data()->mapID() != mapID) continue;
+            if (levelsRef && levelsRef->panel && levelsRef->panel->ActiveSelf()) levelsRef->InstantClose();
+            card->_click();
+            return;
+        }
+    };
 }
 
 }  // namespace
@@ -167,6 +194,7 @@ void BuildMainScene(engine::Scene& scene) {
         // The seventh calendar day pays through the level screen's gem claim panel.
         if (auto* calendar = canvas->GetComponentInChildren<DailyPuzzleRewarding>(true)) calendar->claimGem = board->claimGem;
     }
+    wireBannerPlay(map, levels, levelScreen ? levelScreen->GetComponent<SlotGenerator>() : nullptr);
 }
 
 void RegisterGameScenes(engine::Application& app) {

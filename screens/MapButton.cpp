@@ -13,8 +13,9 @@ constexpr float kChangeDelay = 0.5f;
 constexpr engine::Vector2 kHandOffset{0, -180};
 
 // The covered screen change, or the action at once where the scene has no cover (tests of one screen).
+// No interstitial: the player only looked at the map.
 void underCover(float delay, std::function<void()> action) {
-    if (ChangeSceneEffect* cover = ChangeSceneEffect::instance()) cover->Change("", delay, std::move(action), true);
+    if (ChangeSceneEffect* cover = ChangeSceneEffect::instance()) cover->Change("", delay, std::move(action), false);
     else action();
 }
 
