@@ -90,14 +90,17 @@ void wireRatePrompt(Node* canvas, MapUI* map, Node* levelScreen) {
 // The house banner's "Play" opens the collection it shows, as a tap on its card would (a locked
 // one offers its unlock), from the map or a level list; in a level, or while the map is busy with
 // its curtain or popups, it is not offered.
-void wireBannerPlay(MapUI* map, LevelUI* levels, SlotGenerator* board) {
+void wireBannerPlay(engine::Scene& scene, MapUI* map, LevelUI* levels, SlotGenerator* board) {
+    // The overlay of the run, or the one this scene has just built (it wakes with the scene).
     AdOverlay* overlay = AdOverlay::Current();
+    if (!overlay)
+        if (Node* canvas = scene.FindRoot("AdvertCanvas")) overlay = canvas->GetComponent<AdOverlay>();
     if (!overlay) return;
     engine::Ref<MapUI> mapRef(map);
     engine::Ref<LevelUI> levelsRef(levels);
     engine::Ref<SlotGenerator> boardRef(board);
     overlay->canOpenCollection = [mapRef, boardRef] {
-        if (!mapRef || !mapRef->curtainUp() || mapRef->queueBusy()) return false;
+        if (!mapRef || mapRef->curtainUp() || mapRef->queueBusy()) return false;
         return !(boardRef && boardRef->playing);
     };
     overlay->openCollection = [mapRef, levelsRef](int mapID) {
@@ -194,7 +197,7 @@ void BuildMainScene(engine::Scene& scene) {
         // The seventh calendar day pays through the level screen's gem claim panel.
         if (auto* calendar = canvas->GetComponentInChildren<DailyPuzzleRewarding>(true)) calendar->claimGem = board->claimGem;
     }
-    wireBannerPlay(map, levels, levelScreen ? levelScreen->GetComponent<SlotGenerator>() : nullptr);
+    wireBannerPlay(scene, map, levels, levelScreen ? levelScreen->GetComponent<SlotGenerator>() : nullptr);
 }
 
 void RegisterGameScenes(engine::Application& app) {

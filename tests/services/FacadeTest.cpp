@@ -116,6 +116,8 @@ TEST(FileDataTest, ReadsByFieldNameAndRefusesWhatCannotBeSettings) {
     ASSERT_TRUE(d) << error;
     EXPECT_EQ(d->timeIntersitialDefault, 60);
     EXPECT_EQ(d->firstTime, 1);
+    EXPECT_EQ(d->adsFreeSeconds, 0) << "absent: no advert-free wait";
+    EXPECT_EQ(FileData::FromJson(R"({"adsFreeSeconds":600})")->adsFreeSeconds, 600);
     EXPECT_EQ(d->enableCrossPromotion + d->menuShowIcon + d->startShowVideo + d->endgameShowBanner, 0);
     EXPECT_EQ(d->iconUrl + d->videoUrl + d->androidApp + d->iosApp, "");
 
@@ -131,7 +133,8 @@ TEST(FileDataTest, ReadsByFieldNameAndRefusesWhatCannotBeSettings) {
     for (const char* bad : {"", "   ", "{", "[]", "\"text\"", R"({"timeIntersitialDefault":"45"})",
                             R"({"timeIntersitialDefault":-5})", R"({"timeIntersitialDefault":1e12})",
                             R"({"timeIntersitialDefault":90000})", R"({"iconUrl":3})", R"({"countries":{}})",
-                            R"({"countries":[1]})"}) {
+                            R"({"countries":[1]})", R"({"adsFreeSeconds":-1})", R"({"adsFreeSeconds":"600"})",
+                            R"({"adsFreeSeconds":90000})"}) {
         error.clear();
         EXPECT_FALSE(FileData::FromJson(bad, &error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
