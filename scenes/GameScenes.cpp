@@ -9,7 +9,9 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Anchor.h"
 #include "engine/ui/Canvas.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Raycaster.h"
 #include "progress/CameraAutoSize.h"
 #include "progress/CatalogueReader.h"
 #include "progress/DataManager.h"
@@ -88,8 +90,9 @@ void wireRatePrompt(Node* canvas, MapUI* map, Node* levelScreen) {
 }
 
 // The house banner's "Play" opens the collection it shows, as a tap on its card would (a locked
-// one offers its unlock), from the map or a level list; in a level, or while the map is busy with
-// its curtain or popups, it is not offered.
+// one offers its unlock), from the map or a level list. In a level, or while the map's curtain is
+// down, it is not offered; while something stands over the map or the list (a popup, the shop, a
+// screen change) a tap on it waits for that to go.
 void wireBannerPlay(engine::Scene& scene, MapUI* map, LevelUI* levels, SlotGenerator* board) {
     // The overlay of the run, or the one this scene has just built (it wakes with the scene).
     AdOverlay* overlay = AdOverlay::Current();
@@ -100,14 +103,20 @@ void wireBannerPlay(engine::Scene& scene, MapUI* map, LevelUI* levels, SlotGener
     engine::Ref<LevelUI> levelsRef(levels);
     engine::Ref<SlotGenerator> boardRef(board);
     overlay->canOpenCollection = [mapRef, boardRef] {
-        if (!mapRef || mapRef->curtainUp() || mapRef->queueBusy()) return false;
+        if (!mapRef || mapRef->curtainUp()) return false;
         return !(boardRef && boardRef->playing);
     };
     overlay->openCollection = [mapRef, levelsRef](int mapID) {
         if (!mapRef) return;
+        const engine::Vector2 middle{static_cast<float>(engine::Screen::Width()) / 2,
+                                     static_cast<float>(engine::Screen::Height()) / 2};
+        Node* top = engine::Raycaster::Raycast(middle);
+        const bool listShown = levelsRef && levelsRef->panel && levelsRef->panel->ActiveSelf();
+        Node* screen = listShown ? levelsRef->panel : mapRef->panel;
+        if (!top || !screen || (top != screen && !top->IsChildOf(screen))) return;
         for (MapButton* card : mapRef->Cards()) {
             if (!card->data() || card->data()->mapID() != mapID) continue;
-            if (levelsRef && levelsRef->panel && levelsRef->panel->ActiveSelf()) levelsRef->InstantClose();
+            if (listShown) levelsRef->InstantClose();
             card->_click();
             return;
         }

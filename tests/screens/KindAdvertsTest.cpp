@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "board/SlotGenerator.h"
 #include "engine/resources/Texture.h"
@@ -13,6 +14,14 @@
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
 #include "progress/MapData.h"
+#include "engine/render/Renderer.h"
+#include "rewards/ClaimCoinUI.h"
+#include "scenes/Theme.h"
+#include "screens/CoinCollect.h"
+#include "screens/DailyClock.h"
+#include "screens/DailyPuzzles.h"
+#include "screens/InGameOffer.h"
+#include "screens/LostPanel.h"
 #include "scenes/AdOverlay.h"
 #include "screens/LevelButton.h"
 #include "screens/LevelUI.h"
@@ -147,6 +156,16 @@ TEST_F(KindAdvertsTest, TheHouseBannersPlayOpensTheCollectionItShowsAndIsNotOffe
     engine::Node* play = overlay->bannerPlay;
     ASSERT_TRUE(play->ActiveInHierarchy());
 
+    // Under a popup the tap waits for it to go.
+    ClaimCoinUI::instance()->View(5, "Collection complete reward!", {});
+    app.RunFor(0.5);
+    tap(play);
+    app.RunFor(kCover);
+    EXPECT_FALSE(board->playing) << "nothing opened under the claim panel";
+    ClaimCoinUI::instance()->_claim();
+    app.RunFor(4);
+    ASSERT_FALSE(ClaimCoinUI::instance()->panel->GetNode()->ActiveInHierarchy()) << "the claim panel has gone";
+
     tap(play);
     app.RunFor(kCover);
     ASSERT_TRUE(board->playing) << "the collection's next level is open";
@@ -164,6 +183,62 @@ TEST_F(KindAdvertsTest, TheHouseBannersPlayOpensTheCollectionItShowsAndIsNotOffe
     app.RunFor(kCover);
     app.Step();
     EXPECT_TRUE(play->ActiveInHierarchy());
+}
+
+// The badge the shop's rows carry, on every button that starts an advert, and seen on screen.
+TEST_F(KindAdvertsTest, EveryButtonThatStartsAnAdvertCarriesTheShopsAdvertBadge) {
+    Prefs::SetInt("Tutorial", 2020);
+    addMap(0, "Nature", 0, 3);
+    addMap(1, "Daily Puzzle", 0, 4);
+    open();
+    auto badgeOn = [](engine::Node* button) {
+        engine::Node* badge = button ? button->Find("AdBadge") : nullptr;
+        return badge && badge->ActiveSelf();
+    };
+    auto* collect = board->coinCollect.node()->GetComponent<CoinCollect>();
+    auto* offer = board->inGameOffer.node()->GetComponent<InGameOffer>();
+    auto* lost = board->lostPanel.node()->GetComponent<LostPanel>();
+    ASSERT_TRUE(collect && offer && lost);
+    EXPECT_TRUE(badgeOn(collect->x4Btn->GetNode())) << "the end-of-level coins' x5";
+    EXPECT_TRUE(badgeOn(offer->watchBtn->GetNode())) << "the in-level coin offer";
+    EXPECT_EQ(lost->adsObj->Name(), "AdBadge") << "the revive (shown while it costs an advert)";
+
+    // The shot: a pixel of each badge's pill beside its "AD" is the badge's colour.
+    auto renderer = engine::Renderer::CreateHeadless(540, 960);
+    ASSERT_TRUE(renderer);
+    auto badgeSeen = [&](engine::Node* badge, const char* name) {
+        const std::filesystem::path shot = root / (std::string(name) + ".png");
+        EXPECT_TRUE(renderer->CaptureScreenshot(app, shot));
+        if (const char* keep = std::getenv("MOSIVO_KEEP_SHOTS")) std::filesystem::copy_file(
+            shot, std::filesystem::path(keep) / shot.filename(), std::filesystem::copy_options::overwrite_existing);
+        auto picture = engine::Texture::LoadFromFile(shot);
+        auto at = engine::Raycaster::RectPointToScreen(badge);
+        if (!picture || !at) return false;
+        const engine::Color32 c = picture->GetPixel(static_cast<int>(at->x) - 14, static_cast<int>(at->y));
+        const engine::Color want = scenes::Palette::danger;
+        auto near = [](uint8_t got, float wanted) { return std::abs(static_cast<float>(got) - wanted * 255) < 30; };
+        return near(c.r, want.r) && near(c.g, want.g) && near(c.b, want.b);
+    };
+
+    ClaimCoinUI::instance()->View(5, "Collection complete reward!", {});
+    app.RunFor(1);
+    engine::Node* multiply = ClaimCoinUI::instance()->x2Btn.get();
+    ASSERT_TRUE(badgeOn(multiply));
+    EXPECT_TRUE(badgeSeen(multiply->Find("AdBadge"), "claim-panel")) << "the claim panel's x4";
+    ClaimCoinUI::instance()->close();
+    app.RunFor(2);
+
+    DailyPuzzles* puzzles = DailyPuzzles::instance();
+    ASSERT_NE(puzzles, nullptr);
+    puzzles->nextPlayTime = DailyClock::NowSeconds() + 3 * 3600;
+    puzzles->check();
+    app.RunFor(0.5);
+    ASSERT_EQ(puzzles->adsObj->Name(), "AdBadge");
+    ASSERT_TRUE(puzzles->adsObj->ActiveInHierarchy()) << "the wait runs: the play is by advert";
+    EXPECT_TRUE(badgeSeen(puzzles->adsObj.get(), "daily-wait")) << "the daily puzzle's wait-skip";
+    puzzles->nextPlayTime = 0;
+    puzzles->check();
+    EXPECT_FALSE(puzzles->adsObj->ActiveInHierarchy()) << "a free play shows no badge";
 }
 
 }  // namespace
