@@ -9,6 +9,7 @@
 #include "board/SlotGenerator.h"
 #include "engine/core/Application.h"
 #include "engine/math/Random.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/EventSystem.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
@@ -260,8 +261,10 @@ float SlotGenerator::rightPercent() const {
 // ------------------------------------------------------------------------------------ every frame
 
 void SlotGenerator::Update() {
-    // No banner over the tray while the tutorial teaches the first move.
-    const bool holdBanner = playing && isTutorial;
+    // No banner on a first start until the tutorial level has been left (none over the tray while
+    // it teaches the first move).
+    if (!tutorialStarted_) tutorialStarted_ = engine::Prefs::HasKey("Tutorial");
+    const bool holdBanner = !tutorialStarted_ || (playing && isTutorial);
     if (holdBanner != bannerHeld_) {
         bannerHeld_ = holdBanner;
         if (auto* bridge = Quarvel::Bridge::BridgeController::instance()) bridge->HoldBannerAd(holdBanner);

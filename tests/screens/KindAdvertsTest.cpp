@@ -50,7 +50,8 @@ protected:
         MainSceneFixture::TearDown();
     }
     void open() {
-        openMainScene();
+        if (!SlotGenerator::instance()) openMainScene();
+        else app.RunFor(6);
         dm = DataManager::instance();
         board = SlotGenerator::instance();
         overlay = scenes::AdOverlay::Current();
@@ -81,7 +82,13 @@ protected:
 
 TEST_F(KindAdvertsTest, TheTutorialHasNoBannerAndTheBannerComesBackAfterIt) {
     addMap(0, "Nature", 0, 3);
-    open();  // a first start: the tutorial level opens once the curtain is up
+    app.RegisterScene("main", scenes::BuildMainScene);
+    app.LoadScene("main");
+    app.RunFor(3);  // a first start, under the opening curtain: the banner has loaded
+    ASSERT_TRUE(QuarvelMobileAds::ServiceController::instance()->Admob()->IsBannerAvailable());
+    ASSERT_FALSE(SlotGenerator::instance()->playing);
+    EXPECT_FALSE(scenes::AdOverlay::Current()->BannerShowing()) << "not before the tutorial either";
+    open();  // the tutorial level opens once the curtain is up
     ASSERT_TRUE(board->playing);
     ASSERT_TRUE(board->isTutorial);
     ASSERT_TRUE(admob->IsBannerAvailable()) << "the banner has loaded meanwhile";
