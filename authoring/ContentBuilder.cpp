@@ -39,7 +39,8 @@ bool prepareMaps(const fs::path& maps, bool clean) {
 
 nlohmann::ordered_json ContentBuilder::FallbackSettings(const nlohmann::ordered_json& overrides) {
     nlohmann::ordered_json doc = {
-        {"LevelAllowADS", 3},         {"timeIntersitialDefault", 45}, {"firstTime", 0},
+        {"LevelAllowADS", 3},         {"timeIntersitialDefault", 180}, {"firstTime", 0},
+        {"adsFreeSeconds", 600},
         {"enableCrossPromotion", 0},  {"iconUrl", ""},                {"menuShowIcon", 0},
         {"endgameShowIcon", 0},       {"bannerUrl", ""},              {"settingShowBanner", 0},
         {"endgameShowBanner", 0},     {"videoUrl", ""},               {"videoUrlEndGame", ""},

@@ -120,6 +120,8 @@ void SlotGenerator::layOut(bool tall) {
 
 void SlotGenerator::Generate(const LevelData& level, std::shared_ptr<engine::Texture> texture,
                              const std::string& categoryName, int levelCount, int levelNumber) {
+    engine::Log::Info("level opened: collection " + std::to_string(level.mapID) + ", level " +
+                      std::to_string(level.levelID));
     const bool tall = screenRatioNow() > kTallRatio;
     layOut(tall);
     if (panel) panel->SetActive(true);

@@ -234,6 +234,8 @@ private:
     void timeOut();
     void outOfMoves();
     void changeScreen(std::function<void()> underCover);
+    bool bannerHeld_ = false;        // the banner is kept off the screen for the tutorial
+    bool tutorialStarted_ = false;   // the first start's tutorial has been opened (stored "Tutorial")
     void placeHint(PolygonGroup* group);
     // Every slot holds a cell (rightly or not).
     bool boardFull() const;

@@ -9,6 +9,8 @@
 #include "board/SlotGenerator.h"
 #include "engine/core/Application.h"
 #include "engine/math/Random.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/EventSystem.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
 #include "services/AdsManager.h"
@@ -39,6 +41,15 @@ void showInterAds(std::function<void()> onClosed) {
         ads->ShowInterAds(std::move(onClosed), openMapID() > 0);
     else if (onClosed)
         onClosed();
+}
+// A panel that opens over a drag under way lets the piece go first, as the finger's lift would:
+// it lands where it fits, else it goes back to the tray, and the finger's later moves drag nothing.
+void endDragsUnderWay() {
+    if (engine::EventSystem* input = engine::EventSystem::Current()) input->ReleaseAllPointers();
+}
+bool fingerDown() {
+    engine::EventSystem* input = engine::EventSystem::Current();
+    return input && input->AnyPointerDown();
 }
 void hide(engine::Node* node) {
     if (node) node->SetActive(false);
@@ -255,6 +266,14 @@ float SlotGenerator::rightPercent() const {
 // ------------------------------------------------------------------------------------ every frame
 
 void SlotGenerator::Update() {
+    // No banner on a first start until the tutorial level has been left (none over the tray while
+    // it teaches the first move).
+    if (!tutorialStarted_) tutorialStarted_ = engine::Prefs::HasKey("Tutorial");
+    const bool holdBanner = !tutorialStarted_ || (playing && isTutorial);
+    if (holdBanner != bannerHeld_) {
+        bannerHeld_ = holdBanner;
+        if (auto* bridge = Quarvel::Bridge::BridgeController::instance()) bridge->HoldBannerAd(holdBanner);
+    }
     if (finished || !playing) return;
     if (playMode() == EGameMode::campaign && openMapID() == 0) return;
     const float dt = engine::Application::Current()->GetTime().deltaTime();
@@ -273,6 +292,9 @@ void SlotGenerator::stepCoinOffer() {
         playTime = 0;
         return;
     }
+    // Only between moves: not while a finger is down or a hint's piece is flying; asked again each second.
+    if (fingerDown() || hintEquiping) return;
+    endDragsUnderWay();
     viewOffer = false;
     engine::Ref<SlotGenerator> self(this);
     if (inGameOffer)
@@ -294,6 +316,9 @@ void SlotGenerator::stepCountdown(float dt) {
 }
 
 void SlotGenerator::timeOut() {
+    // The piece in the player's hand is let go first; landing it may even complete the picture.
+    endDragsUnderWay();
+    if (finished) return;
     finished = true;
     engine::Ref<SlotGenerator> self(this);
     const int offered = static_cast<int>((maxTime - 2) * 0.5f);
@@ -311,8 +336,11 @@ void SlotGenerator::timeOut() {
 // ------------------------------------------------------------------------------------ buttons
 
 void SlotGenerator::changeScreen(std::function<void()> underCover) {
+    // An interstitial only as the player leaves a level played here, never one merely looked at,
+    // and never in the first collection.
+    const bool advert = firstMove && (playMode() != EGameMode::campaign || openMapID() > 0);
     if (sceneChange)
-        sceneChange->Change("", kLeaveDelay, std::move(underCover), true);
+        sceneChange->Change("", kLeaveDelay, std::move(underCover), advert);
     else if (underCover)
         underCover();
 }
@@ -376,11 +404,14 @@ void SlotGenerator::_Replay() {
 void SlotGenerator::_Restart() {
     if (hintEquiping || finished || handShown()) return;
     engine::Ref<SlotGenerator> self(this);
-    showInterAds([self] {
+    auto restart = [self] {
         if (!self || !self->groupGenerator) return;
         self->groupGenerator->Restart();
         self->KeepPlayState();  // every piece in the tray; moves, time and revive as they were
-    });
+    };
+    // Nothing played yet, nothing to restart: no interstitial for it.
+    if (firstMove) showInterAds(restart);
+    else restart();
 }
 
 void SlotGenerator::_Continue() {

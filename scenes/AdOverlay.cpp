@@ -70,7 +70,7 @@ void AdOverlay::OnDestroy() {
 }
 
 // The house adverts take turns among the packaged collections that have a name and a first picture.
-void AdOverlay::pickHouseAdvert(engine::RawImage* image, engine::Text* title) {
+int AdOverlay::pickHouseAdvert(engine::RawImage* image, engine::Text* title) {
     for (int tries = 0; tries < 32; ++tries) {
         int map = 1 + (nextAdvert_++ % 31);
         std::string folder = mapFolder(map);
@@ -87,10 +87,11 @@ void AdOverlay::pickHouseAdvert(engine::RawImage* image, engine::Text* title) {
         if (!texture) continue;
         showSquare(image, std::move(texture));
         if (title) title->SetText(category);
-        return;
+        return map;
     }
     showSquare(image, nullptr);
     if (title) title->SetText("Mosivo");
+    return -1;
 }
 
 void AdOverlay::ShowFullScreen(EAdFormat format, double seconds, std::function<void()> onEarned,
@@ -136,6 +137,7 @@ void AdOverlay::Close() {
 }
 
 void AdOverlay::Update() {
+    refreshBannerPlay();
     if (!showing_) return;
     auto* app = engine::Application::Current();
     double dt = app ? app->GetTime().unscaledDeltaTime() : 0;
@@ -169,8 +171,22 @@ void AdOverlay::refresh() {
 
 void AdOverlay::ShowBanner() {
     if (!banner) return;
-    if (!banner->ActiveSelf()) pickHouseAdvert(bannerPicture, bannerTitle);
+    if (!banner->ActiveSelf()) bannerMap_ = pickHouseAdvert(bannerPicture, bannerTitle);
     banner->SetActive(true);
+    refreshBannerPlay();
+}
+
+void AdOverlay::refreshBannerPlay() {
+    if (!bannerPlay || !banner || !banner->ActiveSelf()) return;
+    const bool offered = bannerMap_ >= 0 && openCollection && (!canOpenCollection || canOpenCollection());
+    if (bannerPlay->ActiveSelf() != offered) bannerPlay->SetActive(offered);
+}
+
+void AdOverlay::PlayBanner() {
+    if (!BannerShowing() || bannerMap_ < 0 || !openCollection) return;
+    if (canOpenCollection && !canOpenCollection()) return;
+    engine::Log::Info("house advert: banner opens collection " + std::to_string(bannerMap_));
+    openCollection(bannerMap_);
 }
 
 void AdOverlay::HideBanner() {
@@ -216,7 +232,10 @@ AdOverlay* BuildAdOverlay(engine::Scene& scene) {
     line->GetNode()->SetLocalPosition({0, -42});
     Node* play = Theme::MakeButton(banner, "Play", EButtonStyle::success, {210, 92});
     play->AddComponent<engine::Anchor>()->Set({1, 0.5f}, {1, 0.5f}, {-238, -42}, {-28, 50});
-    if (auto* b = play->GetComponent<engine::Button>()) b->SetEnabled(false);  // part of the picture
+    play->SetName("Play");
+    engine::Ref<AdOverlay> owner(overlay);
+    if (auto* b = play->GetComponent<engine::Button>()) b->onClick.Add([owner] { if (owner) owner->PlayBanner(); });
+    overlay->bannerPlay = play;
     banner->SetActive(false);
 
     // The full-screen card.

@@ -32,6 +32,14 @@ public:
     void ShowBanner() override;
     void HideBanner() override;
     bool BannerShowing() const;
+    // The collection the banner advertises (-1: none, the game's name only).
+    int BannerCollection() const { return bannerMap_; }
+    // The banner's "Play": opens the advertised collection through `openCollection`, which the main
+    // scene sets; `canOpenCollection` says whether the screen now allows it (not in the middle of a
+    // level): "Play" shows only then.
+    void PlayBanner();
+    std::function<void(int mapID)> openCollection;
+    std::function<bool()> canOpenCollection;
 
     QuarvelMobileAds::EAdFormat Format() const { return format_; }
     double SecondsLeft() const { return left_; }
@@ -53,10 +61,13 @@ public:
     engine::Text* titleText = nullptr;
     engine::RawImage* bannerPicture = nullptr;
     engine::Text* bannerTitle = nullptr;
+    engine::Node* bannerPlay = nullptr;
 
 private:
-    void pickHouseAdvert(engine::RawImage* image, engine::Text* title);
+    // Returns the collection shown, or -1.
+    int pickHouseAdvert(engine::RawImage* image, engine::Text* title);
     void refresh();
+    void refreshBannerPlay();
 
     QuarvelMobileAds::EAdFormat format_ = QuarvelMobileAds::EAdFormat::interstitial;
     bool showing_ = false;
@@ -64,6 +75,7 @@ private:
     float heldTimeScale_ = 1;
     bool earned_ = false;
     int nextAdvert_ = 0;
+    int bannerMap_ = -1;
     std::function<void()> onEarned_, onClosed_;
 };
 

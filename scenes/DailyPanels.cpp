@@ -4,6 +4,7 @@
 
 #include "engine/ui/Anchor.h"
 #include "scenes/AdOverlay.h"
+#include "scenes/RewardScreens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "progress/ButtonClick.h"
@@ -121,10 +122,8 @@ DailyPanels BuildDailyPanels(Node* panel, std::function<void(float)> popNext) {
                                     &puzzleButton);
     puzzles->tgl1 = engine::Ref<OnOffControl>(tgl1);
     puzzles->contentText = engine::Ref<engine::Text>(textOf(puzzleButton));
-    // The advert mark: a small round badge with a play glyph at the button's left end.
-    Node* ad = Theme::MakeIcon(puzzleButton, EIcon::play, 46, Palette::textLight);
-    ad->SetName("Advert");
-    ad->SetLocalPosition({-kPlaySize.x / 2 + 48, 6});
+    // The advert mark while the wait runs (the tap then plays after an advert): the shop rows' badge.
+    Node* ad = MakeAdBadge(puzzleButton, {kPlaySize.x / 2 - 20, kPlaySize.y / 2 - 10});
     puzzles->adsObj = engine::Ref<Node>(ad);
     // Where the tutorial hand points: the middle of the button; a sparkle shows while play is free.
     Node* free = puzzleButton->AddChild("Free");

@@ -2,13 +2,16 @@
 
 #include <functional>
 
+#include "scenes/AdOverlay.h"
 #include "scenes/BackKey.h"
 
 #include "board/SlotGenerator.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Anchor.h"
 #include "engine/ui/Canvas.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Raycaster.h"
 #include "progress/CameraAutoSize.h"
 #include "progress/CatalogueReader.h"
 #include "progress/DataManager.h"
@@ -28,8 +31,10 @@
 #include "screens/CoinCollect.h"
 #include "screens/DailyPuzzleRewarding.h"
 #include "screens/OptionButtonsPanel.h"
+#include "progress/MapData.h"
 #include "screens/LevelUI.h"
 #include "scenes/NoCollectionsScreen.h"
+#include "screens/MapButton.h"
 #include "screens/MapUI.h"
 
 namespace scenes {
@@ -83,6 +88,40 @@ void wireRatePrompt(Node* canvas, MapUI* map, Node* levelScreen) {
     if (!levelScreen) return;
     eachBelow<OptionButtonsPanel>(levelScreen, [&](OptionButtonsPanel* row) { row->rateCheck = check; });
     eachBelow<CoinCollect>(levelScreen, [&](CoinCollect* collect) { collect->rateCheck = check; });
+}
+
+// The house banner's "Play" opens the collection it shows, as a tap on its card would (a locked
+// one offers its unlock), from the map or a level list. In a level, or while the map's curtain is
+// down, it is not offered; while something stands over the map or the list (a popup, the shop, a
+// screen change) a tap on it waits for that to go.
+void wireBannerPlay(engine::Scene& scene, MapUI* map, LevelUI* levels, SlotGenerator* board) {
+    // The overlay of the run, or the one this scene has just built (it wakes with the scene).
+    AdOverlay* overlay = AdOverlay::Current();
+    if (!overlay)
+        if (Node* canvas = scene.FindRoot("AdvertCanvas")) overlay = canvas->GetComponent<AdOverlay>();
+    if (!overlay) return;
+    engine::Ref<MapUI> mapRef(map);
+    engine::Ref<LevelUI> levelsRef(levels);
+    engine::Ref<SlotGenerator> boardRef(board);
+    overlay->canOpenCollection = [mapRef, boardRef] {
+        if (!mapRef || mapRef->curtainUp()) return false;
+        return !(boardRef && boardRef->playing);
+    };
+    overlay->openCollection = [mapRef, levelsRef](int mapID) {
+        if (!mapRef) return;
+        const engine::Vector2 middle{static_cast<float>(engine::Screen::Width()) / 2,
+                                     static_cast<float>(engine::Screen::Height()) / 2};
+        Node* top = engine::Raycaster::Raycast(middle);
+        const bool listShown = levelsRef && levelsRef->panel && levelsRef->panel->ActiveSelf();
+        Node* screen = listShown ? levelsRef->panel : mapRef->panel;
+        if (!top || !screen || (top != screen && !top->IsChildOf(screen))) return;
+        for (MapButton* card : mapRef->Cards()) {
+            if (!card->data() || card->data()->mapID() != mapID) continue;
+            if (listShown) levelsRef->InstantClose();
+            card->_click();
+            return;
+        }
+    };
 }
 
 }  // namespace
@@ -172,6 +211,7 @@ void BuildMainScene(engine::Scene& scene) {
         // The seventh calendar day pays through the level screen's gem claim panel.
         if (auto* calendar = canvas->GetComponentInChildren<DailyPuzzleRewarding>(true)) calendar->claimGem = board->claimGem;
     }
+    wireBannerPlay(scene, map, levels, levelScreen ? levelScreen->GetComponent<SlotGenerator>() : nullptr);
 }
 
 void RegisterGameScenes(engine::Application& app) {

@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "scenes/RewardScreens.h"
 #include "scenes/Theme.h"
 #include "screens/ChangeSceneEffect.h"
 #include "screens/CoinCollect.h"
@@ -124,6 +125,7 @@ CoinCollect* MakeCoinCollect(Node* parent, Node* coinTarget) {
     x5->SetName("BonusButton");
     x5->SetLocalPosition({120, 0});
     collect->x4Btn = buttonOf(x5);
+    MakeAdBadge(x5, {90, 42})->SetActive(true);
     onClick(x5, collect, [](CoinCollect& c) { c._X4(); });
     buttons->SetActive(false);
     root->SetActive(false);
@@ -178,12 +180,8 @@ LostPanel* MakeLostPanel(Node* parent, LostPanelButtons& closeButtons) {
     if (auto* t = offer->GetComponent<engine::Text>()) t->SetRaycastTarget(false);
     lost->contentText = textOf(offer);
     onClick(revive, lost, [](LostPanel& p) { p._revive(); });
-    Node* ads = Theme::MakeButton(revive, "AD", EButtonStyle::gold, {90, 56});
-    ads->SetName("AdMark");
-    if (auto* b = buttonOf(ads)) b->SetEnabled(false);
-    ads->GetComponent<engine::Image>()->SetRaycastTarget(false);
-    ads->SetLocalPosition({190, 60});
-    lost->adsObj = ads;
+    // Shown while the revive costs an advert (the first one is free).
+    lost->adsObj = MakeAdBadge(revive, {200, 58});
     Node* hand = Theme::MakeIcon(revive, EIcon::hand, 110, Palette::textLight);
     hand->SetLocalPosition({230, -40});
     hand->SetLocalRotation(90);
@@ -216,6 +214,7 @@ InGameOffer* MakeInGameOffer(Node* parent, Node* coinTarget) {
     note->SetLocalPosition({0, -110});
     Node* watch = Theme::MakeButton(dialog, "Watch", EButtonStyle::primary, {400, 130});
     watch->SetLocalPosition({0, -240});
+    MakeAdBadge(watch, {180, 55})->SetActive(true);
     onClick(watch, offer, [](InGameOffer& o) { o._watch(); });
     onClick(dialog->Find("Close"), offer, [](InGameOffer& o) { o._close(); });
     offer->watchBtn = buttonOf(watch);

@@ -5,7 +5,6 @@
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
 #include "screens/DailyClock.h"
-#include "services/AdsManager.h"
 
 namespace {
 
@@ -69,14 +68,9 @@ void DailyChallenge::check() {
 void DailyChallenge::_play() {
     check();
     if (!canPlay) return;
-    auto start = [] {
-        if (auto* gm = GameManager::instance()) gm->SetPlayMode(EGameMode::daily_challenge);
-        if (auto* dm = DataManager::instance()) dm->LoadDailyLevel(false);
-    };
-    if (auto* ads = AdsManager::instance())
-        ads->ShowInterAds(start, true);
-    else
-        start();
+    // Straight in: no interstitial for leaving the map, which was only looked at.
+    if (auto* gm = GameManager::instance()) gm->SetPlayMode(EGameMode::daily_challenge);
+    if (auto* dm = DataManager::instance()) dm->LoadDailyLevel(false);
 }
 
 void DailyChallenge::Pass() {

@@ -5,7 +5,6 @@
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
 #include "screens/DailyClock.h"
-#include "services/AdsManager.h"
 #include "services/BridgeController.h"
 
 namespace {
@@ -82,13 +81,8 @@ void DailyPuzzles::_Play() {
     }
     engine::Ref<DailyPuzzles> self(this);
     if (tgl1 && tgl1->isOn()) {
-        auto start = [self] {
-            if (self) self->play();
-        };
-        if (auto* ads = AdsManager::instance())
-            ads->ShowInterAds(start, true);
-        else
-            start();
+        // Straight in: no interstitial for leaving the map, which was only looked at.
+        play();
         if (onTutorial) {
             onTutorial = false;
             auto actions = std::move(followTutorialAct);

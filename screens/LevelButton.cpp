@@ -5,7 +5,6 @@
 #include "screens/LevelThumbnails.h"
 #include "screens/LevelUI.h"
 #include "screens/LevelWarningPopup.h"
-#include "services/AdsManager.h"
 
 void LevelButton::SetData(const LevelData& data, bool passed, bool isCurrent) {
     levelData = &data;
@@ -29,13 +28,8 @@ void LevelButton::_openLevel() {
         if (LevelUI* list = LevelUI::instance(); list && list->levelWarningPopup) list->levelWarningPopup->View(*levelData);
         return;
     }
-    DataManager* dm = DataManager::instance();
-    const bool advert = dm && dm->currentOpenMapID > 0;  // never in the first collection
-    const LevelData* level = levelData;
-    auto onClosed = [level] {
-        if (GameManager* gm = GameManager::instance()) gm->SetPlayMode(EGameMode::campaign);
-        if (DataManager* d = DataManager::instance()) d->LoadLevel(*level);
-    };
-    if (AdsManager* ads = AdsManager::instance()) ads->ShowInterAds(onClosed, advert);
-    else onClosed();
+    // Straight in, with no interstitial: the list was only looked at (a played level's advert
+    // came as the player left it).
+    if (GameManager* gm = GameManager::instance()) gm->SetPlayMode(EGameMode::campaign);
+    if (DataManager* dm = DataManager::instance()) dm->LoadLevel(*levelData);
 }

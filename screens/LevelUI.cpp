@@ -56,7 +56,8 @@ LevelButton* LevelUI::GetLevelButton() {
 void LevelUI::_Close() {
     engine::Ref<LevelUI> self(this);
     auto close = [self] { if (self) self->InstantClose(); };
-    if (ChangeSceneEffect* cover = ChangeSceneEffect::instance()) cover->Change("", kCloseDelay, close, true);
+    // No interstitial on the way home: a level list is looked at, not played.
+    if (ChangeSceneEffect* cover = ChangeSceneEffect::instance()) cover->Change("", kCloseDelay, close, false);
     else close();
 }
 

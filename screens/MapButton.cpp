@@ -18,8 +18,9 @@ engine::Vector2 middleIn(const engine::Node* node, const engine::Node* space) {
 }
 
 // The covered screen change, or the action at once where the scene has no cover (tests of one screen).
+// No interstitial: the player only looked at the map.
 void underCover(float delay, std::function<void()> action) {
-    if (ChangeSceneEffect* cover = ChangeSceneEffect::instance()) cover->Change("", delay, std::move(action), true);
+    if (ChangeSceneEffect* cover = ChangeSceneEffect::instance()) cover->Change("", delay, std::move(action), false);
     else action();
 }
 

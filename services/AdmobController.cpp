@@ -29,16 +29,36 @@ double AdmobController::now() const {
     return app ? app->GetTime().time() : 0;
 }
 
-void AdmobController::SetAdsData(float _timeIntersitialDefault, int openAdsOnAwake) {
+void AdmobController::SetAdsData(float _timeIntersitialDefault, int openAdsOnAwake, float adsFreeSeconds) {
     engine::Prefs::SetFloat("TimeShowAdDefault", _timeIntersitialDefault);
     engine::Prefs::SetInt("OpenAdsOnAwake", openAdsOnAwake);
+    engine::Prefs::SetFloat("AdsFreeSeconds", adsFreeSeconds);
     lastTimeShowAds = now();
 }
 
 float AdmobController::TimeShowAdDefault() const { return engine::Prefs::GetFloat("TimeShowAdDefault", 45); }
 int AdmobController::OpenAdsOnAwake() const { return engine::Prefs::GetInt("OpenAdsOnAwake", 0); }
+float AdmobController::AdsFreeSeconds() const { return engine::Prefs::GetFloat("AdsFreeSeconds", 0); }
 
-void AdmobController::Start() { InitializeAds(); }
+void AdmobController::Start() {
+    countPlay();
+    InitializeAds();
+}
+
+void AdmobController::countPlay() {
+    if (!playLoaded_) {
+        playLoaded_ = true;
+        playSeconds_ = std::max(0.0f, engine::Prefs::GetFloat("PlaySeconds", 0));
+        playStored_ = static_cast<long long>(playSeconds_);
+        return;
+    }
+    auto* app = engine::Application::Current();
+    if (!app) return;
+    playSeconds_ += std::max(0.0f, app->GetTime().deltaTime());
+    if (static_cast<long long>(playSeconds_) == playStored_) return;
+    playStored_ = static_cast<long long>(playSeconds_);
+    engine::Prefs::SetFloat("PlaySeconds", static_cast<float>(playStored_));
+}
 
 void AdmobController::InitializeAds() {
     if (initialized || initStarted_) return;
@@ -135,7 +155,7 @@ void AdmobController::LoadRewardedVideo() {
 }
 
 bool AdmobController::ShowBanner() {
-    if (bannerView && bannerLoaded) {
+    if (bannerView && bannerLoaded && !bannerHeld_) {
         bannerView->Show();
         return true;
     }
@@ -146,6 +166,13 @@ void AdmobController::HideBanner() {
     if (bannerView) bannerView->Hide();
 }
 
+void AdmobController::HoldBanner(bool held) {
+    if (held == bannerHeld_) return;
+    bannerHeld_ = held;
+    if (held) HideBanner();
+    else ShowBanner();
+}
+
 bool AdmobController::IsBannerAvailable() const { return bannerView && bannerLoaded; }
 bool AdmobController::IsInterstitialAvailable() const { return interstitial && interstitial->IsLoaded(); }
 bool AdmobController::IsRewardVideoAvailable() const { return rewardedVideo && rewardedVideo->IsLoaded(); }
@@ -153,6 +180,8 @@ bool AdmobController::IsRewardVideoAvailable() const { return rewardedVideo && r
 bool AdmobController::isCheckTimeShowInter() {
     float interval = TimeShowAdDefault();
     engine::Log::Info("timeShowAdsFinal   " + std::to_string(interval));
+    // A new player first gets to know the game: no interstitial in the first stretch of play.
+    if (playSeconds_ < AdsFreeSeconds()) return false;
     if (now() - lastTimeShowAds >= interval) return true;
     return !startShow && OpenAdsOnAwake() == 1;
 }
@@ -166,6 +195,8 @@ bool AdmobController::ShowIntersitial(std::function<void()> onCloseEvent) {
     if (isCheckTimeShowInter()) {
         startShow = true;
         lastTimeShowAds = now();
+        engine::Log::Info("Interstitial shown after " + std::to_string(static_cast<long long>(playSeconds_)) +
+                          " s of play");
         interstitial->Show();
         return true;
     }
@@ -189,6 +220,7 @@ bool AdmobController::ShowRewarded(std::function<void()> onCompletedEvent, std::
 }
 
 void AdmobController::Update() {
+    countPlay();
     auto* app = engine::Application::Current();
     if (client && app) client->Pump(app->GetTime().unscaledTime());
     Reports& r = *reports_;

@@ -29,13 +29,21 @@ public:
     static constexpr float reloadTime = 20.0f;  // banner retry delay, seconds
     static constexpr int maxRetryCount = 10;    // retries per kind after consecutive failures
 
-    // Stores the pacing settings ("TimeShowAdDefault", "OpenAdsOnAwake") and restarts the interval.
-    void SetAdsData(float _timeIntersitialDefault, int openAdsOnAwake);
+    // Stores the pacing settings ("TimeShowAdDefault", "OpenAdsOnAwake", "AdsFreeSeconds") and
+    // restarts the interval. `adsFreeSeconds` 0 means a new player waits for no first stretch of play.
+    void SetAdsData(float _timeIntersitialDefault, int openAdsOnAwake, float adsFreeSeconds = 0);
     float TimeShowAdDefault() const;
     int OpenAdsOnAwake() const;
+    float AdsFreeSeconds() const;
+    // Seconds the player has spent in the game, over every run (the game clock, so not the time an
+    // advert card holds it still); kept under "PlaySeconds" once a second.
+    double PlaySeconds() const { return playSeconds_; }
 
     bool ShowBanner();
     void HideBanner();
+    // While held, no banner shows, not even one that finishes loading; letting go shows a loaded one.
+    void HoldBanner(bool held);
+    bool BannerHeld() const { return bannerHeld_; }
     // True when an interstitial is now on screen; `onCloseEvent` then runs once it has closed.
     // Otherwise `onCloseEvent` has already run when this returns.
     bool ShowIntersitial(std::function<void()> onCloseEvent);
@@ -83,6 +91,11 @@ private:
     std::unique_ptr<RewardedAd> rewardedVideo;
     std::function<void()> onIntersitialClose, onRewardedComplete, onRewardClose;
     bool initStarted_ = false;
+    bool bannerHeld_ = false;
+    bool playLoaded_ = false;
+    double playSeconds_ = 0;
+    long long playStored_ = 0;  // the whole seconds last written
+    void countPlay();
 };
 
 }  // namespace QuarvelMobileAds

@@ -57,6 +57,10 @@ void BridgeController::HideBannerAD() {
     if (auto* ads = admob()) ads->HideBanner();
 }
 
+void BridgeController::HoldBannerAd(bool held) {
+    if (auto* ads = admob()) ads->HoldBanner(held);
+}
+
 bool BridgeController::ShowIntersitialAd(const std::function<void()>& onClosed) {
     engine::Log::Info("=====Intersitial Show success!=====");
     if (auto* ads = admob()) return ads->ShowIntersitial(onClosed);

@@ -21,6 +21,9 @@ public:
 
     void ShowBannerAd();
     void HideBannerAD();
+    // Keeps the banner off the screen while `held` (the tutorial), even one that loads meanwhile;
+    // letting go shows it again when one is loaded.
+    void HoldBannerAd(bool held);
     // True when an interstitial is now on screen; `onClosed` then runs once it closes (on the main
     // thread, a frame or more later). Otherwise `onClosed` has already run when this returns.
     bool ShowIntersitialAd(const std::function<void()>& onClosed);

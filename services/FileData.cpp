@@ -54,6 +54,7 @@ std::optional<FileData> FileData::FromJson(std::string_view text, std::string* e
     f.integer("LevelAllowADS", d.LevelAllowADS);
     f.integer("timeIntersitialDefault", d.timeIntersitialDefault);
     f.integer("firstTime", d.firstTime);
+    f.integer("adsFreeSeconds", d.adsFreeSeconds);
     f.integer("enableCrossPromotion", d.enableCrossPromotion);
     f.text("iconUrl", d.iconUrl);
     f.integer("menuShowIcon", d.menuShowIcon);
@@ -77,6 +78,9 @@ std::optional<FileData> FileData::FromJson(std::string_view text, std::string* e
           std::pair{"videoUrlEndGame", &d.videoUrlEndGame}, std::pair{"androidApp", &d.androidApp}})
         if (!address->empty() && !engine::IsWebAddress(*address))
             return fail(std::string("\"") + key + "\" is not an http or https address");
+    if (d.adsFreeSeconds < 0 || d.adsFreeSeconds > kLongestInterval)
+        return fail("\"adsFreeSeconds\" " + std::to_string(d.adsFreeSeconds) + " is outside 0 to " +
+                    std::to_string(kLongestInterval) + " seconds");
     if (const json* list = f.find("countries")) {
         if (!list->is_array()) return fail("\"countries\" is not a list");
         for (const auto& c : *list) {

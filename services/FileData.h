@@ -18,6 +18,7 @@ struct FileData {
     int LevelAllowADS = 0;
     int timeIntersitialDefault = 0;  // seconds between interstitials
     int firstTime = 0;               // 1: the first interstitial of a run skips the interval
+    int adsFreeSeconds = 0;          // a new player's seconds of play before any interstitial; 0: none
     int enableCrossPromotion = 0;
     std::string iconUrl;
     int menuShowIcon = 0;
@@ -35,9 +36,9 @@ struct FileData {
 
     static constexpr int kLongestInterval = 24 * 3600;
 
-    // Reads a document. Text that is not a JSON object, a member of the wrong kind, an interval
-    // below 0 or above a day, or an address (icon, banner, videos, store link) that is not http or
-    // https is an error: none, with the reason in `error`.
+    // Reads a document. Text that is not a JSON object, a member of the wrong kind, an interval or an
+    // advert-free wait below 0 or above a day, or an address (icon, banner, videos, store link) that
+    // is not http or https is an error: none, with the reason in `error`.
     static std::optional<FileData> FromJson(std::string_view text, std::string* error = nullptr);
 };
 

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/resources/Resources.h"
+#include "engine/storage/Prefs.h"
 #include "services/AdmobController.h"
 #include "services/DeploymentSettings.h"
 #include "services/CommunityController.h"
@@ -130,6 +131,10 @@ void ServiceController::FetchComplete(ETaskStatus fetchTask) {
         engine::Log::Info("Latest Fetch call still pending.");
         break;
     }
+    // A game that has never had a settings document (no remote address, or no network on the first
+    // start) paces its adverts by the packaged one rather than by bare defaults.
+    if (info.lastFetchStatus != ELastFetchStatus::success && !engine::Prefs::HasKey("TimeShowAdDefault"))
+        LoadJsonLocal("jsonData");
 }
 
 void ServiceController::GetData() {
@@ -170,7 +175,8 @@ void ServiceController::LoadJsonLocal(const std::string& fileName) {
 
 void ServiceController::SetUpAds(const FileData& model) {
     if (auto* admob = Admob())
-        admob->SetAdsData(static_cast<float>(model.timeIntersitialDefault), model.firstTime);
+        admob->SetAdsData(static_cast<float>(model.timeIntersitialDefault), model.firstTime,
+                          static_cast<float>(model.adsFreeSeconds));
     levelAllowADS = model.LevelAllowADS;
     if (auto* promo = Quarvel::CrossPromotion::CrossPromotionController::instance())
         promo->SetUrl(model.iconUrl, model.bannerUrl, model.videoUrl, model.videoUrlEndGame, model.androidApp,

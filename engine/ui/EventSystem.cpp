@@ -100,6 +100,12 @@ bool EventSystem::IsPointerDown(int pointerId) const {
     return it != pointers_.end() && it->second.down;
 }
 
+bool EventSystem::AnyPointerDown() const {
+    for (const auto& entry : pointers_)
+        if (entry.second.down) return true;
+    return false;
+}
+
 Node* EventSystem::PressedNode(int pointerId) const {
     auto it = pointers_.find(pointerId);
     return it != pointers_.end() && it->second.down ? it->second.press.get() : nullptr;
@@ -204,7 +210,11 @@ void EventSystem::moveDown(int id, Pointer& p, Vector2 screen) {
 void EventSystem::InjectPointerUp(int pointerId, Vector2 screen) {
     if (!IsActiveAndEnabled()) return;
     auto it = pointers_.find(pointerId);
-    if (it == pointers_.end() || !it->second.down) return;
+    if (it == pointers_.end()) return;
+    if (!it->second.down) {
+        if (pointerId != 0) pointers_.erase(it);  // a finger let go earlier is gone once lifted
+        return;
+    }
     // The last stretch of movement is a drag step of its own, so a dragged thing ends where it was let go.
     moveDown(pointerId, it->second, screen);
     it = pointers_.find(pointerId);
@@ -229,6 +239,18 @@ void EventSystem::release(int id, Pointer& p) {
         execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
     if (Node* drag = was.drag.get(); drag && was.dragging)
         execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+}
+
+void EventSystem::ReleaseAllPointers() {
+    std::vector<int> held;
+    for (const auto& [id, p] : pointers_)
+        if (p.down) held.push_back(id);
+    for (int id : held) {
+        auto it = pointers_.find(id);
+        if (it == pointers_.end() || !it->second.down) continue;  // a handler let it go already
+        release(id, it->second);
+        // The finger stays known, not down: its next moves are hover, its lift nothing.
+    }
 }
 
 void EventSystem::InjectTap(int pointerId, Vector2 screen) {

@@ -103,6 +103,10 @@ public:
     void InjectEditKey(EditKey key);
     // Escape: cancels the focused text field's edit, else raises backPressed.
     void InjectBack();
+    // Lets go of every pointer that is down, where it is, as if each were lifted there: what it
+    // pressed or dragged gets its up (and end of drag) now, and later moves of it reach nothing.
+    // For a panel that opens over a drag under way.
+    void ReleaseAllPointers();
 
     // ---- what is under the pointer
     // The topmost target under the point (see Raycaster).
@@ -110,6 +114,8 @@ public:
     // Whether the pointer's last known position is over such a target (false for an unknown pointer).
     bool IsPointerOverTarget(int pointerId = 0) const;
     bool IsPointerDown(int pointerId = 0) const;
+    // Whether any pointer (the mouse or a finger) is down now.
+    bool AnyPointerDown() const;
     // The node that got the pointer's down (or would get its click), while it is down; nullptr after
     // a drag took over the pointer or when nothing was pressed.
     Node* PressedNode(int pointerId = 0) const;

@@ -126,7 +126,8 @@ TEST_F(ContentBuilderTest, BuildsCheckedContentAndRebuildsItByteForByte) {
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->GetInt("timeIntersitialDefault"), 50);
     EXPECT_EQ(settings->GetInt("enableCrossPromotion"), 0);
-    EXPECT_EQ(settings->Keys().size(), 17u);
+    EXPECT_EQ(settings->GetInt("adsFreeSeconds"), 600) << "a new player's first ten minutes are free of interstitials";
+    EXPECT_EQ(settings->Keys().size(), 18u);
 }
 
 TEST_F(ContentBuilderTest, RefusesMissingCreditsAndExistingContent) {

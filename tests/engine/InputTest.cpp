@@ -212,6 +212,27 @@ TEST_F(InputTest, DragRunsBeginDragEndInOrderWithPositions) {
     EXPECT_EQ(events->DraggedNode(), nullptr);
 }
 
+TEST_F(InputTest, ReleasingEveryPointerEndsADragWhereItIsAndTheFingersLaterMovesReachNothing) {
+    std::vector<std::string> log;
+    Node* piece = Box(canvas, "piece", {0, 0}, {200, 200});
+    piece->AddComponent<Recorder>(&log);
+    events->InjectPointerDown(2, Px(0, 0));
+    events->InjectPointerMove(2, Px(30, 0));
+    EXPECT_TRUE(events->AnyPointerDown());
+    events->ReleaseAllPointers();  // a panel opens over the drag
+    EXPECT_FALSE(events->AnyPointerDown());
+    EXPECT_EQ(events->DraggedNode(2), nullptr);
+    events->InjectPointerMove(2, Px(80, 40));
+    events->InjectPointerUp(2, Px(80, 40));
+    EXPECT_EQ(log, (std::vector<std::string>{"piece.down@540,960", "piece.begin@570,960", "piece.drag@570,960 d30,0",
+                                             "piece.up@570,960", "piece.click@570,960", "piece.end@570,960"}));
+    events->InjectPointerDown(2, Px(0, 0));  // the same finger, down again, starts afresh
+    EXPECT_TRUE(events->IsPointerDown(2));
+    events->ReleaseAllPointers();
+    events->ReleaseAllPointers();  // nothing held: nothing happens
+    EXPECT_EQ(log.size(), 9u);
+}
+
 TEST_F(InputTest, FingersAreTrackedApartAndSdlCoordinatesAreFlippedIntoTheViewport) {
     std::vector<std::string> log;
     // A 600 × 960 window with a 540-wide viewport centred in it (30-pixel bars left and right).

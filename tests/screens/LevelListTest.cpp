@@ -156,7 +156,7 @@ int interstitialAsks(const LogCapture& log) {
     return n;
 }
 
-TEST_F(LevelListTest, TheFirstCollectionNeverAsksForAnInterstitial) {
+TEST_F(LevelListTest, OpeningALevelFromTheListAsksForNoInterstitialInAnyCollection) {
     Prefs::SetInt("Map0CurrentLevel", 3);
     Prefs::SetInt("Map1CurrentLevel", 3);
     open();
@@ -167,7 +167,7 @@ TEST_F(LevelListTest, TheFirstCollectionNeverAsksForAnInterstitial) {
     EXPECT_EQ(interstitialAsks(log), 0) << "collection 0";
     dm->LoadMapLevels(1);
     list->Buttons()[1]->_openLevel();
-    EXPECT_EQ(interstitialAsks(log), 1) << "collection 1 asks (and plays at once when none is ready)";
+    EXPECT_EQ(interstitialAsks(log), 0) << "collection 1: the list was only looked at";
     EXPECT_EQ(SlotGenerator::instance()->data->mapID, 1);
 }
 

@@ -170,6 +170,64 @@ TEST_F(AdSchedulingTest, ALoadedBannerIsShownThroughTheFacadeAndAFailedOneRetrie
     EXPECT_FALSE(admob->IsBannerAvailable());
 }
 
+// The kind pacing: a new player's first stretch of play (counted over every run) is free of
+// interstitials, whatever the interval or the first-of-a-run exception; after it the interval rules.
+TEST_F(AdSchedulingTest, TheAdvertFreeMinutesComeBeforeTheIntervalAndAreCountedOverRuns) {
+    struct Case {
+        const char* what;
+        float playedBefore;  // seconds of play stored by earlier runs
+        float adsFree, interval;
+        int openOnAwake;
+        double wait;  // seconds of play in this run after the settings arrived
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a new player after the interval, inside the free minutes", 0, 600, 180, 0, 200, false},
+        {"the first-of-a-run exception does not skip the free minutes", 0, 600, 180, 1, 5, false},
+        {"free minutes and interval over in one run", 0, 600, 180, 0, 605, true},
+        {"earlier runs' play counts toward the free minutes", 550, 600, 45, 0, 60, true},
+        {"free minutes over, the interval not yet", 550, 600, 180, 0, 60, false},
+        {"free minutes over, the first of the run skips the interval", 700, 600, 180, 1, 5, true},
+        {"no free minutes (0 in the document)", 0, 0, 45, 0, 50, true},
+        {"no free minutes, the interval not yet", 0, 0, 45, 0, 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.reset();
+        presenter = FakePresenter{};
+        store = engine::PrefsStore::OpenInMemory();
+        engine::Prefs::Use(store.get());
+        engine::Prefs::SetFloat("PlaySeconds", c.playedBefore);
+        start();
+        ASSERT_TRUE(interstitialReady());
+        admob->SetAdsData(c.interval, c.openOnAwake, c.adsFree);
+        runUntil(now() + c.wait);
+        closed = 0;
+        requestInterstitial();
+        EXPECT_EQ(presenter.shown.size(), c.shown ? 1u : 0u);
+        EXPECT_EQ(closed, c.shown ? 0 : 1) << "a refused request goes on at once";
+        EXPECT_GE(admob->PlaySeconds(), c.playedBefore + c.wait);
+        EXPECT_LT(admob->PlaySeconds(), c.playedBefore + c.wait + 2);
+    }
+    // The play is kept as it grows, for the next run.
+    EXPECT_GE(engine::Prefs::GetFloat("PlaySeconds", 0), 29);
+}
+
+TEST_F(AdSchedulingTest, AHeldBannerStaysOffEvenWhenOneLoadsAndComesBackWhenLetGo) {
+    settings.ads.bannerId = "house-banner";
+    settings.ads.loadSeconds = 1;
+    start();
+    admob->HoldBanner(true);  // the tutorial opens before the first banner has loaded
+    ASSERT_TRUE(runUntil([this] { return admob->IsBannerAvailable(); }, 5));
+    app->RunFrames(3);
+    EXPECT_EQ(presenter.banners, 0) << "loaded while held: not shown";
+    bridge->HoldBannerAd(false);
+    EXPECT_EQ(presenter.banners, 1);
+    bridge->HoldBannerAd(true);
+    EXPECT_FALSE(admob->ShowBanner());
+    EXPECT_EQ(presenter.banners, 1);
+}
+
 TEST_F(AdSchedulingTest, TheStoredIntervalOutlivesTheRun) {
     start();
     admob->SetAdsData(12, 1);

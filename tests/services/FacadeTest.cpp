@@ -135,6 +135,8 @@ TEST(FileDataTest, ReadsByFieldNameAndRefusesWhatCannotBeSettings) {
     ASSERT_TRUE(d) << error;
     EXPECT_EQ(d->timeIntersitialDefault, 60);
     EXPECT_EQ(d->firstTime, 1);
+    EXPECT_EQ(d->adsFreeSeconds, 0) << "absent: no advert-free wait";
+    EXPECT_EQ(FileData::FromJson(R"({"adsFreeSeconds":600})")->adsFreeSeconds, 600);
     EXPECT_EQ(d->enableCrossPromotion + d->menuShowIcon + d->startShowVideo + d->endgameShowBanner, 0);
     EXPECT_EQ(d->iconUrl + d->videoUrl + d->androidApp + d->iosApp, "");
 
@@ -156,7 +158,8 @@ TEST(FileDataTest, ReadsByFieldNameAndRefusesWhatCannotBeSettings) {
                             R"({"timeIntersitialDefault":90000})", R"({"iconUrl":3})", R"({"countries":{}})",
                             R"({"countries":[1]})", R"({"videoUrl":"file:///etc/passwd"})",
                             R"({"iconUrl":"file:///proc/self/environ"})", R"({"bannerUrl":"data:image/png;base64,AA"})",
-                            R"({"videoUrlEndGame":"../promo/x.mp4"})", R"({"androidApp":"market://details?id=x"})"}) {
+                            R"({"videoUrlEndGame":"../promo/x.mp4"})", R"({"androidApp":"market://details?id=x"})",
+                            R"({"adsFreeSeconds":-1})", R"({"adsFreeSeconds":"600"})", R"({"adsFreeSeconds":90000})"}) {
         error.clear();
         EXPECT_FALSE(FileData::FromJson(bad, &error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;

@@ -94,7 +94,7 @@ TEST_F(RemoteSettingsTest, ADocumentWithoutAnIntervalShowsEveryLoadedInterstitia
     EXPECT_EQ(closed, 0);
 }
 
-TEST_F(RemoteSettingsTest, AThrottledFetchWaitsOutItsPeriodAndAppliesNothing) {
+TEST_F(RemoteSettingsTest, AThrottledFetchWaitsOutItsPeriodAndTheFirstRunPacesByThePackagedSettings) {
     server.server.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
         ++hits;
         res.status = 429;
@@ -104,7 +104,7 @@ TEST_F(RemoteSettingsTest, AThrottledFetchWaitsOutItsPeriodAndAppliesNothing) {
     ASSERT_TRUE(fetchDone());
     EXPECT_EQ(count(log.infos, "Fetch encountered an error."), 1);
     EXPECT_EQ(count(log.infos, "Fetch throttled until 20"), 1);
-    EXPECT_FLOAT_EQ(interval(), -1);
+    EXPECT_FLOAT_EQ(interval(), 33) << "nothing from the server; a game that never had settings paces by the packaged ones";
     services->FetchDataAsync();
     ASSERT_TRUE(fetchDone());
     EXPECT_EQ(hits, 1) << "no request while throttled";
@@ -263,7 +263,7 @@ TEST_F(RemoteSettingsTest, ASlowServerHoldsNoFrameAndTimesOut) {
     }
     cv.notify_all();
     EXPECT_EQ(count(log.infos, "Fetch encountered an error."), 1);
-    EXPECT_FLOAT_EQ(interval(), -1);
+    EXPECT_FLOAT_EQ(interval(), 33) << "nothing from the server; the packaged settings";
 }
 
 TEST_F(RemoteSettingsTest, FileAddressesAreRead) {
