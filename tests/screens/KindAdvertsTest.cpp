@@ -119,11 +119,15 @@ TEST_F(KindAdvertsTest, OnlyLeavingAPlayedLevelAfterTheFirstCollectionAsksForAnI
     EXPECT_EQ(dm->currentOpenMapID, 1);
     EXPECT_EQ(asks(), before) << "the map was only looked at";
 
-    board->_Back();  // nothing played: back to the list
+    board->_Back();  // nothing played: back to the map it was opened from
     app.RunFor(kCover);
     ASSERT_FALSE(board->playing);
     EXPECT_EQ(asks(), before) << "a level left unplayed";
 
+    dm->LoadMapLevels(1);  // the collection's list
+    app.RunFor(kCover);
+    EXPECT_EQ(asks(), before) << "opening a list";
+    ASSERT_FALSE(LevelUI::instance()->Buttons().empty());
     LevelUI::instance()->Buttons()[0]->_openLevel();  // from the list
     app.RunFor(0.1);
     ASSERT_TRUE(board->playing);
