@@ -75,8 +75,7 @@ void DailyChallenge::_play() {
 }
 
 void DailyChallenge::Pass() {
+    // The win closed the day in the store already; the panel shows it now.
     engine::Log::Info("Daily challenge pass");
-    if (today == 0) check();  // the panel has not looked at the clock yet
-    setLastPlayedDay(today);
     check();
 }

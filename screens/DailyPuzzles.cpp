@@ -114,8 +114,8 @@ void DailyPuzzles::_Play() {
 void DailyPuzzles::store() { GameManager::writeStamp(kKey, nextPlayTime); }
 
 void DailyPuzzles::Pass() {
-    nextPlayTime = DailyClock::NowSeconds() + kWaitAfterWin;
-    store();
+    // The wait was stored with the win (none for a day already filled): the panel shows it now.
+    nextPlayTime = GameManager::readStamp(kKey);
     check();
 }
 
