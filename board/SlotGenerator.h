@@ -168,6 +168,8 @@ public:
     bool playing = false;        // a level is open and has not been left
     bool finished = false;       // won, or lost and waiting in the lost panel: touches and timers stop
     bool win = false;
+    // Counts the plays begun (each opening of a level and each replay); a play has one win at most.
+    int playNumber() const { return playNumber_; }
     int rightCount = 0;
     bool getReward = false;
     std::string category;
@@ -237,6 +239,7 @@ private:
 
     int _time = -1;
     bool winRecorded_ = false;
+    int playNumber_ = 0;
     int starsInFlight_ = 0;  // credited at the win, not yet landed on the star counter
     uint64_t fingerprint_ = 0;  // of the open level's content, for the kept play
     bool restorePieces(const std::vector<int>& anchors);
