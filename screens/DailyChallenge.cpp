@@ -1,5 +1,7 @@
 #include "screens/DailyChallenge.h"
 
+#include <algorithm>
+
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "progress/DataManager.h"
@@ -18,7 +20,10 @@ float gameTime() {
 
 }  // namespace
 
-int64_t DailyChallenge::lastPlayedDay() const { return GameManager::readStamp(kKey); }
+int64_t DailyChallenge::lastPlayedDay() const {
+    // A day after today was never won on: read as today (closed until midnight), never for ever.
+    return std::min(GameManager::readStamp(kKey), DailyClock::Today());
+}
 void DailyChallenge::setLastPlayedDay(int64_t day) { GameManager::writeStamp(kKey, day); }
 
 void DailyChallenge::OnEnable() { nextCheck = gameTime(); }

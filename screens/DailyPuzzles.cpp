@@ -1,5 +1,7 @@
 #include "screens/DailyPuzzles.h"
 
+#include <algorithm>
+
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "progress/DataManager.h"
@@ -26,7 +28,12 @@ bool finished() {
 
 }  // namespace
 
-void DailyPuzzles::Awake() { nextPlayTime = GameManager::readStamp(kKey); }
+int64_t DailyPuzzles::storedNextPlayTime() {
+    // No wait the game sets is longer than the advert play's: a later stored second reads as that.
+    return std::min(GameManager::readStamp(kKey), DailyClock::NowSeconds() + kWaitAfterAdvert);
+}
+
+void DailyPuzzles::Awake() { nextPlayTime = storedNextPlayTime(); }
 
 void DailyPuzzles::OnEnable() { checkTime = gameTime(); }
 
@@ -115,7 +122,7 @@ void DailyPuzzles::store() { GameManager::writeStamp(kKey, nextPlayTime); }
 
 void DailyPuzzles::Pass() {
     // The wait was stored with the win (none for a day already filled): the panel shows it now.
-    nextPlayTime = GameManager::readStamp(kKey);
+    nextPlayTime = storedNextPlayTime();
     check();
 }
 

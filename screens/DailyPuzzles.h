@@ -49,6 +49,7 @@ public:
     void OnTutorial(engine::Node* tutorialTrfm);
 
 private:
+    static int64_t storedNextPlayTime();
     void setText(const std::string& text);
     void play();
     void store();

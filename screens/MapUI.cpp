@@ -220,7 +220,13 @@ void MapUI::checkCollectionReward() {
         PopNext(0);
         return;
     }
-    const int coins = std::max(levels, kMinCollectionReward);
+    // The reward is that of a collection of the catalogue: a stored count larger than any pays no
+    // more than the largest.
+    int largest = 0;
+    if (DataManager* dm = DataManager::instance())
+        for (const auto& m : dm->mapDatas())
+            if (m->category() != kDailyCategory) largest = std::max(largest, m->levelCount());
+    const int coins = std::max(std::min(levels, largest), kMinCollectionReward);
     engine::Ref<MapUI> self(this);
     auto done = [self] { if (self) self->PopNext(kRewardReleaseWait); };
     if (claimCoins) {
