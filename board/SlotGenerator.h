@@ -242,7 +242,7 @@ private:
     int playNumber_ = 0;
     int starsInFlight_ = 0;  // credited at the win, not yet landed on the star counter
     uint64_t fingerprint_ = 0;  // of the open level's content, for the kept play
-    bool restorePieces(const std::vector<int>& anchors);
+    bool restorePieces(const std::vector<int>& anchors, const std::vector<std::vector<int>>& cells);
     void landStars();
     engine::RoutineHandle tutorialHandle_;
     engine::RoutineHandle winHandle_;
