@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Raycaster.h"
+#include "progress/DailyResult.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
 #include "rewards/ClaimCoinUI.h"
@@ -223,9 +224,14 @@ void Autoplay::reportWin(SlotGenerator* board) {
     if (gm && gm->lastPlayMode() == EGameMode::daily_puzzle) mode = "daily_puzzle";
     if (gm && gm->lastPlayMode() == EGameMode::daily_challenge) mode = "daily_challenge";
     int map = board->data ? board->data->mapID : -1, level = board->data ? board->data->levelID : -1;
-    char line[160];
-    std::snprintf(line, sizeof line, "{\"map\":%d,\"level\":%d,\"mode\":\"%s\",\"moves\":%d,\"seconds\":%.2f}\n", map,
-                  level, mode, moves_, now() - openedAt_);
+    // A daily win's gems were drawn and credited with the win: the line says how many.
+    std::string gems;
+    if (gm && gm->lastPlayMode() != EGameMode::campaign)
+        if (const auto result = DailyResult::Load())
+            gems = ",\"gems\":" + std::to_string(result->gems + (result->week ? DailyResult::kWeekGems : 0));
+    char line[192];
+    std::snprintf(line, sizeof line, "{\"map\":%d,\"level\":%d,\"mode\":\"%s\",\"moves\":%d,\"seconds\":%.2f%s}\n", map,
+                  level, mode, moves_, now() - openedAt_, gems.c_str());
     unprinted_.emplace_back(line);
     printCommitted();
 }
