@@ -129,6 +129,11 @@ engine::Routine SlotGenerator::tutorialRoutine() {
             tutorialStep = 0;
             co_return;
         }
+        // A piece already on its own place (a play resumed after the game was stopped) was taught.
+        if (groupGenerator->groups[static_cast<size_t>(tutorialStep)]->equipedRight()) {
+            ++tutorialStep;
+            continue;
+        }
         tutorialRight = false;
         currentTutorialGroup = groupGenerator->groups[static_cast<size_t>(tutorialStep)];
         currentTutorialGroup->ShowTutorial(true);

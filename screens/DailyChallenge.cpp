@@ -21,8 +21,10 @@ float gameTime() {
 }  // namespace
 
 int64_t DailyChallenge::lastPlayedDay() const {
-    // A day after today was never won on: read as today (closed until midnight), never for ever.
-    return std::min(GameManager::readStamp(kKey), DailyClock::Today());
+    // No challenge is won on a day still to come: such a day (a damaged store) reads as none, rather
+    // than closing the challenge until that day.
+    const int64_t day = GameManager::readStamp(kKey);
+    return day > DailyClock::Today() ? 0 : day;
 }
 void DailyChallenge::setLastPlayedDay(int64_t day) { GameManager::writeStamp(kKey, day); }
 

@@ -29,8 +29,10 @@ bool finished() {
 }  // namespace
 
 int64_t DailyPuzzles::storedNextPlayTime() {
-    // No wait the game sets is longer than the advert play's: a later stored second reads as that.
-    return std::min(GameManager::readStamp(kKey), DailyClock::NowSeconds() + kWaitAfterAdvert);
+    // No wait the game sets is longer than the advert play's: a free play stored further ahead (a
+    // damaged store) reads as free now, rather than a wait that starts again at every start.
+    const int64_t at = GameManager::readStamp(kKey);
+    return at > DailyClock::NowSeconds() + kWaitAfterAdvert ? 0 : at;
 }
 
 void DailyPuzzles::Awake() { nextPlayTime = storedNextPlayTime(); }

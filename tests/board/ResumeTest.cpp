@@ -295,3 +295,19 @@ TEST_F(ResumeTest, KilledInTheHintsWindowAPieceOfSeveralCellsComesBackOnTheSlots
     EXPECT_TRUE(board->win);
     EXPECT_EQ(dm->coin(), coins - 25);
 }
+
+TEST_F(ResumeTest, ATutorialStoppedAfterItsFirstPieceTeachesTheNextOneWhenItComesBack) {
+    openCampaign(0, 0);
+    ASSERT_TRUE(board->isTutorial);
+    ASSERT_EQ(board->currentTutorialGroup.get(), piece(0));
+    place(piece(0));
+    app.RunFor(0.2);
+    ASSERT_EQ(board->currentTutorialGroup.get(), piece(1));
+    restartWith(kept());
+    ASSERT_TRUE(board->isTutorial);
+    EXPECT_EQ(equippedSlots(), 1);
+    // The piece already on its place is not taught again: that would leave only it movable.
+    EXPECT_EQ(board->currentTutorialGroup.get(), piece(1));
+    place(piece(1));
+    EXPECT_TRUE(piece(1)->equipedRight());
+}

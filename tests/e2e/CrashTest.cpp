@@ -284,7 +284,7 @@ protected:
         const char* modes[] = {"campaign", "daily-puzzle", "daily-challenge"};
         Ledger ledger;
         const std::regex win(R"re(\{"map":(\d+),"level":(\d+),"mode":"(\w+)","moves":\d+,"seconds":[0-9.]+(?:,"gems":(\d+))?\})re");
-        int resumed = 0;
+        int resumed = 0, campaignRunsWithoutWin = 0;
         std::string keptBefore;
         int& signalled = signals;
         for (int i = 0; signalled < runs && i < runs * 3; ++i) {
@@ -305,6 +305,11 @@ protected:
                     << when << ": status " << run.status;
             }
             if (!finishedAll && !endedByItself) ++signalled;
+            // Play goes on after every kill: campaign runs that had time to win and won nothing
+            // again and again mean a resumed level that can no longer be played.
+            if (mode == "campaign" && after >= 1200 && !finishedAll)
+                campaignRunsWithoutWin = run.output.find("\"mode\":\"campaign\"") == std::string::npos ? campaignRunsWithoutWin + 1 : 0;
+            EXPECT_LT(campaignRunsWithoutWin, 5) << when << ": play does not go on";
             if (expectCleanExit && !finishedAll) ++signalled;
             for (std::sregex_iterator it(run.output.begin(), run.output.end(), win), end; it != end; ++it) {
                 PrintedWin printed{std::stoi((*it)[1]), std::stoi((*it)[2]), (*it)[3].str(), -1};
@@ -346,6 +351,7 @@ protected:
                 fs::create_directories(dir);
                 ledger = Ledger{};
                 keptBefore.clear();
+                campaignRunsWithoutWin = 0;
             }
         }
         return resumed;

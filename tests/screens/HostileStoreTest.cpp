@@ -15,6 +15,7 @@
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
 #include "rewards/ClaimCoinUI.h"
+#include "rewards/RateGame.h"
 #include "screens/CoinCollect.h"
 #include "screens/DailyChallenge.h"
 #include "screens/DailyPuzzles.h"
@@ -127,14 +128,15 @@ TEST_F(HostileStoreTest, EveryStoredNumberIsReadWithinWhatItCanMean) {
              auto* panel = DailyPuzzles::instance();
              ASSERT_NE(panel, nullptr);
              panel->check();
-             EXPECT_EQ(panel->contentText->GetText(), "08:00:00  .") << "no longer than an advert play's wait";
+             EXPECT_EQ(panel->contentText->GetText(), "Play now!") << "no wait longer than an advert play's";
+             EXPECT_EQ(Prefs::GetString("LastDailyPuzzle"), std::to_string(std::numeric_limits<int64_t>::max()));
          }},
         {"a challenge won on a day to come", {{"LastPlayedChallenge", 0, "900000000"}}, [] {
              auto* panel = DailyChallenge::instance();
              ASSERT_NE(panel, nullptr);
              panel->check();
-             EXPECT_FALSE(panel->canPlay);
-             EXPECT_EQ(panel->contentText->GetText(), "avaiable in\n14:00:00") << "closed until midnight, not for ever";
+             EXPECT_TRUE(panel->canPlay) << "not closed until a day to come";
+             EXPECT_EQ(panel->contentText->GetText(), "Let's play");
          }},
         {"a calendar checked on a day to come", {{"lastCheckDailyPuzzle", 0, "900000000"}, {"playedDayDailyPuzzle", 3}}, [] {
              EXPECT_EQ(DailyResult::LastCheck(), GameManager::DayNumber());
@@ -145,6 +147,9 @@ TEST_F(HostileStoreTest, EveryStoredNumberIsReadWithinWhatItCanMean) {
          }},
         {"fewer calendar days than none", {{"playedDayDailyPuzzle", -4}}, [] {
              EXPECT_EQ(DailyResult::PlayedDays(), 0);
+         }},
+        {"a rating prompt put off to the end of time", {{"RateAppearTime", 0, "9000000000000"}}, [] {
+             EXPECT_EQ(RateGame::nextAppear(), 0) << "due, not never";
          }},
         {"a negative count of coin adverts today", {{"WatchedTimeCoin", -100}}, [] {
              EXPECT_EQ(GameManager::instance()->watchedCoinAdsCount(), 0);
