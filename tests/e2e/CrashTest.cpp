@@ -3,7 +3,7 @@
 // integrity check and holds every win that was printed, with its star, its coins and its gems (an
 // exact ledger); the next run goes on from there and opens the level that was in play as it was.
 // SIGTERM the same, with a clean exit. The kill moments are drawn from a fixed seed.
-// MOSIVO_CRASH_KILLS=N runs N kills in place of the suite's 24 (a long run by hand).
+// MOSIVO_CRASH_KILLS=N runs N kills and N terminations in place of the suite's 24 and 6 (a long run by hand).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -298,10 +298,13 @@ protected:
             // that run ends by itself.
             const bool finishedAll = readFrom(dir / "log.txt", logStart).find("no collection left") != std::string::npos;
             const bool endedByItself = WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0;
-            if (expectCleanExit || finishedAll) {
+            const bool killed = WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL;
+            if (expectCleanExit) {
                 EXPECT_TRUE(endedByItself) << when << ": status " << run.status;
+            } else if (finishedAll) {  // the signal may come as it quits
+                EXPECT_TRUE(endedByItself || killed) << when << ": status " << run.status;
             } else {
-                EXPECT_TRUE((WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL) || (mode != "campaign" && endedByItself))
+                EXPECT_TRUE(killed || (mode != "campaign" && endedByItself))
                     << when << ": status " << run.status;
             }
             if (!finishedAll && !endedByItself) ++signalled;
@@ -380,7 +383,9 @@ TEST_F(CrashTest, KillsInEveryModeLoseNoPrintedWinNoStarNoCoinNoGemAndPlayGoesOn
 }
 
 TEST_F(CrashTest, TerminatedRunsCommitAndExitCleanly) {
-    killRepeatedly(6, SIGTERM, true);
+    killRepeatedly(killsWanted(6), SIGTERM, true);
+    std::printf("%d terminations over %d runs; wins printed: %d campaign, %d daily puzzle, %d daily challenge\n", signals, lives,
+                winsPrinted["campaign"], winsPrinted["daily_puzzle"], winsPrinted["daily_challenge"]);
     std::ifstream log(dir / "log.txt");
     std::stringstream text;
     text << log.rdbuf();
