@@ -3,7 +3,7 @@
 // integrity check and holds every win that was printed, with its star, its coins and its gems (an
 // exact ledger); the next run goes on from there and opens the level that was in play as it was.
 // SIGTERM the same, with a clean exit. The kill moments are drawn from a fixed seed.
-// MOSIVO_CRASH_KILLS=N runs N kills and N terminations in place of the suite's 24 and 6 (a long run by hand).
+// MOSIVO_CRASH_KILLS=N runs N kills and N terminations in place of the suite's 36 and 6 (a long run by hand).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -366,7 +366,7 @@ protected:
 };
 
 TEST_F(CrashTest, KillsInEveryModeLoseNoPrintedWinNoStarNoCoinNoGemAndPlayGoesOn) {
-    const int kills = killsWanted(24);
+    const int kills = killsWanted(36);
     const int resumed = killRepeatedly(kills, SIGKILL, false);
     RecordProperty("kills", signals);
     RecordProperty("lives", lives);
