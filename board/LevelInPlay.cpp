@@ -34,6 +34,7 @@ std::string LevelInPlay::Text() const {
     j["revive_chance"] = reviceChance;
     j["fingerprint"] = std::to_string(fingerprint);
     j["pieces"] = pieces;
+    j["cells"] = cells;
     return j.dump();
 }
 
@@ -82,6 +83,33 @@ std::optional<LevelInPlay> LevelInPlay::Parse(std::string_view text, std::string
             return std::nullopt;
         }
         state.pieces.push_back(piece.get<int>());
+    }
+    if (auto cells = j.find("cells"); cells != j.end()) {
+        if (!cells->is_array() || cells->size() != state.pieces.size()) {
+            reason = "its cells do not match its pieces";
+            return std::nullopt;
+        }
+        for (size_t g = 0; g < cells->size(); ++g) {
+            const auto& slots = (*cells)[g];
+            if (!slots.is_array() || slots.size() > static_cast<size_t>(LevelData::kMaxCells) ||
+                slots.empty() != (state.pieces[g] < 0)) {
+                reason = "its cells do not match its pieces";
+                return std::nullopt;
+            }
+            std::vector<int> piece;
+            for (const auto& slot : slots) {
+                if (!slot.is_number_integer() || slot.get<long long>() < 0 || slot.get<long long>() >= LevelData::kMaxCells) {
+                    reason = "a cell's place is not a slot";
+                    return std::nullopt;
+                }
+                piece.push_back(slot.get<int>());
+            }
+            if (!piece.empty() && piece.front() != state.pieces[g]) {
+                reason = "its cells do not match its pieces";
+                return std::nullopt;
+            }
+            state.cells.push_back(std::move(piece));
+        }
     }
     return state;
 }

@@ -32,6 +32,10 @@ struct LevelInPlay {
     // One entry per tray piece, in tray order: the board slot (board order) holding its first cell,
     // or -1 for a piece in the tray.
     std::vector<int> pieces;
+    // One entry per tray piece, in tray order: the board slots its cells occupy, in cell order;
+    // empty for a piece in the tray. The place is read back from these, exactly as it was; a text
+    // without them (kept by an older game) places each piece from its first cell's slot.
+    std::vector<std::vector<int>> cells;
 
     // Compact JSON text with the members above.
     std::string Text() const;

@@ -87,4 +87,8 @@ public:
     virtual ~IGemReward() = default;
     virtual void View(int gemAmount, std::shared_ptr<engine::Sprite> icon, const std::string& content,
                       std::function<void()> finishCallback, bool x2, const std::string& tracker) = 0;
+    // Called right after View: `amount` of the gems on offer were credited when they were won (held
+    // back from the counter); taking them only flies them, doubling credits the rest. `onTaken` runs
+    // in the frame the player takes them.
+    virtual void AlreadyCredited(int amount, std::function<void()> onTaken) = 0;
 };

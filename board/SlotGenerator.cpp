@@ -194,6 +194,7 @@ void SlotGenerator::generate(const LevelData& level, std::shared_ptr<engine::Tex
     // A new play of this or another level: what was kept of the last one is gone.
     DropPlayState();
     fingerprint_ = LevelInPlay::Fingerprint(level);
+    ++playNumber_;
     moveCount = 0;
     Reset();
     if (finishBtns) finishBtns->Close(nullptr);

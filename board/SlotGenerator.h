@@ -171,6 +171,8 @@ public:
     bool playing = false;        // a level is open and has not been left
     bool finished = false;       // won, or lost and waiting in the lost panel: touches and timers stop
     bool win = false;
+    // Counts the plays begun (each opening of a level and each replay); a play has one win at most.
+    int playNumber() const { return playNumber_; }
     int rightCount = 0;
     bool getReward = false;
     std::string category;
@@ -254,9 +256,10 @@ private:
     bool opening_ = false;          // the title and the controls are still coming in
     bool tutorialWaiting_ = false;  // the tutorial waits for the opening before teaching
     bool winRecorded_ = false;
+    int playNumber_ = 0;
     int starsInFlight_ = 0;  // credited at the win, not yet landed on the star counter
     uint64_t fingerprint_ = 0;  // of the open level's content, for the kept play
-    bool restorePieces(const std::vector<int>& anchors);
+    bool restorePieces(const std::vector<int>& anchors, const std::vector<std::vector<int>>& cells);
     void landStars();
     engine::RoutineHandle tutorialHandle_;
     engine::RoutineHandle winHandle_;

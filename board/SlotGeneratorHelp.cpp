@@ -135,6 +135,10 @@ engine::Routine SlotGenerator::tutorialRoutine(bool wait) {
 }
 
 bool SlotGenerator::teachStep() {
+    // A piece already on its own place (a play resumed after the game was stopped) was taught.
+    while (groupGenerator && tutorialStep < static_cast<int>(groupGenerator->groups.size()) &&
+           groupGenerator->groups[static_cast<size_t>(tutorialStep)]->equipedRight())
+        ++tutorialStep;
     if (!groupGenerator || tutorialStep >= static_cast<int>(groupGenerator->groups.size())) {
         currentTutorialGroup.reset();
         tutorialStep = 0;

@@ -11,6 +11,7 @@
 #include "engine/math/Random.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/EventSystem.h"
+#include "progress/DailyResult.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
 #include "services/AdsManager.h"
@@ -173,6 +174,8 @@ bool SlotGenerator::CheckWin() {
     if (mode != EGameMode::campaign) {
         getReward = true;
         if (dm) dm->FinishDailyLevel(mode == EGameMode::daily_puzzle);
+        // The gems, the calendar's day and the wait are decided now and stored with the win.
+        DailyResult::Commit(mode);
     } else {
         getReward = dm && dm->FinishCurrentLevel();
     }
@@ -436,16 +439,19 @@ void SlotGenerator::_Continue() {
         });
         return;
     }
-    if (!win || !claimGem) {
+    // The gems were drawn and credited at the win; the panel shows that amount.
+    auto result = DailyResult::Load();
+    if (!win || !claimGem || !result || result->mode != mode) {
         _Close();
         return;
     }
     const bool puzzle = mode == EGameMode::daily_puzzle;
-    const int gems = puzzle ? engine::Random::Range(5, 10) : engine::Random::Range(5, 13);
     engine::Ref<SlotGenerator> self(this);
-    claimGem->View(gems, dailyPuzzleIcon, puzzle ? "You get Daily Puzzle reward !!!" : "You get Daily Challenge reward !!!",
+    claimGem->View(result->gems, dailyPuzzleIcon,
+                   puzzle ? "You get Daily Puzzle reward !!!" : "You get Daily Challenge reward !!!",
                    [self] {
                        if (self) self->_Close();
                    },
                    true, puzzle ? "Reward_Daily_Puzzle" : "Reward_Daily_Challenge");
+    claimGem->AlreadyCredited(result->gems, [] { DailyResult::MarkGemsShown(); });
 }

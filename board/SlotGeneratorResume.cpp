@@ -69,13 +69,20 @@ void SlotGenerator::KeepPlayState() {
     s.firstMove = firstMove;
     s.reviceChance = std::min(reviceChance, 1);
     s.fingerprint = fingerprint_;
+    // Each piece's place is the slots its cells occupy, as the landing or the hint took them.
     for (PolygonGroup* group : groupGenerator->groups) {
-        int anchor = -1;
-        if (group->equiped()) {
-            auto it = std::find(slots.begin(), slots.end(), group->drags.front()->equipSlot.get());
-            if (it != slots.end()) anchor = static_cast<int>(it - slots.begin());
-        }
-        s.pieces.push_back(anchor);
+        std::vector<int> occupied;
+        if (group->equiped())
+            for (PolygonDrag* drag : group->drags) {
+                auto it = std::find(slots.begin(), slots.end(), drag->equipSlot.get());
+                if (it == slots.end()) {
+                    occupied.clear();
+                    break;
+                }
+                occupied.push_back(static_cast<int>(it - slots.begin()));
+            }
+        s.pieces.push_back(occupied.empty() ? -1 : occupied.front());
+        s.cells.push_back(std::move(occupied));
     }
     engine::Prefs::SetString(LevelInPlay::kKey, s.Text());  // the same text again writes nothing
 }
@@ -117,7 +124,7 @@ bool SlotGenerator::ResumeKeptPlay() {
     moveCount = state->moveCount;
     firstMove = state->firstMove;
     reviceChance = state->reviceChance;
-    if (!restorePieces(state->pieces)) {
+    if (!restorePieces(state->pieces, state->cells)) {
         groupGenerator->Restart();
         dropWithReason(named(*state) + ": its pieces no longer fit the board; the level starts afresh");
         return false;
@@ -146,8 +153,9 @@ bool SlotGenerator::ResumeKeptPlay() {
     return true;
 }
 
-bool SlotGenerator::restorePieces(const std::vector<int>& anchors) {
+bool SlotGenerator::restorePieces(const std::vector<int>& anchors, const std::vector<std::vector<int>>& cells) {
     if (!groupGenerator || anchors.size() != groupGenerator->groups.size() || !data) return false;
+    if (!cells.empty() && cells.size() != anchors.size()) return false;
     // Where each placed piece's cells go: its first cell on the anchor slot, the others at the same
     // offsets from it as on their own places. Everything is checked before anything moves.
     const float cell = originSlot ? std::min(originSlot->normalSize.x, originSlot->normalSize.y) * data->scaleRatio : 1;
@@ -158,6 +166,18 @@ bool SlotGenerator::restorePieces(const std::vector<int>& anchors) {
         if (anchors[g] < 0) continue;
         PolygonGroup* group = groupGenerator->groups[g];
         if (static_cast<size_t>(anchors[g]) >= slots.size() || group->drags.empty()) return false;
+        if (!cells.empty()) {
+            // The slots the cells occupied, each one once.
+            if (cells[g].size() != group->drags.size()) return false;
+            for (int index : cells[g]) {
+                if (index < 0 || static_cast<size_t>(index) >= slots.size()) return false;
+                PolygonSlot* slot = slots[static_cast<size_t>(index)];
+                if (std::find(taken.begin(), taken.end(), slot) != taken.end()) return false;
+                taken.push_back(slot);
+                targets[g].push_back(slot);
+            }
+            continue;
+        }
         PolygonSlot* anchor = slots[static_cast<size_t>(anchors[g])];
         PolygonSlot* home = FindSlot(group->drags.front()->posID);
         if (!home) return false;

@@ -36,11 +36,13 @@ void DataManager::checkData() {
     }
 }
 
-int DataManager::star() const { return Prefs::GetInt("star", 0); }
+// The wallet never holds less than nothing: a negative stored amount (a damaged store) reads as 0,
+// and is left as it is until play changes it.
+int DataManager::star() const { return std::max(Prefs::GetInt("star", 0), 0); }
 void DataManager::setStar(int value) { Prefs::SetInt("star", value); }
-int DataManager::gem() const { return Prefs::GetInt("gem", 0); }
+int DataManager::gem() const { return std::max(Prefs::GetInt("gem", 0), 0); }
 void DataManager::setGem(int value) { Prefs::SetInt("gem", value); }
-int DataManager::coin() const { return Prefs::GetInt("coin", 0); }
+int DataManager::coin() const { return std::max(Prefs::GetInt("coin", 0), 0); }
 void DataManager::setCoin(int value) { Prefs::SetInt("coin", value); }
 
 namespace {
@@ -52,7 +54,7 @@ int saturatedSum(int a, int b) {
 }  // namespace
 
 void DataManager::AddStar(int amount) {
-    setStar(saturatedSum(star(), amount));
+    setStar(std::max(saturatedSum(star(), amount), 0));
     starChangedEvt.Invoke(amount > 0);
 }
 

@@ -1,5 +1,6 @@
 #include "progress/GameManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -36,7 +37,7 @@ engine::TimeSpan GameManager::span() {
 
 int64_t GameManager::DayNumber() { return static_cast<int64_t>(span().TotalDays()); }
 
-int GameManager::justFinishedACollection() const { return Prefs::GetInt("justFinishedACollection", 0); }
+int GameManager::justFinishedACollection() const { return std::max(Prefs::GetInt("justFinishedACollection", 0), 0); }
 void GameManager::setJustFinishedACollection(int levelCount) { Prefs::SetInt("justFinishedACollection", levelCount); }
 
 bool GameManager::justFinishedDailyPuzzleLevel() const {
@@ -83,7 +84,7 @@ void GameManager::setWatchedAdsGem(bool value) {
 
 int GameManager::watchedCoinAdsCount() {
     if (rollOver("lastCoinAds")) Prefs::SetInt("WatchedTimeCoin", 0);
-    return Prefs::GetInt("WatchedTimeCoin", 0);
+    return std::max(Prefs::GetInt("WatchedTimeCoin", 0), 0);  // never more free adverts than a fresh day
 }
 
 void GameManager::setWatchedCoinAdsCount(int value) {

@@ -81,9 +81,12 @@ bool MapData::readLevel(const std::string& path, int levelID) {
 bool MapData::unlocked() const { return Prefs::GetInt(key("Unlocked"), 0) == kStoredTrue || starRequirement_ == 0; }
 void MapData::setUnlocked(bool value) { Prefs::SetInt(key("Unlocked"), value ? kStoredTrue : 0); }
 int MapData::currentLevel() const {
-    // A content update or a damaged store can leave a number outside the collection; play sees it
-    // clamped (past the end: finished) and the stored value is left as it is.
-    return std::clamp(Prefs::GetInt(key("CurrentLevel"), 0), 0, levelCount());
+    // A number the collection cannot have (below 0, or past its last level: a damaged store or a
+    // content update that took levels away) reads as no level passed, so that the collection's
+    // stars can be earned again rather than counted as finished without them. The stored value is
+    // left as it is until a win writes the next one.
+    const int stored = Prefs::GetInt(key("CurrentLevel"), 0);
+    return stored < 0 || stored > levelCount() ? 0 : stored;
 }
 void MapData::setCurrentLevel(int value) { Prefs::SetInt(key("CurrentLevel"), value); }
 int MapData::currentEven() const { return std::max(Prefs::GetInt(key("CurrentEvenLevel"), 0), 0); }
@@ -96,7 +99,8 @@ int MapData::currentOdd() const {
 }
 
 int MapData::dailyIndex(bool even) const {
-    const int stored = even ? currentEven() : currentOdd();
+    // Each sequence keeps its parity: a damaged position plays the sequence's own level.
+    const int stored = even ? currentEven() & ~1 : currentOdd() | 1;
     // After the last level of a sequence the position is one or two past the end.
     if (stored > levelCount() + 1) return even ? 0 : 1;
     return stored;

@@ -11,3 +11,8 @@ void ClaimGemUI::View(int gemAmount, std::shared_ptr<engine::Sprite> icon, const
     }
     open(gemAmount, content, std::move(callback), x2);
 }
+
+void ClaimGemUI::AlreadyCredited(int credited, std::function<void()> onTaken) {
+    preCredited = credited;
+    creditCallback = std::move(onTaken);
+}

@@ -21,6 +21,7 @@ public:
     // its own size otherwise) and the headline `content`; `x2` offers the doubling button.
     void View(int gemAmount, std::shared_ptr<engine::Sprite> icon, const std::string& content,
               std::function<void()> finishCallback, bool x2, const std::string& tracker) override;
+    void AlreadyCredited(int amount, std::function<void()> onTaken) override;
 
 protected:
     ECurrency currency() const override { return ECurrency::gem; }

@@ -1,5 +1,7 @@
 #include "rewards/ClaimPanel.h"
 
+#include <algorithm>
+
 #include "engine/core/Application.h"
 #include "engine/tween/NodeTweens.h"
 #include "progress/SoundManager.h"
@@ -17,6 +19,7 @@ void ClaimPanel::open(int value, const std::string& content, std::function<void(
     amount() = value;
     finishCallback = std::move(callback);
     creditCallback = nullptr;
+    preCredited = 0;
     claiming_ = false;
     engine::KillTween(closing_);
     engine::KillTween(pop_);
@@ -56,7 +59,9 @@ void ClaimPanel::_claim() {
     };
     const engine::Vector2 from = iconImage ? iconImage->GetNode()->Position() : engine::Vector2{};
     if (FlyPool* pool = FlyPool::instance()) {
-        if (currency() == ECurrency::coin) pool->AddCoin(amount(), from, target(), done);
+        if (preCredited > 0)
+            pool->FlyCredited(currency(), preCredited, from, target(), done);
+        else if (currency() == ECurrency::coin) pool->AddCoin(amount(), from, target(), done);
         else pool->AddGem(amount(), from, target(), done);
     } else {
         close();
@@ -94,7 +99,8 @@ void ClaimPanel::x2Rewarded() {
     if (rewardText) rewardText->SetText("+" + std::to_string(amount()));
     // In the wallet now; the pop only delays the flight that shows it.
     FlyPool* pool = FlyPool::instance();
-    const int credited = pool ? pool->Credit(currency(), amount()) : 0;
+    const int owed = std::max(0, amount() - preCredited);
+    const int credited = preCredited + (pool && owed > 0 ? pool->Credit(currency(), owed) : 0);
     runCreditCallback();
     engine::Ref<ClaimPanel> self(this);
     engine::Ref<engine::Node> label(rewardText ? rewardText->GetNode() : nullptr);

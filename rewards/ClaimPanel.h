@@ -37,6 +37,10 @@ public:
     // View by a caller that keeps a mark of a reward still owed, so that the mark goes in the same
     // store commit as the coins. Cleared by each View.
     std::function<void()> creditCallback;
+    // Set after View when that much of the amount is in the wallet already (credited when it was
+    // won, held back from the counter): taking it flies it without crediting it again, and a
+    // multiplied reward credits only what it adds. Cleared by each View.
+    int preCredited = 0;
 
     // Takes the plain reward.
     void _claim();

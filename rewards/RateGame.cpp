@@ -10,7 +10,12 @@
 
 using engine::Prefs;
 
-int64_t RateGame::nextAppear() { return GameManager::readStamp(kNextAppearKey); }
+int64_t RateGame::nextAppear() {
+    // Never further ahead than one wait from now: a minute stored beyond (a damaged store) reads as due.
+    const int64_t at = GameManager::readStamp(kNextAppearKey);
+    const int64_t now = GameManager::span().ticks / (engine::TimeSpan::kTicksPerSecond * 60);
+    return at > now + kMinutesBetween ? 0 : at;
+}
 void RateGame::setNextAppear(int64_t minutes) { GameManager::writeStamp(kNextAppearKey, minutes); }
 bool RateGame::rated() { return Prefs::GetInt(kRatedKey, 0) == kStoredTrue; }
 

@@ -29,7 +29,10 @@ void openFinishRow(int tallHeight) {
 
 }  // namespace
 
-int CoinCollect::current() const { return engine::Prefs::GetInt("CoinCollect", 0); }
+int CoinCollect::current() const {
+    // Between wins the bar holds 0 to capacity - 1; a damaged count still fills on the next win.
+    return std::clamp(engine::Prefs::GetInt("CoinCollect", 0), 0, std::max(capacity - 1, 0));
+}
 
 void CoinCollect::setCurrent(int value) {
     getReward = value == capacity;

@@ -1,5 +1,7 @@
 #include "screens/DailyChallenge.h"
 
+#include <algorithm>
+
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "progress/DataManager.h"
@@ -17,7 +19,12 @@ float gameTime() {
 
 }  // namespace
 
-int64_t DailyChallenge::lastPlayedDay() const { return GameManager::readStamp(kKey); }
+int64_t DailyChallenge::lastPlayedDay() const {
+    // No challenge is won on a day still to come: such a day (a damaged store) reads as none, rather
+    // than closing the challenge until that day.
+    const int64_t day = GameManager::readStamp(kKey);
+    return day > DailyClock::Today() ? 0 : day;
+}
 void DailyChallenge::setLastPlayedDay(int64_t day) { GameManager::writeStamp(kKey, day); }
 
 void DailyChallenge::OnEnable() { nextCheck = gameTime(); }
@@ -74,8 +81,7 @@ void DailyChallenge::_play() {
 }
 
 void DailyChallenge::Pass() {
+    // The win closed the day in the store already; the panel shows it now.
     engine::Log::Info("Daily challenge pass");
-    if (today == 0) check();  // the panel has not looked at the clock yet
-    setLastPlayedDay(today);
     check();
 }

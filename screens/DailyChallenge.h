@@ -40,7 +40,8 @@ public:
 
     void check();
     void _play();
-    // Closes today's challenge after a win (the home screen's queue calls it once the player is back).
+    // Shows today's challenge closed once a win has closed it in the store (the home screen's queue
+    // calls it once the player is back).
     void Pass();
 
 private:

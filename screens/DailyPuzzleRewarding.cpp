@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/Prefs.h"
+#include "progress/DailyResult.h"
 #include "progress/GameManager.h"
 #include "progress/GameModes.h"
 #include "screens/DailyClock.h"
@@ -12,43 +13,21 @@
 
 using engine::Prefs;
 
-namespace {
+int64_t DailyPuzzleRewarding::lastCheck() const { return DailyResult::LastCheck(); }
+void DailyPuzzleRewarding::setLastCheck(int64_t day) { DailyResult::SetLastCheck(day); }
 
-constexpr const char* kLastCheck = "lastCheckDailyPuzzle";
-constexpr const char* kPlayedDays = "playedDayDailyPuzzle";
-constexpr const char* kPlayToday = "DailyPuzzlePlayToday";
+int DailyPuzzleRewarding::playedDays() const { return DailyResult::PlayedDays(); }
+void DailyPuzzleRewarding::setPlayedDays(int days) { DailyResult::SetPlayedDays(days); }
 
-}  // namespace
-
-int64_t DailyPuzzleRewarding::lastCheck() const {
-    if (Prefs::GetString(kLastCheck).empty()) return DailyClock::Today();
-    return GameManager::readStamp(kLastCheck);
-}
-void DailyPuzzleRewarding::setLastCheck(int64_t day) { GameManager::writeStamp(kLastCheck, day); }
-
-int DailyPuzzleRewarding::playedDays() const { return std::clamp(Prefs::GetInt(kPlayedDays, 0), 0, kDays); }
-void DailyPuzzleRewarding::setPlayedDays(int days) { Prefs::SetInt(kPlayedDays, std::max(days, 0)); }
-
-bool DailyPuzzleRewarding::playToday() const { return Prefs::GetInt(kPlayToday, 0) == kStoredTrue; }
-void DailyPuzzleRewarding::setPlayToday(bool value) { Prefs::SetInt(kPlayToday, value ? kStoredTrue : 0); }
+bool DailyPuzzleRewarding::playToday() const { return DailyResult::PlayToday(); }
+void DailyPuzzleRewarding::setPlayToday(bool value) { DailyResult::SetPlayToday(value); }
 
 void DailyPuzzleRewarding::OnEnable() { check(); }
 
 void DailyPuzzleRewarding::OnDisable() { engine::KillTween(tweener); }
 
 void DailyPuzzleRewarding::check() {
-    const int64_t today = DailyClock::Today();
-    int64_t d = today - lastCheck();
-    d = std::min<int64_t>(d, std::numeric_limits<int32_t>::max());
-    if (d >= 2) {
-        // Each missed day takes one filled day away.
-        setPlayedDays(static_cast<int>(std::max<int64_t>(playedDays() - d + 1, 0)));
-        setPlayToday(false);
-    } else if (d == 1) {
-        if (playedDays() == kDays) setPlayedDays(0);  // a completed week starts again
-        setPlayToday(false);
-    }
-    setLastCheck(today);
+    DailyResult::RollCalendar();
     view();
 }
 
@@ -113,9 +92,11 @@ void DailyPuzzleRewarding::playFill() {
                     auto done = [self] {
                         if (self) self->release(0.45f);
                     };
-                    if (self->claimGem)
+                    if (self->claimGem) {
                         self->claimGem->View(kWeekGems, self->gemIcon, kWeekTitle, done, true, "");
-                    else
+                        // Credited with the win that filled the seventh day.
+                        self->claimGem->AlreadyCredited(kWeekGems, nullptr);
+                    } else
                         done();
                 });
         });
@@ -123,17 +104,13 @@ void DailyPuzzleRewarding::playFill() {
 
 void DailyPuzzleRewarding::Pass() {
     engine::Log::Info("Daily Puzzle pass");
-    if (playToday()) {
+    // The win stored its day and its wait; here they are shown. Only the first win of a day fills.
+    const auto result = DailyResult::Load();
+    if (auto* panel = DailyPuzzles::instance()) panel->Pass();
+    if (!result || !result->filled) {
         release(0);
         return;
     }
-    if (auto* panel = DailyPuzzles::instance()) panel->Pass();
-    if (playedDays() <= kDays - 1) {
-        setPlayToday(true);
-        setPlayedDays(playedDays() + 1);
-        check();
-        playFill();
-    } else {
-        release(0);
-    }
+    check();
+    playFill();
 }

@@ -46,7 +46,8 @@ public:
     void view();
     void blink();
     void playFill();
-    // Records a daily puzzle win (the home screen's queue calls it once the player is back).
+    // Shows what a daily puzzle win stored: the calendar day it filled, with its flash (the home
+    // screen's queue calls it once the player is back).
     void Pass();
 
 private:

@@ -1,5 +1,7 @@
 #include "screens/DailyPuzzles.h"
 
+#include <algorithm>
+
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "progress/DataManager.h"
@@ -25,7 +27,14 @@ bool finished() {
 
 }  // namespace
 
-void DailyPuzzles::Awake() { nextPlayTime = GameManager::readStamp(kKey); }
+int64_t DailyPuzzles::storedNextPlayTime() {
+    // No wait the game sets is longer than the advert play's: a free play stored further ahead (a
+    // damaged store) reads as free now, rather than a wait that starts again at every start.
+    const int64_t at = GameManager::readStamp(kKey);
+    return at > DailyClock::NowSeconds() + kWaitAfterAdvert ? 0 : at;
+}
+
+void DailyPuzzles::Awake() { nextPlayTime = storedNextPlayTime(); }
 
 void DailyPuzzles::OnEnable() { checkTime = gameTime(); }
 
@@ -108,8 +117,8 @@ void DailyPuzzles::_Play() {
 void DailyPuzzles::store() { GameManager::writeStamp(kKey, nextPlayTime); }
 
 void DailyPuzzles::Pass() {
-    nextPlayTime = DailyClock::NowSeconds() + kWaitAfterWin;
-    store();
+    // The wait was stored with the win (none for a day already filled): the panel shows it now.
+    nextPlayTime = storedNextPlayTime();
     check();
 }
 

@@ -44,11 +44,12 @@ public:
 
     void check();
     void _Play();
-    // Starts the four-hour wait after a recorded win.
+    // Shows the wait that a recorded win stored (four hours after the first win of a day).
     void Pass();
     void OnTutorial(engine::Node* tutorialTrfm);
 
 private:
+    static int64_t storedNextPlayTime();
     void setText(const std::string& text);
     void play();
     void store();

@@ -8,9 +8,11 @@
 #include "engine/math/Random.h"
 #include "engine/storage/Prefs.h"
 #include "engine/tween/NodeTweens.h"
+#include "progress/DailyResult.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
 #include "rewards/ClaimCoinUI.h"
+#include "rewards/ClaimGemUI.h"
 #include "screens/NewMapPopup.h"
 
 namespace {
@@ -94,13 +96,7 @@ engine::Routine MapUI::curtain(std::function<void()> finishCallback) {
 void MapUI::_Open() {
     if (handClick) handClick->SetActive(false);
     queue.clear();
-    if (GameManager* gm = GameManager::instance(); gm && gm->justFinishedDailyPuzzleLevel()) {
-        engine::Ref<MapUI> self(this);
-        if (gm->lastPlayMode() == EGameMode::daily_puzzle)
-            queue.push_back([self] { if (self) self->passDailyPuzzle(); });
-        else if (gm->lastPlayMode() == EGameMode::daily_challenge)
-            queue.push_back([self] { if (self) self->passDailyChallenge(); });
-    }
+    queueDailyResult();
     engine::Ref<MapUI> self(this);
     queue.push_back([self] { if (self) self->checkCollectionReward(); });
     queue.push_back([self] { if (self) self->checkStarToUnlock(); });
@@ -171,13 +167,47 @@ void MapUI::goToLasMap() {
 
 // ---- the queue's steps
 
+void MapUI::queueDailyResult() {
+    // The last daily win's result was stored with the win, with what of it has been shown: what
+    // was not (the game stopped before "Continue" or before coming back here) is shown now.
+    GameManager* gm = GameManager::instance();
+    const auto result = DailyResult::Load();
+    const bool flagged = gm && gm->justFinishedDailyPuzzleLevel();
+    EGameMode mode = gm ? gm->lastPlayMode() : EGameMode::campaign;
+    if (result && (flagged || result->pending())) mode = result->mode;
+    engine::Ref<MapUI> self(this);
+    if (result && !result->gemsShown) queue.push_back([self, gems = result->gems] { if (self) self->showDailyGems(gems); });
+    if (!flagged && !(result && !result->mapShown)) return;
+    if (mode == EGameMode::daily_puzzle)
+        queue.push_back([self] { if (self) self->passDailyPuzzle(); });
+    else if (mode == EGameMode::daily_challenge)
+        queue.push_back([self] { if (self) self->passDailyChallenge(); });
+}
+
+void MapUI::showDailyGems(int gems) {
+    ClaimGemUI* claim = ClaimGemUI::instance();
+    if (!claim || gems <= 0) {
+        DailyResult::MarkGemsShown();
+        PopNext(0);
+        return;
+    }
+    const bool puzzle = DailyResult::Load().value_or(DailyResult{}).mode == EGameMode::daily_puzzle;
+    engine::Ref<MapUI> self(this);
+    claim->View(gems, nullptr, puzzle ? kDailyPuzzleRewardTitle : kDailyChallengeRewardTitle,
+                [self] { if (self) self->PopNext(kRewardReleaseWait); }, true,
+                puzzle ? "Reward_Daily_Puzzle" : "Reward_Daily_Challenge");
+    claim->AlreadyCredited(gems, [] { DailyResult::MarkGemsShown(); });
+}
+
 void MapUI::passDailyPuzzle() {
+    DailyResult::MarkMapShown();
     if (daily.dailyPuzzlePass) daily.dailyPuzzlePass();
     else PopNext(0);
     if (GameManager* gm = GameManager::instance()) gm->setJustFinishedDailyPuzzleLevel(false);
 }
 
 void MapUI::passDailyChallenge() {
+    DailyResult::MarkMapShown();
     if (daily.dailyChallengePass) daily.dailyChallengePass();
     if (GameManager* gm = GameManager::instance()) gm->setJustFinishedDailyPuzzleLevel(false);
     PopNext(0);
@@ -190,7 +220,13 @@ void MapUI::checkCollectionReward() {
         PopNext(0);
         return;
     }
-    const int coins = std::max(levels, kMinCollectionReward);
+    // The reward is that of a collection of the catalogue: a stored count larger than any pays no
+    // more than the largest.
+    int largest = 0;
+    if (DataManager* dm = DataManager::instance())
+        for (const auto& m : dm->mapDatas())
+            if (m->category() != kDailyCategory) largest = std::max(largest, m->levelCount());
+    const int coins = std::max(std::min(levels, largest), kMinCollectionReward);
     engine::Ref<MapUI> self(this);
     auto done = [self] { if (self) self->PopNext(kRewardReleaseWait); };
     if (ClaimCoinUI* claim = ClaimCoinUI::instance()) {

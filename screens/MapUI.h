@@ -67,6 +67,8 @@ public:
     float waitTime = 0;
 
     static constexpr const char* kCollectionRewardTitle = "Collection complete reward!";
+    static constexpr const char* kDailyPuzzleRewardTitle = "You get Daily Puzzle reward !!!";
+    static constexpr const char* kDailyChallengeRewardTitle = "You get Daily Challenge reward !!!";
 
     int lastUnfinishedMapID() const;
     void setLastUnfinishedMapID(int mapID);
@@ -81,6 +83,9 @@ public:
     void goToLasMap();
 
     // The queue's steps.
+    // The last daily win's result, as far as it was not shown yet: its gems, then its calendar day.
+    void queueDailyResult();
+    void showDailyGems(int gems);
     void passDailyPuzzle();
     void passDailyChallenge();
     void checkCollectionReward();

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Raycaster.h"
+#include "progress/DailyResult.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
 #include "rewards/ClaimCoinUI.h"
@@ -65,6 +66,9 @@ bool pressable(engine::Node* n) {
 
 // How long a cross-promotion video is watched, and waited for when it does not start.
 constexpr double kVideoWatch = 3, kVideoPatience = 15;
+
+// A daily panel covered this long by something that is none of the popups handled here ends the run.
+constexpr double kCoveredPatience = 60;
 
 // An advert that did not pay within this long (none ready, closed early) is given up on.
 constexpr double kAdvertPatience = 1.5;
@@ -213,16 +217,21 @@ engine::Routine Autoplay::dragPiece(SlotGenerator* board, PolygonGroup* piece) {
 }
 
 void Autoplay::reportWin(SlotGenerator* board) {
-    reported_ = true;
+    reportedPlay_ = board->playNumber();
     auto* gm = GameManager::instance();
     if (gm && gm->lastPlayMode() == mode) ++wins_;
     const char* mode = "campaign";
     if (gm && gm->lastPlayMode() == EGameMode::daily_puzzle) mode = "daily_puzzle";
     if (gm && gm->lastPlayMode() == EGameMode::daily_challenge) mode = "daily_challenge";
     int map = board->data ? board->data->mapID : -1, level = board->data ? board->data->levelID : -1;
-    char line[160];
-    std::snprintf(line, sizeof line, "{\"map\":%d,\"level\":%d,\"mode\":\"%s\",\"moves\":%d,\"seconds\":%.2f}\n", map,
-                  level, mode, moves_, now() - openedAt_);
+    // A daily win's gems were drawn and credited with the win: the line says how many.
+    std::string gems;
+    if (gm && gm->lastPlayMode() != EGameMode::campaign)
+        if (const auto result = DailyResult::Load())
+            gems = ",\"gems\":" + std::to_string(result->gems + (result->week ? DailyResult::kWeekGems : 0));
+    char line[192];
+    std::snprintf(line, sizeof line, "{\"map\":%d,\"level\":%d,\"mode\":\"%s\",\"moves\":%d,\"seconds\":%.2f%s}\n", map,
+                  level, mode, moves_, now() - openedAt_, gems.c_str());
     unprinted_.emplace_back(line);
     printCommitted();
 }
@@ -316,13 +325,12 @@ engine::Routine Autoplay::play() {
 
         // A level on screen: notice a new one, play it, report the win once.
         if (board && board->playing && shown(board->panel.get())) {
-            if (board->data != openLevel_) {
-                openLevel_ = board->data;
+            if (board->playNumber() != openPlay_) {
+                openPlay_ = board->playNumber();
                 openedAt_ = now();
                 moves_ = 0;
-                reported_ = false;
             }
-            if (board->win && !reported_) {
+            if (board->win && reportedPlay_ != openPlay_) {
                 const int before = wins_;
                 reportWin(board);
                 // The last wanted win still plays out (the star and coins are credited on the way).
@@ -349,7 +357,6 @@ engine::Routine Autoplay::play() {
                 auto* gm = GameManager::instance();
                 if (mode != EGameMode::campaign && board->win && gm && gm->lastPlayMode() != mode &&
                     usable(controls->homeBtn)) {
-                    openLevel_ = nullptr;
                     co_await tap(controls->homeBtn->GetNode());
                     continue;
                 }
@@ -372,14 +379,12 @@ engine::Routine Autoplay::play() {
                                           : nullptr;
                 if (leave && touchPoint(leave)) {  // an advert over the panel is left to finish
                     reviveTriedAt_ = -1;
-                    openLevel_ = nullptr;
                     co_await tap(leave);
                     continue;
                 }
                 if (usable(controls->continueBtn)) {
                     // Continue opens the next level (perhaps the same one again); after a daily win
                     // it opens the gem reward on the level that was won.
-                    if (mode == EGameMode::campaign) openLevel_ = nullptr;
                     co_await tap(controls->continueBtn->GetNode());
                     continue;
                 }
@@ -399,8 +404,20 @@ engine::Routine Autoplay::play() {
             continue;
         }
 
-        // The map: the chosen daily panel in a daily run; else its popups first, then the first open
-        // collection with levels still to win.
+        // The map's popups first, in every mode: a person closes what covers the map before going on.
+        if (auto* map = MapUI::instance(); map && shown(map->panel) && !map->curtainUp())
+            if (NewMapPopup* popup = map->newMapPopup; popup && shown(popup->GetNode())) {
+                // A campaign run plays a collection the stars have just opened at once; a daily run,
+                // or a locked collection, closes it.
+                engine::Node* choice = mode == EGameMode::campaign && shown(popup->playButton.get())
+                                           ? popup->playButton.get()
+                                           : (popup->closeBtn ? popup->closeBtn->GetNode() : nullptr);
+                co_await tap(choice);
+                continue;
+            }
+
+        // The map: the chosen daily panel in a daily run; else the first open collection with
+        // levels still to win.
         auto* data = DataManager::instance();
         if (data && data->loaded() && data->mapDatas().empty()) {
             // Nothing will ever come to play: say so, rather than wait for the time to run out.
@@ -423,18 +440,22 @@ engine::Routine Autoplay::play() {
                 app().Quit();
                 co_return;
             }
+            // Something this run does not know still covers the panel: say so rather than wait for ever.
+            if (target && !touchPoint(target)) {
+                if (coveredSince_ < 0) coveredSince_ = now();
+                if (now() - coveredSince_ > kCoveredPatience) {
+                    std::fprintf(stderr, "autoplay: the daily panel stays covered; stopping\n");
+                    app().Quit();
+                    co_return;
+                }
+                continue;
+            }
+            coveredSince_ = -1;
             if (target) co_await tap(target);
             continue;
         }
         auto* map = MapUI::instance();
         if (!map || !data || !data->loaded() || !shown(map->panel) || map->curtainUp()) continue;
-        if (NewMapPopup* popup = map->newMapPopup; popup && shown(popup->GetNode())) {
-            // A collection the stars have just opened is played at once; a locked one is left.
-            engine::Node* choice = shown(popup->playButton.get()) ? popup->playButton.get()
-                                                                  : (popup->closeBtn ? popup->closeBtn->GetNode() : nullptr);
-            co_await tap(choice);
-            continue;
-        }
         // The queue's other steps show their own panels; the tutorial hand waits for the card.
         if (map->queueBusy() && !shown(map->handClick)) continue;
         MapButton* pick = nullptr;

@@ -56,9 +56,10 @@ private:
     double reviveTriedAt_ = -1;  // when the revive of the lost panel now shown was pressed
     int moves_ = 0;
     double openedAt_ = 0;
-    const void* openLevel_ = nullptr;  // the level being played, to notice a new one
-    bool reported_ = false;
+    int openPlay_ = -1;  // the play (SlotGenerator::playNumber) being played, to notice a new one
+    int reportedPlay_ = -1;  // the play whose win was printed: one line per win
     double lastWinAt_ = -1;  // when the last wanted win came; the run ends once it has played out
     double settledSince_ = -1;
+    double coveredSince_ = -1;  // since when the daily panel to press has been covered
     double videoSeenAt_ = -1;  // when the video panel on screen was first seen
 };

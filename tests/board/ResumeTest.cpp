@@ -19,6 +19,17 @@ std::string sixSingles() {
            groups + "]}";
 }
 
+// Three pieces of two cells each, one above the other in columns 0 to 2.
+std::string threePairs() {
+    std::string groups;
+    for (int i = 0; i < 3; ++i)
+        groups += std::string(i ? "," : "") + "{\"group_pos_x\":" + std::to_string(-300 + 250 * i) +
+                  ",\"group_pos_y\":-330,\"hexagons\":[{\"pos_x\":" + std::to_string(i) +
+                  ",\"pos_y\":0},{\"pos_x\":" + std::to_string(i) + ",\"pos_y\":1}]}";
+    return R"({"scale_ratio":1,"picture_size_x":720,"picture_size_y":720,"offset_x":150,"offset_y":150,"groups":[)" +
+           groups + "]}";
+}
+
 }  // namespace
 
 class ResumeTest : public LevelScreenFixture {
@@ -31,7 +42,7 @@ protected:
             write(folderName + "/Map Content.txt", headers[map]);
             for (int l = 0; l < 4; ++l) {
                 const std::string levelFolder = folderName + "/Level " + Extension::ConvertToStt(l, 3);
-                write(levelFolder + "/level content.txt", sixSingles());
+                write(levelFolder + "/level content.txt", map == 0 && l == 2 ? threePairs() : sixSingles());
                 std::filesystem::copy_file(std::filesystem::path(MOSIVO_FIXTURES) / "pictures" / "rgba.png",
                                            folder / levelFolder / "picture.png");
             }
@@ -55,6 +66,19 @@ protected:
     }
     std::string kept() const { return engine::Prefs::GetString(LevelInPlay::kKey); }
     bool hasKept() const { return engine::Prefs::HasKey(LevelInPlay::kKey); }
+    // The board slots (board order) each piece's cells hold; empty in the tray.
+    std::vector<std::vector<int>> occupied() const {
+        std::vector<std::vector<int>> out;
+        for (PolygonGroup* g : board->groupGenerator->groups) {
+            std::vector<int> cells;
+            for (PolygonDrag* d : g->drags) {
+                auto it = std::find(board->slots.begin(), board->slots.end(), d->equipSlot.get());
+                if (it != board->slots.end()) cells.push_back(static_cast<int>(it - board->slots.begin()));
+            }
+            out.push_back(cells);
+        }
+        return out;
+    }
     // Which board slot (board order) each piece's first cell holds, -1 in the tray.
     std::vector<int> places() const {
         std::vector<int> out;
@@ -204,6 +228,13 @@ TEST_F(ResumeTest, AKeptPlayThatNoLongerFitsIsDroppedWithOneLine) {
         {"another level's content", swap("\"fingerprint\":\"", "\"fingerprint\":\"1")},
         {"a piece count of another level", swap("\"pieces\":[", "\"pieces\":[-1,")},
         {"a slot off the board", swap("\"pieces\":[0", "\"pieces\":[77")},
+        {"cells that are not its piece's", swap("\"cells\":[[0]", "\"cells\":[[0,1]")},
+        {"a cell off the board", swap("\"cells\":[[0]", "\"cells\":[[77]")},
+        {"two pieces on one slot", [&] {
+             std::string text = swap("\"pieces\":[0,-1", "\"pieces\":[0,0");
+             const std::string from = "\"cells\":[[0],[]";
+             return text.replace(text.find(from), from.size(), "\"cells\":[[0],[0]");
+         }()},
         {"moves beyond the limit", swap("\"moves_remain\":0", "\"moves_remain\":5")},
     };
     for (const auto& [name, text] : cases) {
@@ -233,4 +264,50 @@ TEST_F(ResumeTest, KilledBetweenTheLastPiecesLandingAndItsWinCheckTheLevelIsWonO
     EXPECT_EQ(equippedSlots(), 6);
     EXPECT_TRUE(board->win);
     EXPECT_FALSE(hasKept());
+}
+
+TEST_F(ResumeTest, KilledInTheHintsWindowAPieceOfSeveralCellsComesBackOnTheSlotsItsCellsHeld) {
+    // A landing, then a hint; the kill comes while the hint's piece flies, before its win check.
+    openCampaign(0, 2);
+    place(piece(1));
+    const int coins = dm->coin();
+    press(controls->hintBtn);
+    app.Step();
+    ASSERT_EQ(dm->coin(), coins - 25);
+    const auto before = occupied();
+    ASSERT_EQ(std::count_if(before.begin(), before.end(), [](const auto& c) { return c.size() == 2; }), 2);
+    const std::string text = kept();
+    std::string reason;
+    const auto state = LevelInPlay::Parse(text, reason);
+    ASSERT_TRUE(state.has_value()) << reason;
+    EXPECT_EQ(state->cells, before) << "every cell's slot is kept, not only the first";
+
+    restartWith(text);
+    EXPECT_EQ(occupied(), before);
+    EXPECT_EQ(equippedSlots(), 4);
+    EXPECT_EQ(dm->coin(), coins - 25) << "the hint's coins bought its piece, once";
+    for (size_t g = 0; g < 3; ++g)
+        if (!before[g].empty()) {
+            EXPECT_TRUE(piece(g)->equipedRight()) << g;
+        }
+    for (size_t g = 0; g < 3; ++g)
+        if (before[g].empty()) place(piece(g));
+    EXPECT_TRUE(board->win);
+    EXPECT_EQ(dm->coin(), coins - 25);
+}
+
+TEST_F(ResumeTest, ATutorialStoppedAfterItsFirstPieceTeachesTheNextOneWhenItComesBack) {
+    openCampaign(0, 0);
+    ASSERT_TRUE(board->isTutorial);
+    ASSERT_EQ(board->currentTutorialGroup.get(), piece(0));
+    place(piece(0));
+    app.RunFor(0.2);
+    ASSERT_EQ(board->currentTutorialGroup.get(), piece(1));
+    restartWith(kept());
+    ASSERT_TRUE(board->isTutorial);
+    EXPECT_EQ(equippedSlots(), 1);
+    // The piece already on its place is not taught again: that would leave only it movable.
+    EXPECT_EQ(board->currentTutorialGroup.get(), piece(1));
+    place(piece(1));
+    EXPECT_TRUE(piece(1)->equipedRight());
 }

@@ -319,3 +319,39 @@ TEST_F(ProgramTest, DailyRunsPlayTheirLevelOnceAndThenSayWhyTheyCannotPlay) {
     EXPECT_EQ(done.output.find("daily_challenge"), std::string::npos) << done.output;
     EXPECT_NE(readErrors().find("daily challenge is done"), std::string::npos) << readErrors();
 }
+
+namespace {
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(ProgramTest, AutoplayClosesTheHomeScreensPopupsInEveryModeAndPrintsEachWinOnce) {
+    // Eight campaign wins open the second collection; the run ends before the map says so.
+    ProgramRun campaign = RunGame("--headless --autoplay --levels 8 --seconds 300 --seed 3 --now '2026-12-23 10:00:00' " + dataArg());
+    ASSERT_EQ(campaign.exitCode, 0);
+    ASSERT_EQ(count(campaign.output, "\"mode\":\"campaign\""), 8u) << campaign.output;
+    // A daily run then meets the "new content" popup over the daily panel: it closes it and plays.
+    ProgramRun puzzle = RunGame("--headless --autoplay --levels 1 --seconds 300 --seed 3 --mode daily-puzzle "
+                                "--now '2026-12-23 10:10:00' " + dataArg());
+    EXPECT_EQ(puzzle.exitCode, 0);
+    EXPECT_EQ(count(puzzle.output, "\"mode\":\"daily_puzzle\""), 1u) << puzzle.output;
+
+    // A daily challenge stopped in play is kept; a campaign run resumes it and prints its win once.
+    std::string dump;
+    for (int seconds = 8; seconds <= 20 && dump.find("LevelInPlay") == std::string::npos; ++seconds) {
+        RunGame("--headless --autoplay --levels 1 --seconds " + std::to_string(seconds) +
+                " --seed 3 --mode daily-challenge --now '2026-12-23 12:00:00' " + dataArg());
+        dump = RunGame("prefs dump " + dataArg()).output;
+        if (dump.find("\"LastPlayedChallenge\"") != std::string::npos) break;  // won before it stopped
+    }
+    ASSERT_NE(dump.find("LevelInPlay"), std::string::npos) << "no run stopped in the challenge: " << dump;
+    ProgramRun resumed = RunGame("--headless --autoplay --levels 1 --seconds 300 --seed 3 --now '2026-12-23 12:30:00' " + dataArg());
+    EXPECT_EQ(resumed.exitCode, 0);
+    EXPECT_EQ(count(resumed.output, "\"mode\":\"daily_challenge\""), 1u) << resumed.output;
+    EXPECT_EQ(resumed.output.find("\"moves\":0,"), std::string::npos) << resumed.output;
+}
+
+}  // namespace

@@ -415,7 +415,7 @@ TEST_F(DataManagerTest, WalletRefusesToGoNegative) {
     EXPECT_FALSE(dm->AddGem(-1));
     dm->AddStar(1);
     dm->AddStar(-3);
-    EXPECT_EQ(dm->star(), -2) << "stars have no lower bound";
+    EXPECT_EQ(dm->star(), 0) << "no fewer stars than none";
 }
 
 TEST_F(DataManagerTest, WalletAmountsSaturateInsteadOfWrapping) {
@@ -426,7 +426,7 @@ TEST_F(DataManagerTest, WalletAmountsSaturateInsteadOfWrapping) {
     EXPECT_EQ(dm->star(), most);
     dm->setStar(least);
     dm->AddStar(-1);
-    EXPECT_EQ(dm->star(), least);
+    EXPECT_EQ(dm->star(), 0) << "a negative stored count reads as none";
     dm->setCoin(most - 2);
     EXPECT_TRUE(dm->AddCoin(100));
     EXPECT_EQ(dm->coin(), most);

@@ -122,13 +122,17 @@ TEST_F(MapDataTest, AGapInTheNumberingIsLoggedOnce) {
     EXPECT_TRUE(quiet.errors.empty());
 }
 
-TEST_F(MapDataTest, StoredLevelOutsideTheCollectionIsClampedForPlayAndLeftInTheStore) {
+TEST_F(MapDataTest, StoredLevelOutsideTheCollectionReadsAsNonePassedAndIsLeftInTheStore) {
     addMap(4, "Art", 0, 3);
     MapData map("Art", 4, 0);
     Prefs::SetInt("Map4CurrentLevel", 12);
-    EXPECT_EQ(map.currentLevel(), 3);
-    EXPECT_TRUE(map.finished()) << "past the end counts as finished";
+    EXPECT_EQ(map.currentLevel(), 0);
+    EXPECT_FALSE(map.finished()) << "past the end is not finished: its stars can be earned again";
     EXPECT_EQ(Prefs::GetInt("Map4CurrentLevel"), 12) << "not rewritten";
+    map.FinishLevel();
+    EXPECT_EQ(Prefs::GetInt("Map4CurrentLevel"), 1) << "a win writes the next from what play saw";
+    Prefs::SetInt("Map4CurrentLevel", 3);
+    EXPECT_TRUE(map.finished());
     Prefs::SetInt("Map4CurrentLevel", -5);
     EXPECT_EQ(map.currentLevel(), 0);
     EXPECT_FALSE(map.finished());

@@ -11,6 +11,7 @@
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/Screen.h"
 #include "engine/time/LocalClock.h"
+#include "progress/DailyResult.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
 #include "rewards/ClaimGemUI.h"
@@ -63,6 +64,7 @@ protected:
     }
     // A won daily puzzle as the level screen records it, then the home screen's queue step.
     void winPuzzle() {
+        DailyResult::Commit(EGameMode::daily_puzzle);
         calendar->Pass();
         app.RunFor(1);
     }
@@ -117,6 +119,57 @@ TEST_F(DailyTest, FirstStartOffersBothAndTheWinOfTheDayStartsAFourHourWait) {
     EXPECT_EQ(puzzleText(), "Play now!") << "no new wait either";
 }
 
+TEST_F(DailyTest, AWinStoppedBeforeContinueIsShownWholeByTheHomeScreenAtTheNextStart) {
+    for (EGameMode mode : {EGameMode::daily_puzzle, EGameMode::daily_challenge}) {
+        SCOPED_TRACE(mode == EGameMode::daily_puzzle ? "daily puzzle" : "daily challenge");
+        Prefs::DeleteAll();
+        Prefs::SetInt("Tutorial", 2020);
+        at(23, 10);
+        open();
+        auto* dm = DataManager::instance();
+        auto* gm = GameManager::instance();
+        const int gems = dm->gem();
+        // What the win test stores in the frame of the win; the game is killed on the finish row.
+        gm->SetPlayMode(mode);
+        gm->setJustFinishedDailyPuzzleLevel(true);
+        const DailyResult won = DailyResult::Commit(mode);
+        ASSERT_TRUE(Prefs::Commit());
+        EXPECT_EQ(dm->gem(), gems + won.gems);
+
+        // The next start: a new run begins in the campaign, with nothing in memory of the win.
+        gm->SetPlayMode(EGameMode::campaign);
+        app.LoadScene("main");
+        app.RunFor(6.5);
+        dm = DataManager::instance();
+        auto* claim = ClaimGemUI::instance();
+        ASSERT_NE(claim, nullptr);
+        ASSERT_TRUE(claim->isOpen()) << "the gems the player never saw are shown";
+        EXPECT_EQ(claim->gem, won.gems);
+        claim->_claim();
+        app.RunFor(3);
+        EXPECT_EQ(dm->gem(), gems + won.gems) << "credited once, at the win";
+        EXPECT_FALSE(claim->isOpen());
+        const auto shown = DailyResult::Load();
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_TRUE(shown->gemsShown);
+        EXPECT_TRUE(shown->mapShown);
+        EXPECT_FALSE(gm->justFinishedDailyPuzzleLevel());
+        if (mode == EGameMode::daily_puzzle) {
+            calendar = DailyPuzzles::instance()->GetNode()->GetComponent<DailyPuzzleRewarding>();
+            EXPECT_EQ(calendar->playedDays(), 1);
+            EXPECT_TRUE(calendar->playToday());
+            EXPECT_EQ(DailyPuzzles::instance()->contentText->GetText(), "04:00:00  .") << "the wait runs";
+        } else {
+            EXPECT_FALSE(DailyChallenge::instance()->canPlay) << "the day is closed";
+        }
+        // Shown once: a third start shows nothing again.
+        app.LoadScene("main");
+        app.RunFor(6.5);
+        EXPECT_FALSE(ClaimGemUI::instance()->isOpen());
+        EXPECT_EQ(DataManager::instance()->gem(), gems + won.gems);
+    }
+}
+
 TEST_F(DailyTest, CountdownTextAndTheAdvertWaitSurviveAWinOnAFilledDay) {
     at(23, 9);
     open();
@@ -135,7 +188,7 @@ TEST_F(DailyTest, CountdownTextAndTheAdvertWaitSurviveAWinOnAFilledDay) {
 
     // An advert play set an 8-hour wait; a win on a day already filled leaves it as it is.
     calendar->setPlayToday(true);
-    puzzles->nextPlayTime = now + 28800;
+    Prefs::SetString("LastDailyPuzzle", std::to_string(now + 28800));  // as the advert play stores it
     winPuzzle();
     EXPECT_EQ(puzzles->nextPlayTime, now + 28800);
     EXPECT_EQ(releases, (std::vector<float>{0}));
@@ -146,20 +199,23 @@ TEST_F(DailyTest, SevenDaysInARowPayTwentyGemsAndMissedDaysTakeFilledDaysBack) {
     open();
     auto* claim = dynamic_cast<ClaimGemUI*>(SlotGenerator::instance()->claimGem.get());
     ASSERT_NE(claim, nullptr);
+    int gems = 0;
     for (int day = 0; day < 7; ++day) {
         at(10 + day, 10);
         calendar->check();
         releases.clear();
+        gems = DataManager::instance()->gem();
         winPuzzle();
         EXPECT_EQ(calendar->playedDays(), day + 1);
     }
     EXPECT_TRUE(claim->panel->GetNode()->ActiveInHierarchy());
     EXPECT_EQ(claim->gem, 20);
     EXPECT_TRUE(releases.empty()) << "the queue waits for the claim panel";
-    const int gems = DataManager::instance()->gem();
+    const int won = DailyResult::Load()->gems;
+    EXPECT_EQ(DataManager::instance()->gem(), gems + won + 20) << "the seventh day's gems are stored with its win";
     claim->_claim();
     app.RunFor(2.5);
-    EXPECT_EQ(DataManager::instance()->gem(), gems + 20);
+    EXPECT_EQ(DataManager::instance()->gem(), gems + won + 20) << "taking them credits nothing more";
     EXPECT_EQ(releases, (std::vector<float>{0.45f}));
 
     at(17, 9);
@@ -185,6 +241,7 @@ TEST_F(DailyTest, TheChallengeClosesForTheDayOnceWonAndOpensAtMidnight) {
     at(23, 22, 30, 15);
     open();
     EXPECT_EQ(challengeText(), "Let's play") << "no stored key: playable";
+    DailyResult::Commit(EGameMode::daily_challenge);
     challenge->Pass();
     EXPECT_EQ(challengeText(), "avaiable in\n01:29:45");
     // The countdown's two lines are set smaller than the one line of "Let's play", so they have room.

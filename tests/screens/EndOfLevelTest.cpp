@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "../board/LevelScreenFixture.h"
+#include "progress/DailyResult.h"
 #include "progress/Extension.h"
 #include "rewards/ClaimGemUI.h"
 #include "screens/CoinCollect.h"
@@ -118,25 +119,34 @@ TEST_F(EndOfLevelTest, AWonLevelPlayedAgainEndsOnTheFinishRowWithNoReward) {
     EXPECT_FALSE(board->playing);
 }
 
-TEST_F(EndOfLevelTest, ADailyWinIsPaidInGemsWhenThePlayerContinues) {
+TEST_F(EndOfLevelTest, ADailyWinsGemsAreStoredWithTheWinAndShownWhenThePlayerContinues) {
     gm->SetPlayMode(EGameMode::daily_puzzle);
     board->Generate(dm->GetMapData(1)->levelDatas()[0], picture, "Daily Puzzle", 2, 1);
     app.RunFor(2.3);
+    const int gems = dm->gem();
     place(piece(0));
+    // Decided and in the wallet in the frame of the win; the counter waits for them to fly.
+    const auto result = DailyResult::Load();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(dm->gem(), gems + result->gems);
+    EXPECT_EQ(dm->Shown(ECurrency::gem), gems);
+    EXPECT_FALSE(result->gemsShown);
     app.RunFor(9);
     ASSERT_TRUE(finishRowOpen());
     EXPECT_FALSE(board->homeBtn->ActiveSelf());
-    const int gems = dm->gem();
     press(controls->continueBtn);
     auto* claim = ClaimGemUI::instance();
     ASSERT_NE(claim, nullptr);
     ASSERT_TRUE(claim->panel->GetNode()->ActiveSelf());
     EXPECT_GE(claim->gem, 5);
     EXPECT_LE(claim->gem, 9);
+    EXPECT_EQ(claim->gem, result->gems) << "the amount drawn at the win, not a new draw";
     EXPECT_EQ(claim->contentText->GetText(), "You get Daily Puzzle reward !!!");
     events->InjectTap(0, *engine::Raycaster::RectPointToScreen(claim->noThanksBtn.get()));
-    EXPECT_EQ(dm->gem(), gems + claim->gem);  // in the wallet at once; the gems fly to show it
+    EXPECT_EQ(dm->gem(), gems + claim->gem) << "taking them credits nothing more";
+    EXPECT_TRUE(DailyResult::Load()->gemsShown);
     app.RunFor(2.6);
+    EXPECT_EQ(dm->Shown(ECurrency::gem), gems + claim->gem) << "flown to the counter";
     EXPECT_FALSE(claim->panel->GetNode()->ActiveSelf());
     EXPECT_FALSE(board->playing);  // and the level closes
     app.RunFor(1);

@@ -4,6 +4,8 @@
 // opens its levels.
 #include "tests/progress/MainSceneFixture.h"
 
+#include <limits>
+
 #include <cmath>
 
 #include "board/SlotGenerator.h"
@@ -182,12 +184,13 @@ TEST_F(MapScreenTest, LockedCardOpensThePopupThatSellsItForGems) {
 
 TEST_F(MapScreenTest, CollectionRewardIsAtLeastFiveCoinsAndGivenOnce) {
     Prefs::SetInt("Tutorial", 2020);
+    addMap(4, "Long", 50, 20);
     open();
     ClaimCoinUI* claim = ClaimCoinUI::instance();
     ASSERT_NE(claim, nullptr);
     struct Case {
         int levels, coins;
-    } cases[] = {{3, 5}, {5, 5}, {20, 20}};
+    } cases[] = {{3, 5}, {5, 5}, {20, 20}, {std::numeric_limits<int>::max(), 20} /* no more than the longest pays */};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.levels);
         GameManager::instance()->FinishCollection(c.levels);
@@ -253,23 +256,14 @@ TEST_F(MapScreenTest, AFinishedCollectionMovesToTheFinishedList) {
     EXPECT_EQ(map->finishesMapButtons.size(), 1u);
 }
 
-TEST_F(MapScreenTest, StoredLevelAboveTheCountReadsAsFinishedWithoutRewritingIt) {
+TEST_F(MapScreenTest, StoredLevelAboveTheCountReadsAsNonePassedWithoutRewritingIt) {
     Prefs::SetInt("Tutorial", 2020);
-    Prefs::SetInt("Map0CurrentLevel", 7);  // a content update left 3 levels
+    Prefs::SetInt("Map0CurrentLevel", 7);  // not a number of levels this collection has
     open();
-    EXPECT_TRUE(card(0)->data()->finished());
-    EXPECT_EQ(card(0)->progressText->GetText(), "3/3");
-    ASSERT_EQ(map->finishesMapButtons.size(), 1u);
-    tap(card(0)->GetNode());
-    app.RunFor(0.8);
-    LevelUI* list = LevelUI::instance();
-    ASSERT_TRUE(list->panel->ActiveInHierarchy()) << "a finished collection opens its list, not a level";
-    EXPECT_EQ(list->progressText->GetText(), "3/3");
-    for (LevelButton* b : list->Buttons()) {
-        EXPECT_FALSE(b->locked()) << b->levelID();
-        EXPECT_FALSE(b->currentLevelObj->ActiveSelf()) << b->levelID();
-    }
-    EXPECT_EQ(Prefs::GetInt("Map0CurrentLevel"), 7);
+    EXPECT_FALSE(card(0)->data()->finished()) << "not finished without its stars";
+    EXPECT_EQ(card(0)->progressText->GetText(), "0/3");
+    EXPECT_TRUE(map->finishesMapButtons.empty());
+    EXPECT_EQ(Prefs::GetInt("Map0CurrentLevel"), 7) << "the store keeps it until a win writes the next";
 }
 
 TEST_F(MapScreenTest, TheCollectionOpenedLastIsScrolledIntoView) {
