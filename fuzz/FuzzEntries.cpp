@@ -10,6 +10,7 @@
 #include "board/LevelInPlay.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
+#include "engine/resources/Photo.h"
 #include "engine/resources/Texture.h"
 #include "engine/storage/PrefsStore.h"
 #include "progress/CatalogueReader.h"
@@ -88,6 +89,9 @@ void Picture(const uint8_t* data, size_t size) {
     quiet();
     auto texture = engine::Texture::LoadFromMemory(data, size, "fuzzed picture");
     if (texture) (void)texture->GetPixel(texture->Width() / 2, texture->Height() / 2);
+    // A player's photo: its EXIF orientation, and a decode straight to a reduced size, turned upright.
+    engine::DecodedPicture photo = engine::Photo::Decode(data, size, 64, 64, {255, 255, 255, 255});
+    if (photo.ok()) (void)photo.rgba[photo.rgba.size() / 2];
 }
 
 namespace {

@@ -81,7 +81,8 @@ bool reserve(std::vector<uint8_t>& bytes, size_t count) noexcept {
 
 // Does the libjpeg work in a frame that owns nothing with a destructor, so the jump out of libjpeg
 // skips no destructor: all results go through `result` and `row`, which belong to the caller.
-void decodeInto(const unsigned char* bytes, size_t size, DecodedPicture& result, std::vector<uint8_t>& row) {
+void decodeInto(const unsigned char* bytes, size_t size, int fitWidth, int fitHeight, DecodedPicture& result,
+                std::vector<uint8_t>& row) {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     jpeg_progress_mgr progress{};
@@ -113,6 +114,16 @@ void decodeInto(const unsigned char* bytes, size_t size, DecodedPicture& result,
     const bool inks = info.num_components == 4 &&
                       (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK);
     info.out_color_space = inks ? JCS_CMYK : JCS_EXT_RGBA;
+    if (fitWidth > 0 && fitHeight > 0) {
+        for (unsigned denom : {8u, 4u, 2u}) {
+            if ((info.image_width + denom - 1) / denom >= static_cast<unsigned>(fitWidth) &&
+                (info.image_height + denom - 1) / denom >= static_cast<unsigned>(fitHeight)) {
+                info.scale_num = 1;
+                info.scale_denom = denom;
+                break;
+            }
+        }
+    }
     jpeg_start_decompress(&info);
     const size_t width = info.output_width;
     const size_t rowBytes = width * 4;
@@ -147,7 +158,9 @@ bool JpegDecoder::HasSignature(const void* data, size_t size) {
     return b != nullptr && size >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
 }
 
-DecodedPicture JpegDecoder::Decode(const void* data, size_t size) {
+DecodedPicture JpegDecoder::Decode(const void* data, size_t size) { return DecodeToFit(data, size, 0, 0); }
+
+DecodedPicture JpegDecoder::DecodeToFit(const void* data, size_t size, int minWidth, int minHeight) {
     DecodedPicture result;
     if (!HasSignature(data, size)) {
         result.reason = "not a JPEG picture";
@@ -155,7 +168,7 @@ DecodedPicture JpegDecoder::Decode(const void* data, size_t size) {
     }
     std::vector<uint8_t> row;
     try {
-        decodeInto(static_cast<const unsigned char*>(data), size, result, row);
+        decodeInto(static_cast<const unsigned char*>(data), size, minWidth, minHeight, result, row);
     } catch (const std::exception& error) {  // a picture too large for this machine's memory
         result.reason = error.what();
     }

@@ -14,6 +14,10 @@ class JpegDecoder {
 public:
     // Never throws; the result's reason says why nothing was decoded.
     static DecodedPicture Decode(const void* data, size_t size);
+    // Decodes at the smallest of 1/1, 1/2, 1/4 and 1/8 of the picture's size that is still at least
+    // minWidth × minHeight (the DCT's own scaling: a large photo is never held at its full size);
+    // 0 for either decodes at full size. The browser build decodes at full size.
+    static DecodedPicture DecodeToFit(const void* data, size_t size, int minWidth, int minHeight);
     static bool HasSignature(const void* data, size_t size);
 };
 

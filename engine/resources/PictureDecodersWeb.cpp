@@ -132,6 +132,8 @@ DecodedPicture JpegDecoder::Decode(const void* data, size_t size) {
     return decodeWithStb(data, size, true);
 }
 
+DecodedPicture JpegDecoder::DecodeToFit(const void* data, size_t size, int, int) { return Decode(data, size); }
+
 bool PngDecoder::HasSignature(const void* data, size_t size) {
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     return data != nullptr && size >= 8 && std::memcmp(data, signature, 8) == 0;
