@@ -2,7 +2,7 @@
 """End-to-end test of the browser build (scripts/web.sh --test): serves build/web from a loopback
 HTTP server, opens it in headless Chromium and checks, against the desktop game run headless with
 the same options:
-  1. autoplay of three levels through the page's address prints the same three JSON lines;
+  1. autoplay of three levels through the page's test fragment prints the same three JSON lines;
   2. after the browser is closed and opened again on the same profile, the store holds the same
      values as the desktop's (progress kept in IndexedDB);
   3. the level screen at the same moment looks the same (most pixels within a small difference).
@@ -305,7 +305,7 @@ def autoplay_step(base, profile, binary, scratch):
     desk_data = os.path.join(scratch, "desktop")
     expected = [l for l in desktop(binary, desk_data, "--autoplay", "--levels", str(LEVELS)).splitlines() if is_win(l)]
     started = time.monotonic()
-    browser = Browser(profile, f"{base}?autoplay=1&levels={LEVELS}&seed={SEED}&now={NOW}")
+    browser = Browser(profile, f"{base}#autoplay=1&levels={LEVELS}&seed={SEED}&now={NOW}")
     try:
         stopped = browser.wait_for(ended, STEP_TIMEOUT)
     finally:
@@ -327,7 +327,7 @@ def autoplay_step(base, profile, binary, scratch):
 
 
 def reopen_step(base, profile, binary, desk_data):
-    browser = Browser(profile, f"{base}?prefs=dump")
+    browser = Browser(profile, f"{base}#prefs=dump")
     try:
         line = browser.wait_for(lambda l: l.startswith("{") and not is_win(l), 120)
     finally:
@@ -350,7 +350,7 @@ def screenshot_step(base, binary, scratch, keep):
             "--screenshot", desk_png, "--at", str(SHOT_AT), "--seconds", str(SHOT_AT + 0.5))
     browser = Browser(os.path.join(scratch, "profile-shot"), "about:blank", pipe=True)
     try:
-        browser.open_as_phone(f"{base}?autoplay=1&seed={SEED}&now={NOW}&seconds={SHOT_AT}", *SIZE)
+        browser.open_as_phone(f"{base}#autoplay=1&seed={SEED}&now={NOW}&seconds={SHOT_AT}", *SIZE)
         stopped = browser.wait_for(ended, STEP_TIMEOUT)
         if not stopped or not stopped.startswith("Mosivo stopped"):
             fail("the screenshot run did not reach its moment: " + (stopped or "timed out"))
