@@ -22,7 +22,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void Back();
+    // False when nothing took the key (the bare home screen).
+    bool Back();
 
 private:
     uint64_t listener_ = 0;

@@ -24,6 +24,7 @@ const CLI::Validator kSeconds(
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Mosivo, a picture puzzle of hexagon pieces"};
+    cli.set_version_flag("--version", "mosivo " MOSIVO_VERSION, "print the game's version and stop");
     cli.add_option("--content", o.content, "folder that holds Maps/ (default: the packaged content)");
     cli.add_option("--data-dir", o.dataDir, "persistent data folder (default: $XDG_DATA_HOME/mosivo)");
     cli.add_option("--window", o.window, "window size WxH in pixels, at most 16384 on a side")->capture_default_str();
