@@ -1,6 +1,6 @@
 // Content that reaches a browser build after start-up. The page fetches packages of files (the
 // music, pictures of levels and collections) while the game runs, and says when one has arrived; the
-// game says which pictures it reads, so that the page can fetch what the player is near. On a
+// game says which level pictures it reads, so that the page can fetch what the player is near. On a
 // desktop all content is there from the start: nothing arrives and nothing is told.
 #pragma once
 
@@ -15,7 +15,7 @@ public:
     // Raised on the main thread, between frames, each time a package's files are in place.
     static inline Event<> arrived;
 
-    // A picture the game is reading (its resource path), for the page's fetching.
+    // A level picture the game is opening (its resource path), for the page's fetching.
     static void NoteRead(std::string_view path);
 };
 

@@ -1,4 +1,3 @@
-#include "engine/platform/ContentPackages.h"
 #include "engine/resources/Resources.h"
 
 #include <fstream>
@@ -97,7 +96,6 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
 }
 
 std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {
-    ContentPackages::NoteRead(path);
     const auto file = findPicture(path);
     if (!file) return nullptr;
     return Texture::LoadFromFile(*file);
