@@ -24,6 +24,7 @@
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/HeapPolicy.h"
+#include "engine/platform/InstalledContent.h"
 #include "engine/platform/PageAddress.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/video/VideoPlayer.h"
@@ -142,7 +143,8 @@ int main(int argc, char** argv) {
 
     auto dataDir = engine::DataPaths::PersistentDataPath();
     engine::Log::OpenFile(dataDir / "log.txt");
-    engine::Resources::SetRoot(options.content.empty() ? MOSIVO_DEFAULT_CONTENT : options.content);
+    engine::Resources::SetRoot(options.content.empty() ? engine::InstalledContent::Find(MOSIVO_DEFAULT_CONTENT)
+                                                       : std::filesystem::path(options.content));
     QuarvelMobileAds::DeploymentSettings::Use(QuarvelMobileAds::DeploymentSettings::Load(
         options.settings.empty() ? engine::Resources::Root() / "deployment.json" : std::filesystem::path(options.settings)));
 
