@@ -186,52 +186,22 @@ cp "$root/web/index.html" "$out.tmp/index.html"
 cp "$stage/icons/icon-192.png" "$stage/icons/icon-512.png" "$stage/icons/icon-maskable-512.png" \
    "$stage/icons/favicon.ico" "$out.tmp/"
 version="$(sed -n 's/^project(Mosivo VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
-MOSIVO_SW_TEMPLATE="$root/web/sw.js" python3 - "$out.tmp" "$version" "$(IFS=,; echo "${table[*]}")" "${first[@]}" <<'PY'
-import hashlib, json, os, sys
-out, version, table, first = sys.argv[1], sys.argv[2], json.loads("[" + sys.argv[3] + "]"), sys.argv[4:]
-manifest = {
-    "name": "Mosivo", "short_name": "Mosivo", "version": version,
-    "description": "Picture puzzles, one piece at a time: drag hexagon pieces onto the board until the picture is whole.",
-    "id": "./", "start_url": "./", "scope": "./",
-    "display": "fullscreen", "display_override": ["fullscreen", "standalone"], "orientation": "portrait",
-    "theme_color": "#5c8df2", "background_color": "#5c8df2",
-    "categories": ["games", "puzzle"],
-    "icons": [{"src": "icon-192.png", "sizes": "192x192", "type": "image/png", "purpose": "any"},
-              {"src": "icon-512.png", "sizes": "512x512", "type": "image/png", "purpose": "any"},
-              {"src": "icon-maskable-512.png", "sizes": "512x512", "type": "image/png", "purpose": "maskable"}],
-}
-with open(os.path.join(out, "manifest.webmanifest"), "w") as f:
-    json.dump(manifest, f, indent=1)
-def size(name):
-    return os.path.getsize(os.path.join(out, name))
-build = {"version": version, "base": "content-base", "sizes": {"content-base": size("content-base.data"),
-         "mosivo.wasm": size("mosivo.wasm")}, "first": first, "packages": table}
-with open(os.path.join(out, "packages.js"), "w") as f:
-    f.write("window.MOSIVO_BUILD = " + json.dumps(build) + ";\n")
-def digest(name):
-    with open(os.path.join(out, name), "rb") as f:
-        return hashlib.sha256(f.read()).hexdigest()[:16]
-core = ["index.html", "packages.js", "content-base.js", "content-base.data", "mosivo.js", "mosivo.wasm",
-        "manifest.webmanifest", "icon-192.png", "icon-512.png", "icon-maskable-512.png", "favicon.ico"]
-content = [p["name"] + ext for p in table for ext in (".js", ".data")]
-files = {"core": {n: digest(n) for n in core}, "content": {n: digest(n) for n in content}}
-files["id"] = hashlib.sha256(json.dumps(files, sort_keys=True).encode()).hexdigest()[:16]
-files["version"] = version
-with open(os.path.join(out, "sw.js"), "w") as f:
-    with open(os.environ["MOSIVO_SW_TEMPLATE"]) as t:
-        f.write(t.read().replace('/*BUILD*/ { id: "dev", version: "", core: {}, content: {} }', json.dumps(files)))
-PY
+python3 "$root/scripts/web-app.py" write "$out.tmp" "$version" "[$(IFS=,; echo "${table[*]}")]" "${first[@]}" >/dev/null
 rm -rf "$out" && mv "$out.tmp" "$out"
 
-# First visit: what the page needs before play, as a web server would send it (gzip).
+# First visit: what the page needs before play, as a web server would send it (gzip); the web app's
+# own files come once the game runs.
 gz() { gzip -9 -c "$out/$1" | wc -c; }
-first=0
-for f in index.html packages.js content-base.js content-base.data mosivo.js mosivo.wasm manifest.webmanifest \
-         sw.js icon-192.png icon-512.png icon-maskable-512.png favicon.ico; do
-  first=$(( first + $(gz "$f") ))
-done
 mb() { awk "BEGIN{printf \"%.2f\", $1/1048576}"; }
-echo "web: built $out (version $version, first visit $(mb $first) MB gzip)"
+before=0
+for f in index.html packages.js content-base.js content-base.data mosivo.js mosivo.wasm; do
+  before=$(( before + $(gz "$f") ))
+done
+app=0
+for f in manifest.webmanifest sw.js icon-192.png icon-512.png icon-maskable-512.png favicon.ico; do
+  app=$(( app + $(gz "$f") ))
+done
+echo "web: built $out (version $version): first visit $(mb $before) MB gzip before play, then $(mb $app) MB of the web app's files"
 for pkg in "${later[@]}"; do printf '  %s %s MB' "$pkg" "$(mb $(( $(gz "$pkg.data") + $(gz "$pkg.js") )))"; done
 echo
 
