@@ -220,7 +220,8 @@ int main(int argc, char** argv) {
                          : options.mode == "daily-challenge" ? EGameMode::daily_challenge
                                                              : EGameMode::campaign;
     }
-    engine::Log::Info("Mosivo started (data: " + dataDir.string() + ")");
+    engine::Log::Info("Mosivo " MOSIVO_VERSION " started (data: " + dataDir.string() + ", content: " +
+                      engine::Resources::Root().string() + ")");
 
     double limit = options.seconds ? *options.seconds : -1;
     auto over = [&] {
