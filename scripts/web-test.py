@@ -566,6 +566,28 @@ def landscape_step(site, profile):
                        "the dialog's close button") and ok
         if ok:
             note("landscape: touches open settings, toggle Sound and Vibration and close the dialog")
+        # Back: the gesture is the game's back key (it closes the dialog and the page stays); at the
+        # bare home screen the game lets it go and the browser goes back, out of the game.
+        if not tap_until(settings, lambda s: is_green(pixel(s, *sound)) or is_grey(pixel(s, *sound)), "the settings button"):
+            return
+        browser.evaluate("history.back()")
+        closed = poll(lambda: (lambda c: not is_green(c) and not is_grey(c))(pixel(shoot(), *sound)), 8)
+        here = browser.evaluate("location.pathname")
+        if not closed or here != "/index.html":
+            fail(f"back over the settings dialog: dialog closed {bool(closed)}, page {here!r}")
+            return
+        time.sleep(0.5)
+        browser.evaluate("history.back()")
+        def address():
+            try:
+                return browser.evaluate("location.href")
+            except RuntimeError:  # between two pages
+                return None
+        left_game = poll(lambda: address() == "about:blank", 10)
+        if not left_game:
+            fail("back at the home screen did not leave the game: " + str(address()))
+        else:
+            note("back: closes the settings dialog, then at the home screen leaves the game")
     finally:
         browser.close()
 
