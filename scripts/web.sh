@@ -136,7 +136,8 @@ ninja -C "$native" -j "$jobs" mosivo-icons >/dev/null
 # header, icon and level files, and the first level's picture). After start-up the page fetches
 # content-music, then the first collection's pictures a level or two ahead of the player
 # (content-map-000-LLL) and the daily collection, and each further collection's pictures
-# (content-map-NNN) when the player plays the collection before it (all of them at once on Wi-Fi).
+# (content-map-NNN) when the player is halfway through the collection before it (all of them at once
+# on Wi-Fi).
 stage="$(mktemp -d "${TMPDIR:-/tmp}/mosivo-web-stage.XXXXXX")"
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/base/content" "$stage/base/usr/share/fonts/truetype"
@@ -149,6 +150,7 @@ mv "$stage/base/content/sounds"/music_* "$stage/content-music/content/sounds/"
 later=(content-music)
 table=('{"name":"content-music"}')
 first=(content-music)
+count0=$(find "$stage/base/content/Maps/Map 000" -mindepth 1 -maxdepth 1 -name 'Level *' | wc -l)
 for level in "$stage/base/content/Maps/Map 000"/Level\ *; do
   name="$(basename "$level")"               # "Level 003"
   [ "$name" = "Level 000" ] && continue
@@ -156,7 +158,7 @@ for level in "$stage/base/content/Maps/Map 000"/Level\ *; do
   mkdir -p "$stage/$pkg/content/Maps/Map 000/$name"
   mv "$level"/picture.* "$stage/$pkg/content/Maps/Map 000/$name/"
   later+=("$pkg")
-  table+=("{\"name\":\"$pkg\",\"map\":0,\"level\":$((10#${name#Level }))}")
+  table+=("{\"name\":\"$pkg\",\"map\":0,\"level\":$((10#${name#Level })),\"levels\":$count0}")
   case "$pkg" in content-map-000-001|content-map-000-002) first+=("$pkg") ;; esac
 done
 for map in "$stage/base/content/Maps"/Map\ *; do
@@ -169,7 +171,8 @@ for map in "$stage/base/content/Maps"/Map\ *; do
       mv "$f" "$stage/$pkg/content/Maps/$name/$f"
     done )
   later+=("$pkg")
-  table+=("{\"name\":\"$pkg\",\"map\":$((10#${name#Map }))}")
+  count=$(find "$map" -mindepth 1 -maxdepth 1 -name 'Level *' | wc -l)
+  table+=("{\"name\":\"$pkg\",\"map\":$((10#${name#Map })),\"levels\":$count}")
   # The daily collection is open from the start: it comes right after the first levels.
   [ "$pkg" = "content-map-005" ] && first+=("$pkg")
 done
