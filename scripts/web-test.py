@@ -472,6 +472,11 @@ def app_step(site, profile):
                                               "navigator.serviceWorker.controller.state : ''"), 30)
         if state != "activated":
             fail(f"no active service worker controls the page after the first visit ({state!r})")
+        ratio = browser.evaluate("Module.canvas.width / Module.canvas.getBoundingClientRect().width")
+        if not ratio or abs(ratio - PHONE[2]) > 0.05:
+            fail(f"the canvas is not drawn at the phone's pixel ratio ({ratio} pixels a CSS pixel, {PHONE[2]} wanted)")
+        else:
+            note(f"canvas at the phone's pixel ratio: {ratio:.3f} pixels a CSS pixel")
         before = browser.evaluate(AUDIO_STATE)
         browser.tap(PHONE[0] / 2, PHONE[1] * 0.9)
         after = poll(lambda: browser.evaluate(AUDIO_STATE) == "running" and "running", 10)
