@@ -10,7 +10,9 @@ It then plays the web app as a phone would, at 412 × 915 and a pixel ratio of 2
   4. a link with ?utm_source=x&fbclid=y starts the game; the manifest reads, nothing keeps it from
      being installed, a service worker controls the page, and a touch tap starts the sound;
   5. with the server stopped, a reload starts from the cache and wins a level;
-  6. in landscape, touches open the settings dialog, toggle its switches and close it;
+  6. with test options it cannot read the game starts as a plain link does; in landscape, touches
+     open the settings dialog, toggle its switches and close it; back closes the dialog, and at the
+     home screen leaves the game;
   7. a second build with one changed file is found while playing and taken at the next start, and
      only its cache is left.
 It also reports the first-visit size, the first frame's time and the frame rate. Every wait has a
@@ -534,10 +536,13 @@ def landscape_step(site, profile):
     """By touch in landscape: the settings button opens the dialog and its switches toggle."""
     browser = Browser(profile, "about:blank", pipe=True)
     try:
-        browser.open_as_phone(site.url(), *LANDSCAPE)
+        # Test options that cannot be read: the game starts as a plain link does.
+        browser.open_as_phone(site.url("#autoplay=1&now=not-a-date"), *LANDSCAPE)
         if not browser.wait_for(lambda l: l.startswith("catalogue:"), STEP_TIMEOUT):
-            fail("the landscape page did not read its catalogue")
+            fail("the landscape page (with test options it cannot read) did not read its catalogue")
             return
+        if not any("test options were refused" in l for l in browser.lines):
+            fail("test options that cannot be read were not reported")
         shoot = lambda: read_png(browser.screenshot())
         # The layout stands between the bars once the game draws (before, the page's splash fills it).
         edges = poll(lambda: (lambda e: e if e[1] - e[0] < LANDSCAPE[0] * 0.8 else None)(bar_edges(shoot())), 30)
