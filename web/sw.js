@@ -36,6 +36,12 @@ async function olderCaches() {
   return found;
 }
 
+// The first 16 hexadecimal digits of the SHA-256 of a response's body, as the build's table has them.
+async function hashOf(response) {
+  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", await response.arrayBuffer()));
+  return Array.from(digest.slice(0, 8), (b) => b.toString(16).padStart(2, "0")).join("");
+}
+
 async function install() {
   const cache = await caches.open(CACHE);
   const older = await olderCaches();
@@ -55,6 +61,8 @@ async function install() {
       // Asked again of the server, which answers "not modified" for what the page has just loaded.
       const response = await fetch(new Request(name, { cache: "no-cache" }));
       if (!response.ok) throw new Error(name + ": HTTP " + response.status);
+      // A file of another build (the server changed under the install): this one is not kept.
+      if ((await hashOf(response.clone())) !== FILES[name]) throw new Error(name + ": not this build's file");
       await cache.put(name, response);
     }
   }
@@ -86,7 +94,10 @@ self.addEventListener("fetch", (event) => {
     const kept = await cache.match(name);
     if (kept) return kept;
     const response = await fetch(request);
-    if (response.ok && response.type === "basic") await cache.put(name, response.clone());
+    // Kept only when it is this build's file: a newer build on the server (found at the next start)
+    // or a broken download is used once and not kept.
+    if (response.ok && response.type === "basic" && (await hashOf(response.clone())) === FILES[name])
+      await cache.put(name, response.clone());
     return response;
   })());
 });
