@@ -14,7 +14,8 @@ It then plays the web app as a phone would, at 412 × 915 and a pixel ratio of 2
      open the settings dialog, toggle its switches and close it; back closes the dialog, and at the
      home screen leaves the game;
   7. a second build with one changed file is found while playing and taken at the next start, and
-     only its cache is left.
+     only its cache is left;
+  8. a page from another host takes no test option from its fragment and plays on.
 It also reports the first-visit size, the first frame's time and the frame rate. Every wait has a
 time limit; the server and every browser are stopped on the way out.
 
@@ -136,11 +137,11 @@ def chromium_args(profile, extra=(), gesture_free=True):
 class Browser:
     """One Chromium process in its own process group; its console lines are collected as printed."""
 
-    def __init__(self, profile, url, pipe=False, gesture_free=True):
+    def __init__(self, profile, url, pipe=False, gesture_free=True, extra=()):
         self.lines = []
         self.cond = threading.Condition()
         self.done = False
-        args = chromium_args(profile, (["--remote-debugging-pipe"] if pipe else []) + [url], gesture_free)
+        args = chromium_args(profile, list(extra) + (["--remote-debugging-pipe"] if pipe else []) + [url], gesture_free)
         if pipe:
             # DevTools over a pipe: the browser reads commands on fd 3 and answers on fd 4.
             cmd_read, self.cmd_write = os.pipe()
@@ -602,6 +603,21 @@ def landscape_step(site, profile):
         browser.close()
 
 
+def elsewhere_step(site, scratch):
+    """A page from another host: no fragment sets a test option, so nothing in the address stops it."""
+    rule = "--host-resolver-rules=MAP mosivo.example 127.0.0.1"
+    url = f"http://mosivo.example:{site.port}/index.html#autoplay=1&levels=1&seconds=1"
+    browser = Browser(os.path.join(scratch, "profile-elsewhere"), url, extra=[rule])
+    try:
+        line = browser.wait_for(lambda l: l.startswith("frames: ") or ended(l), STEP_TIMEOUT)
+    finally:
+        browser.close()
+    if not line or not line.startswith("frames: ") or any(is_win(l) for l in browser.lines):
+        fail("a page from another host took test options from its address: " + (line or "no frames"))
+    else:
+        note("a page from another host ignores #autoplay=1&levels=1&seconds=1 and plays on: " + line)
+
+
 def update_step(site, web, profile, scratch):
     """A second build with one changed file: found while playing, used at the next start, the older
     cache dropped."""
@@ -674,6 +690,7 @@ def main():
             offline_step(site, app_profile)
             landscape_step(site, app_profile)
             update_step(site, web, app_profile, scratch)
+        elsewhere_step(site, scratch)
     except Exception as error:
         fail(f"{type(error).__name__}: {error}")
     finally:

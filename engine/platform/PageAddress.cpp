@@ -36,8 +36,12 @@ std::string decode(std::string_view text) {
 }
 
 #ifdef __EMSCRIPTEN__
+// The test tools serve the page from this machine; a page from anywhere else is a player's, and no
+// fragment of its address sets a test option (autoplay and a win count would end the game).
 EM_JS(char*, pageFragment, (), {
-    return stringToNewUTF8(window.location.hash || "");
+    var host = window.location.hostname;
+    var local = host === "127.0.0.1" || host === "localhost" || host === "[::1]" || host === "::1";
+    return stringToNewUTF8(local ? (window.location.hash || "") : "");
 });
 #endif
 
