@@ -35,7 +35,7 @@ add_executable(mosivo ${ENGINE_SOURCES} ${GAME_SOURCES} ${APP_SOURCES})
 target_include_directories(mosivo PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${MOSIVO_WEB_PREFIX}/include/SDL2
                            ${MOSIVO_WEB_PREFIX}/include)
 target_include_directories(mosivo SYSTEM PRIVATE ${WEB_HEADERS} ${CMAKE_CURRENT_SOURCE_DIR}/web/compat)
-target_compile_definitions(mosivo PRIVATE MOSIVO_DEFAULT_CONTENT="/content")
+target_compile_definitions(mosivo PRIVATE MOSIVO_DEFAULT_CONTENT="/content" MOSIVO_VERSION="${PROJECT_VERSION}")
 set(WEB_LIBS SDL2_image SDL2_ttf freetype SDL2_mixer SDL2)  # this order: each before what it uses
 foreach(lib ${WEB_LIBS})
   target_link_libraries(mosivo PRIVATE ${MOSIVO_WEB_PREFIX}/lib/lib${lib}.a)

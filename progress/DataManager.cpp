@@ -7,6 +7,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/platform/ContentPackages.h"
 #include "engine/platform/Vibration.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
@@ -241,6 +242,7 @@ void DataManager::reportCatalogueEnd(int n) {
 void DataManager::open(const LevelData& level, const MapData& map, const std::string& category) {
     const std::string picturePath = MapData::LevelFolder(map.mapID(), level.folder()) + "/picture";
     if (levelPlayer) levelPlayer->ReleasePicture();  // the last level's, before this one is decoded
+    engine::ContentPackages::NoteRead(picturePath);  // a browser fetches the pictures ahead of this one
     auto picture = engine::Resources::LoadTexture(picturePath);
     if (!picture && !engine::Resources::TextureExists(picturePath))
         engine::Log::Error("level picture '" + picturePath + "' is missing: the board shows none");

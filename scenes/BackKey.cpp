@@ -1,6 +1,7 @@
 #include "scenes/BackKey.h"
 
 #include "board/SlotGenerator.h"
+#include "engine/platform/BrowserBack.h"
 #include "engine/ui/EventSystem.h"
 #include "rewards/ClaimCoinUI.h"
 #include "rewards/ClaimGemUI.h"
@@ -15,7 +16,7 @@ namespace scenes {
 
 void BackKey::OnEnable() {
     engine::Ref<BackKey> self(this);
-    listener_ = engine::EventSystem::backPressed.Add([self] { if (self) self->Back(); });
+    listener_ = engine::EventSystem::backPressed.Add([self] { if (self) engine::BrowserBack::Answer(self->Back()); });
 }
 
 void BackKey::OnDisable() {
@@ -23,38 +24,43 @@ void BackKey::OnDisable() {
     listener_ = 0;
 }
 
-void BackKey::Back() {
+bool BackKey::Back() {
     // Over an advert the back key is the advert's: it closes it where its close button would.
     if (auto* advert = AdOverlay::Current(); advert && advert->FullScreenShowing()) {
         advert->Close();
-        return;
+        return true;
     }
     if (settingsPanel && settingsPanel->ActiveSelf()) {
         settingsPanel->SetActive(false);
-        return;
+        return true;
     }
     if (ShopPanel* shop = ShopPanel::instance(); shop && shop->IsOpen()) {
         shop->Close();
-        return;
+        return true;
     }
     // A reward panel is always taken: back leaves nothing under it.
     for (ClaimPanel* claim : {static_cast<ClaimPanel*>(ClaimCoinUI::instance()),
                               static_cast<ClaimPanel*>(ClaimGemUI::instance())})
-        if (claim && claim->isOpen()) return;
+        if (claim && claim->isOpen()) return true;
     if (board && board->playing && board->panel && board->panel->ActiveInHierarchy()) {
         board->_Back();
-        return;
+        return true;
     }
     if (levelList && levelList->panel && levelList->panel->ActiveInHierarchy()) {
         LevelWarningPopup* warning = levelList->levelWarningPopup;
         if (warning && warning->GetNode()->ActiveInHierarchy()) {
             if (warning->closeBtn) warning->closeBtn->onClick.Invoke();
-            return;
+            return true;
         }
         levelList->_Close();
-        return;
+        return true;
     }
-    if (map && map->newMapPopup && map->newMapPopup->GetNode()->ActiveInHierarchy()) map->newMapPopup->_close();
+    if (map && map->newMapPopup && map->newMapPopup->GetNode()->ActiveInHierarchy()) {
+        map->newMapPopup->_close();
+        return true;
+    }
+    // A level on screen keeps the key (its opening, its win); only the bare home screen lets it go.
+    return board && board->panel && board->panel->ActiveInHierarchy();
 }
 
 }  // namespace scenes

@@ -1,6 +1,7 @@
 // The phone's back button (Escape on a desktop): closes what is on top — the settings dialog, the
 // shop, the level being played, the locked-level popup, the level list, the unlock popup — waits
-// while a reward panel is up, and does nothing on the bare home screen.
+// while a reward panel is up, and lets the key go on the bare home screen (in a browser the page
+// then goes back, out of the game).
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void Back();
+    // False when nothing took the key (the bare home screen).
+    bool Back();
 
 private:
     uint64_t listener_ = 0;

@@ -372,6 +372,9 @@ Node* BuildSettingsDialog(Node* canvas, Node* opener) {
     Node* done = Theme::MakeButton(dialog, "Done", EButtonStyle::success, Metrics::smallButton);
     done->SetLocalPosition({0, -270});
     done->AddComponent<ButtonClick>();
+    Node* version = Theme::MakeLabel(dialog, "Version " MOSIVO_VERSION, FontSizes::small, Palette::textMuted,
+                                     {600, 50});
+    version->SetLocalPosition({0, -345});
     engine::Ref<Node> rootRef(root);
     auto hide = [rootRef] { if (rootRef) rootRef->SetActive(false); };
     if (auto* b = done->GetComponent<engine::Button>()) b->onClick.Add(hide);

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/platform/ContentPackages.h"
 #include "engine/resources/LoadQueue.h"
 #include "engine/resources/Resources.h"
 #include "progress/SoundManager.h"
@@ -30,6 +31,33 @@ std::optional<SoundLoad>& started() {
 }
 #endif
 
+#ifdef __EMSCRIPTEN__
+// In a browser the music comes after start-up, in a package of its own: it is most of the sounds'
+// size, and the first visit is what a player waits for.
+bool isMusic(std::string_view name) { return name.substr(0, 6) == "music_"; }
+
+bool musicArrived() {
+    std::error_code ec;
+    return std::filesystem::exists(engine::Resources::Root() / "sounds" / "music_1.ogg", ec);
+}
+
+// When the music's package is in place, the manager takes its tracks and plays one if music is on.
+void takeMusicWhenItArrives(SoundManager* manager) {
+    engine::Ref<SoundManager> ref(manager);
+    auto listener = std::make_shared<uint64_t>(0);
+    *listener = engine::ContentPackages::arrived.Add([ref, listener] {
+        if (ref && !musicArrived()) return;
+        engine::ContentPackages::arrived.Remove(*listener);
+        if (!ref) return;
+        SoundManager* m = ref.get();
+        for (std::string_view name : SoundClipNames())
+            if (isMusic(name)) m->clips[std::string(name)] = engine::AudioClip::Load(clipPath(name));
+        m->bgClips = {m->clips["music_1"], m->clips["music_2"]};
+        m->Start();
+    });
+}
+#endif
+
 SoundManager* fill(engine::Node* node) {
     std::map<std::string, SoundManager::ClipPtr, std::less<>> clips;
 #ifndef __EMSCRIPTEN__
@@ -46,6 +74,9 @@ SoundManager* fill(engine::Node* node) {
             clips.emplace(std::string(names[i]), load->clips[i].get());
             continue;
         }
+#endif
+#ifdef __EMSCRIPTEN__
+        if (isMusic(names[i]) && !musicArrived()) continue;  // taken when its package arrives
 #endif
         clips.emplace(std::string(names[i]), engine::AudioClip::Load(clipPath(names[i])));
     }
@@ -67,6 +98,9 @@ SoundManager* fill(engine::Node* node) {
     manager->victoryClips = {clip("victory_1"), clip("victory_2"), clip("victory_3")};
     manager->clips = std::move(clips);
     node->SetActive(true);
+#ifdef __EMSCRIPTEN__
+    if (!musicArrived()) takeMusicWhenItArrives(manager);
+#endif
     return manager;
 }
 

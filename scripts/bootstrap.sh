@@ -12,6 +12,7 @@ packages=(
   fonts-comfortaa fonts-font-awesome
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang libclang-rt-dev
+  dpkg-dev lintian appstream desktop-file-utils
 )
 
 missing=()

@@ -2,10 +2,20 @@
 """End-to-end test of the browser build (scripts/web.sh --test): serves build/web from a loopback
 HTTP server, opens it in headless Chromium and checks, against the desktop game run headless with
 the same options:
-  1. autoplay of three levels through the page's address prints the same three JSON lines;
+  1. autoplay of three levels through the page's test fragment prints the same three JSON lines;
   2. after the browser is closed and opened again on the same profile, the store holds the same
      values as the desktop's (progress kept in IndexedDB);
   3. the level screen at the same moment looks the same (most pixels within a small difference).
+It then plays the web app as a phone would, at 412 × 915 and a pixel ratio of 2.625, touch only:
+  4. a link with ?utm_source=x&fbclid=y starts the game; the manifest reads, nothing keeps it from
+     being installed, a service worker controls the page, and a touch tap starts the sound;
+  5. with the server stopped, a reload starts from the cache and wins a level;
+  6. with test options it cannot read the game starts as a plain link does; in landscape, touches
+     open the settings dialog, toggle its switches and close it; back closes the dialog, and at the
+     home screen leaves the game;
+  7. a second build with one changed file is found while playing and taken at the next start, and
+     only its cache is left;
+  8. a page from another host takes no test option from its fragment and plays on.
 It also reports the first-visit size, the first frame's time and the frame rate. Every wait has a
 time limit; the server and every browser are stopped on the way out.
 
@@ -68,6 +78,39 @@ def start_server(folder):
     return server
 
 
+class Site:
+    """A loopback web server for one origin whose folder can change (a new build) and which can be
+    stopped and started again on the same port (the network gone and back)."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.port = 0
+        self.server = None
+        self.start()
+
+    def start(self):
+        site = self
+
+        class Handler(QuietHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=site.folder, **kwargs)
+
+        socketserver.ThreadingTCPServer.allow_reuse_address = True
+        self.server = socketserver.ThreadingTCPServer(("127.0.0.1", self.port), Handler)
+        self.server.daemon_threads = True
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def stop(self):
+        if self.server:
+            self.server.shutdown()
+            self.server.server_close()
+            self.server = None
+
+    def url(self, rest=""):
+        return f"http://127.0.0.1:{self.port}/index.html{rest}"
+
+
 # ---------------------------------------------------------------- the browser
 
 def chromium_binary():
@@ -78,12 +121,14 @@ def chromium_binary():
     return None
 
 
-def chromium_args(profile, extra=()):
+def chromium_args(profile, extra=(), gesture_free=True):
     args = [chromium_binary(), "--headless=new", "--disable-gpu", "--disable-background-networking",
             "--disable-component-update", "--disable-sync", "--no-first-run", "--no-default-browser-check",
             "--enable-unsafe-swiftshader", "--force-device-scale-factor=1",
             f"--window-size={SIZE[0]},{SIZE[1]}", "--user-data-dir=" + profile,
-            "--enable-logging=stderr", "--v=0", "--autoplay-policy=no-user-gesture-required"]
+            "--enable-logging=stderr", "--v=0"]
+    if gesture_free:
+        args.append("--autoplay-policy=no-user-gesture-required")  # sound without a tap, as on the desktop
     if os.geteuid() == 0:
         args.append("--no-sandbox")  # Chromium's sandbox cannot start as root
     return args + list(extra)
@@ -92,11 +137,11 @@ def chromium_args(profile, extra=()):
 class Browser:
     """One Chromium process in its own process group; its console lines are collected as printed."""
 
-    def __init__(self, profile, url, pipe=False):
+    def __init__(self, profile, url, pipe=False, gesture_free=True, extra=()):
         self.lines = []
         self.cond = threading.Condition()
         self.done = False
-        args = chromium_args(profile, (["--remote-debugging-pipe"] if pipe else []) + [url])
+        args = chromium_args(profile, list(extra) + (["--remote-debugging-pipe"] if pipe else []) + [url], gesture_free)
         if pipe:
             # DevTools over a pipe: the browser reads commands on fd 3 and answers on fd 4.
             cmd_read, self.cmd_write = os.pipe()
@@ -168,15 +213,29 @@ class Browser:
                     raise RuntimeError(f"{method}: the browser closed its DevTools pipe")
                 self.answers += chunk
 
-    def open_as_phone(self, url, width, height):
-        """Gives the page a phone's screen (exactly width × height, touch) and then loads `url`."""
+    def open_as_phone(self, url, width, height, scale=1):
+        """Gives the page a phone's screen (exactly width × height at `scale`, touch) and then loads `url`."""
         targets = self.devtools("Target.getTargets")["targetInfos"]
         page = next(t for t in targets if t["type"] == "page")
         self.session = self.devtools("Target.attachToTarget", {"targetId": page["targetId"], "flatten": True})["sessionId"]
         self.devtools("Emulation.setDeviceMetricsOverride",
-                      {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": True}, session=self.session)
+                      {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": True}, session=self.session)
         self.devtools("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5}, session=self.session)
         self.devtools("Page.navigate", {"url": url}, session=self.session)
+
+    def evaluate(self, expression, timeout=60):
+        """The value of a JavaScript expression in the page (promises awaited)."""
+        answer = self.devtools("Runtime.evaluate", {"expression": expression, "awaitPromise": True,
+                                                    "returnByValue": True}, session=self.session, timeout=timeout)
+        if "exceptionDetails" in answer:
+            raise RuntimeError(f"{expression}: {answer['exceptionDetails'].get('text')}")
+        return answer.get("result", {}).get("value")
+
+    def tap(self, x, y):
+        """A finger's tap at (x, y) in CSS pixels: touch events only, no mouse."""
+        self.devtools("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]},
+                      session=self.session)
+        self.devtools("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []}, session=self.session)
 
     def screenshot(self):
         shot = self.devtools("Page.captureScreenshot", {"format": "png"}, session=self.session)
@@ -286,6 +345,7 @@ def desktop_store(binary, data_dir):
 # ---------------------------------------------------------------- the steps
 
 def first_visit_bytes(web):
+    """What the page needs before play (gzip): the page, the game and the first content."""
     total = 0
     for name in ("index.html", "packages.js", "content-base.js", "content-base.data", "mosivo.js", "mosivo.wasm"):
         with open(os.path.join(web, name), "rb") as f:
@@ -305,7 +365,8 @@ def autoplay_step(base, profile, binary, scratch):
     desk_data = os.path.join(scratch, "desktop")
     expected = [l for l in desktop(binary, desk_data, "--autoplay", "--levels", str(LEVELS)).splitlines() if is_win(l)]
     started = time.monotonic()
-    browser = Browser(profile, f"{base}?autoplay=1&levels={LEVELS}&seed={SEED}&now={NOW}")
+    # With what sharing and advertising add, and a stop the address may not set: the game plays on.
+    browser = Browser(profile, f"{base}?utm_source=share&fbclid=IwAR0&seconds=3#autoplay=1&levels={LEVELS}&seed={SEED}&now={NOW}")
     try:
         stopped = browser.wait_for(ended, STEP_TIMEOUT)
     finally:
@@ -327,7 +388,7 @@ def autoplay_step(base, profile, binary, scratch):
 
 
 def reopen_step(base, profile, binary, desk_data):
-    browser = Browser(profile, f"{base}?prefs=dump")
+    browser = Browser(profile, f"{base}#prefs=dump")
     try:
         line = browser.wait_for(lambda l: l.startswith("{") and not is_win(l), 120)
     finally:
@@ -350,7 +411,7 @@ def screenshot_step(base, binary, scratch, keep):
             "--screenshot", desk_png, "--at", str(SHOT_AT), "--seconds", str(SHOT_AT + 0.5))
     browser = Browser(os.path.join(scratch, "profile-shot"), "about:blank", pipe=True)
     try:
-        browser.open_as_phone(f"{base}?autoplay=1&seed={SEED}&now={NOW}&seconds={SHOT_AT}", *SIZE)
+        browser.open_as_phone(f"{base}#autoplay=1&seed={SEED}&now={NOW}&seconds={SHOT_AT}", *SIZE)
         stopped = browser.wait_for(ended, STEP_TIMEOUT)
         if not stopped or not stopped.startswith("Mosivo stopped"):
             fail("the screenshot run did not reach its moment: " + (stopped or "timed out"))
@@ -368,6 +429,231 @@ def screenshot_step(base, binary, scratch, keep):
         fail(f"the browser's level screen differs from the desktop's ({share * 100:.1f} % alike, 90 % wanted)")
 
 
+PHONE = (412, 915, 2.625)   # a phone's CSS size and pixel ratio, portrait
+LANDSCAPE = (915, 412)
+AUDIO_STATE = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
+
+
+def poll(what, timeout, step=0.5):
+    """what()'s first true value within `timeout` seconds, else None."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = what()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(step)
+
+
+def started(line):
+    return line.startswith("first frame drawn") or line.startswith("page error")
+
+
+def app_step(site, profile):
+    """A shared link on a phone: installable, cached for offline start, sound after a tap."""
+    browser = Browser(profile, "about:blank", pipe=True, gesture_free=False)
+    try:
+        browser.open_as_phone(site.url("?utm_source=x&fbclid=y"), *PHONE)
+        line = browser.wait_for(started, STEP_TIMEOUT)
+        if not line or not line.startswith("first frame"):
+            fail("a link with ?utm_source=x&fbclid=y did not start the game: " + (line or "no first frame"))
+            return False
+        note("a link with ?utm_source=x&fbclid=y starts the game: " + line)
+        if not browser.wait_for(lambda l: l.startswith("app: ready for offline start"), 120):
+            fail("the service worker did not get ready for an offline start")
+        manifest = browser.devtools("Page.getAppManifest", session=browser.session)
+        data = json.loads(manifest.get("data") or "{}")
+        if manifest.get("errors") or data.get("name") != "Mosivo" or len(data.get("icons", [])) < 3:
+            fail(f"the manifest is not the game's: errors {manifest.get('errors')}, name {data.get('name')!r}")
+        else:
+            note(f"manifest: {data['name']} {data.get('version')}, {data['display']}, {len(data['icons'])} icons")
+        errors = browser.devtools("Page.getInstallabilityErrors", session=browser.session).get("installabilityErrors")
+        if errors:
+            fail(f"not installable: {[e.get('errorId') for e in errors]}")
+        else:
+            note("installable: no installability errors")
+        state = poll(lambda: browser.evaluate("navigator.serviceWorker.controller ? "
+                                              "navigator.serviceWorker.controller.state : ''"), 30)
+        if state != "activated":
+            fail(f"no active service worker controls the page after the first visit ({state!r})")
+        ratio = browser.evaluate("Module.canvas.width / Module.canvas.getBoundingClientRect().width")
+        if not ratio or abs(ratio - PHONE[2]) > 0.05:
+            fail(f"the canvas is not drawn at the phone's pixel ratio ({ratio} pixels a CSS pixel, {PHONE[2]} wanted)")
+        else:
+            note(f"canvas at the phone's pixel ratio: {ratio:.3f} pixels a CSS pixel")
+        before = browser.evaluate(AUDIO_STATE)
+        browser.tap(PHONE[0] / 2, PHONE[1] * 0.9)
+        after = poll(lambda: browser.evaluate(AUDIO_STATE) == "running" and "running", 10)
+        if after != "running":
+            fail(f"the sound did not start with a touch: {before} before the tap, {browser.evaluate(AUDIO_STATE)} after")
+        else:
+            note(f"sound after a touch tap: {before} -> running")
+        kept = browser.evaluate("caches.keys()")
+        note(f"cached for offline start: {kept}")
+        return True
+    finally:
+        browser.close()
+
+
+def offline_step(site, profile):
+    """The network gone: the page starts from the cache and wins a level."""
+    site.stop()
+    try:
+        browser = Browser(profile, site.url(f"#autoplay=1&levels=1&seed={SEED}&now={NOW}"))
+        try:
+            stopped = browser.wait_for(ended, STEP_TIMEOUT)
+        finally:
+            browser.close()
+        wins = [l for l in browser.lines if is_win(l)]
+        if not stopped or not stopped.startswith("Mosivo stopped") or len(wins) != 1:
+            fail("offline, the game did not start and win a level: " + (stopped or "no end") + f", {len(wins)} wins")
+        else:
+            note("offline (server stopped): started from the cache and won " + wins[0])
+    finally:
+        site.start()
+
+
+def bar_edges(shot):
+    """The left and right edges of the game's viewport between the letterbox bars, in pixels."""
+    width, height, rows = shot
+    row = rows[height // 2]
+    inside = [x for x in range(width) if abs(row[3 * x] - 0x1d) + abs(row[3 * x + 1] - 0x16) + abs(row[3 * x + 2] - 0x38) > 24]
+    return (inside[0], inside[-1] + 1) if inside else (0, width)
+
+
+def pixel(shot, x, y):
+    row = shot[2][int(y)]
+    return tuple(row[3 * int(x):3 * int(x) + 3])
+
+
+def is_green(c):
+    return c[1] > 150 and c[1] > c[0] + 40 and c[1] > c[2] + 40
+
+
+def is_grey(c):
+    return min(c) > 180 and max(c) - min(c) < 40
+
+
+def landscape_step(site, profile):
+    """By touch in landscape: the settings button opens the dialog and its switches toggle."""
+    browser = Browser(profile, "about:blank", pipe=True)
+    try:
+        # Test options that cannot be read: the game starts as a plain link does.
+        browser.open_as_phone(site.url("#autoplay=1&now=not-a-date"), *LANDSCAPE)
+        if not browser.wait_for(lambda l: l.startswith("catalogue:"), STEP_TIMEOUT):
+            fail("the landscape page (with test options it cannot read) did not read its catalogue")
+            return
+        if not any("test options were refused" in l for l in browser.lines):
+            fail("test options that cannot be read were not reported")
+        shoot = lambda: read_png(browser.screenshot())
+        # The layout stands between the bars once the game draws (before, the page's splash fills it).
+        edges = poll(lambda: (lambda e: e if e[1] - e[0] < LANDSCAPE[0] * 0.8 else None)(bar_edges(shoot())), 30)
+        if not edges:
+            fail("landscape: no letterboxed layout on screen")
+            return
+        left, right = edges
+        w, h = right - left, LANDSCAPE[1]
+        at = lambda fx, fy: (left + fx * w, fy * h)
+        # Shares of the letterboxed layout: the settings button, the dialog's switches and close.
+        settings, sound, vibration, close = at(0.909, 0.051), at(0.723, 0.400), at(0.723, 0.563), at(0.874, 0.296)
+        note(f"landscape: the layout is {w} px wide between bars at {left} and {right}")
+
+        def tap_until(point, check, what):
+            for _ in range(3):  # the map's opening curtain may still take the first tap
+                browser.tap(*point)
+                if poll(lambda: check(shoot()), 8, 0.5):
+                    return True
+            fail(f"landscape: tapping {what} at ({point[0]:.0f}, {point[1]:.0f}) did nothing")
+            return False
+
+        time.sleep(1)
+        if not tap_until(settings, lambda s: is_green(pixel(s, *sound)) or is_grey(pixel(s, *sound)), "the settings button"):
+            return
+        sound_on = is_green(pixel(shoot(), *sound))
+        vibration_on = is_green(pixel(shoot(), *vibration))
+        ok = tap_until(sound, lambda s: is_green(pixel(s, *sound)) != sound_on, "the Sound switch")
+        ok = tap_until(vibration, lambda s: is_green(pixel(s, *vibration)) != vibration_on, "the Vibration switch") and ok
+        ok = tap_until(sound, lambda s: is_green(pixel(s, *sound)) == sound_on, "the Sound switch again") and ok
+        ok = tap_until(close, lambda s: not is_green(pixel(s, *sound)) and not is_grey(pixel(s, *sound)),
+                       "the dialog's close button") and ok
+        if ok:
+            note("landscape: touches open settings, toggle Sound and Vibration and close the dialog")
+        # Back: the gesture is the game's back key (it closes the dialog and the page stays); at the
+        # bare home screen the game lets it go and the browser goes back, out of the game.
+        if not tap_until(settings, lambda s: is_green(pixel(s, *sound)) or is_grey(pixel(s, *sound)), "the settings button"):
+            return
+        browser.evaluate("history.back()")
+        closed = poll(lambda: (lambda c: not is_green(c) and not is_grey(c))(pixel(shoot(), *sound)), 8)
+        here = browser.evaluate("location.pathname")
+        if not closed or here != "/index.html":
+            fail(f"back over the settings dialog: dialog closed {bool(closed)}, page {here!r}")
+            return
+        time.sleep(0.5)
+        browser.evaluate("history.back()")
+        def address():
+            try:
+                return browser.evaluate("location.href")
+            except RuntimeError:  # between two pages
+                return None
+        left_game = poll(lambda: address() == "about:blank", 10)
+        if not left_game:
+            fail("back at the home screen did not leave the game: " + str(address()))
+        else:
+            note("back: closes the settings dialog, then at the home screen leaves the game")
+    finally:
+        browser.close()
+
+
+def elsewhere_step(site, scratch):
+    """A page from another host: no fragment sets a test option, so nothing in the address stops it."""
+    rule = "--host-resolver-rules=MAP mosivo.example 127.0.0.1"
+    url = f"http://mosivo.example:{site.port}/index.html#autoplay=1&levels=1&seconds=1"
+    browser = Browser(os.path.join(scratch, "profile-elsewhere"), url, extra=[rule])
+    try:
+        line = browser.wait_for(lambda l: l.startswith("frames: ") or ended(l), STEP_TIMEOUT)
+    finally:
+        browser.close()
+    if not line or not line.startswith("frames: ") or any(is_win(l) for l in browser.lines):
+        fail("a page from another host took test options from its address: " + (line or "no frames"))
+    else:
+        note("a page from another host ignores #autoplay=1&levels=1&seconds=1 and plays on: " + line)
+
+
+def update_step(site, web, profile, scratch):
+    """A second build with one changed file: found while playing, used at the next start, the older
+    cache dropped."""
+    second = os.path.join(scratch, "second-build")
+    shutil.copytree(web, second)
+    with open(os.path.join(second, "index.html"), "a") as f:
+        f.write("<!-- the second build -->\n")
+    new_id = subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "web-app.py"), "rehash", second],
+                            capture_output=True, text=True, check=True).stdout.strip()
+    site.folder = second
+    browser = Browser(profile, site.url())
+    try:
+        found = browser.wait_for(lambda l: l.startswith("app: update ready"), 120)
+    finally:
+        browser.close()
+    if not found:
+        fail("the second build was not found while playing")
+        return
+    browser = Browser(profile, "about:blank", pipe=True)
+    try:
+        browser.open_as_phone(site.url(), *PHONE)
+        if not browser.wait_for(lambda l: l.startswith("first frame") and "new version" not in l, STEP_TIMEOUT):
+            fail("the game did not start with the second build")
+            return
+        keys = poll(lambda: (lambda k: k if k == ["mosivo-" + new_id] else None)(browser.evaluate("caches.keys()")), 20)
+        took = any(l.startswith("app: starting the new version") for l in browser.lines)
+        if keys != ["mosivo-" + new_id]:
+            fail(f"after the next start the caches are {browser.evaluate('caches.keys()')}, not only mosivo-{new_id}")
+        else:
+            note(f"update: found while playing, taken at the next start ({'reloaded' if took else 'at once'}), "
+                 f"old cache dropped: {keys}")
+    finally:
+        browser.close()
+        site.folder = web
+
+
 def main():
     web = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "web"))
     build = os.environ.get("MOSIVO_BUILD_DIR", os.path.join(ROOT, "build"))
@@ -379,9 +665,9 @@ def main():
         return 1
 
     size = first_visit_bytes(web)
-    note(f"first visit: {size / 1048576:.2f} MB gzip (page, .js, .wasm and the first collection)")
-    if size >= 15 * 1048576:
-        fail("the first visit transfers 15 MB or more")
+    note(f"first visit: {size / 1048576:.2f} MB gzip before play (page, .js, .wasm and the first content)")
+    if size > 2.5 * 1048576:
+        fail("the first visit transfers more than 2.5 MB before play")
 
     scratch = tempfile.mkdtemp(prefix="mosivo-web-test.")
     server = start_server(web)
@@ -396,6 +682,19 @@ def main():
     finally:
         server.shutdown()
         server.server_close()
+    # The web app: one origin of its own, one profile through a player's first visit and after.
+    site = Site(web)
+    app_profile = os.path.join(scratch, "profile-app")
+    try:
+        if app_step(site, app_profile):
+            offline_step(site, app_profile)
+            landscape_step(site, app_profile)
+            update_step(site, web, app_profile, scratch)
+        elsewhere_step(site, scratch)
+    except Exception as error:
+        fail(f"{type(error).__name__}: {error}")
+    finally:
+        site.stop()
         shutil.rmtree(scratch, ignore_errors=True)
 
     if failures:

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for a phone's browser (WebAssembly, Debian's emscripten) into build/web/:
-# index.html, mosivo.js, mosivo.wasm and the packaged content, one package per collection.
+# index.html, mosivo.js, mosivo.wasm, the packaged content, and the web app's manifest, icons and
+# service worker (its offline start).
 #
 #   scripts/web.sh            build (installs emscripten with apt-get when missing)
 #   scripts/web.sh --test     build, then play it in headless Chromium (scripts/web-test.py)
@@ -122,10 +123,21 @@ if [ ! -f "$build/build.ninja" ] || ! grep -q "MOSIVO_WEB_PREFIX:PATH=$deps\$" "
 fi
 ninja -C "$build" -j "$jobs" mosivo
 
+# ---- the icons, drawn from the content by the desktop build's tool
+native="${MOSIVO_BUILD_DIR:-$root/build}"
+if [ ! -f "$native/build.ninja" ]; then
+  "$root/scripts/bootstrap.sh"
+  cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+ninja -C "$native" -j "$jobs" mosivo-icons >/dev/null
+
 # ---- the page and its content packages
-# content-base: what the first screens need (fonts, sounds, settings, every collection's header,
-# icon and level files, and the first collection's pictures); content-map-NNN: the pictures of each
-# further collection, fetched after the game has started.
+# content-base: what the first screens need (fonts, the sound effects, settings, every collection's
+# header, icon and level files, and the first level's picture). After start-up the page fetches
+# content-music, then the first collection's pictures a level or two ahead of the player
+# (content-map-000-LLL) and the daily collection, and each further collection's pictures
+# (content-map-NNN) when the player is halfway through the collection before it (all of them at once
+# on Wi-Fi).
 stage="$(mktemp -d "${TMPDIR:-/tmp}/mosivo-web-stage.XXXXXX")"
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/base/content" "$stage/base/usr/share/fonts/truetype"
@@ -133,7 +145,22 @@ cp -a "$root/content/." "$stage/base/content/"
 for font in /usr/share/fonts/truetype/comfortaa /usr/share/fonts/truetype/font-awesome; do
   [ -d "$font" ] && cp -aL "$font" "$stage/base/usr/share/fonts/truetype/"
 done
-later=()
+mkdir -p "$stage/content-music/content/sounds"
+mv "$stage/base/content/sounds"/music_* "$stage/content-music/content/sounds/"
+later=(content-music)
+table=('{"name":"content-music"}')
+first=(content-music)
+count0=$(find "$stage/base/content/Maps/Map 000" -mindepth 1 -maxdepth 1 -name 'Level *' | wc -l)
+for level in "$stage/base/content/Maps/Map 000"/Level\ *; do
+  name="$(basename "$level")"               # "Level 003"
+  [ "$name" = "Level 000" ] && continue
+  pkg="content-map-000-${name#Level }"
+  mkdir -p "$stage/$pkg/content/Maps/Map 000/$name"
+  mv "$level"/picture.* "$stage/$pkg/content/Maps/Map 000/$name/"
+  later+=("$pkg")
+  table+=("{\"name\":\"$pkg\",\"map\":0,\"level\":$((10#${name#Level })),\"levels\":$count0}")
+  case "$pkg" in content-map-000-001|content-map-000-002) first+=("$pkg") ;; esac
+done
 for map in "$stage/base/content/Maps"/Map\ *; do
   name="$(basename "$map")"                 # "Map 001"
   [ "$name" = "Map 000" ] && continue
@@ -144,33 +171,44 @@ for map in "$stage/base/content/Maps"/Map\ *; do
       mv "$f" "$stage/$pkg/content/Maps/$name/$f"
     done )
   later+=("$pkg")
+  count=$(find "$map" -mindepth 1 -maxdepth 1 -name 'Level *' | wc -l)
+  table+=("{\"name\":\"$pkg\",\"map\":$((10#${name#Map })),\"levels\":$count}")
+  # The daily collection is open from the start: it comes right after the first levels.
+  [ "$pkg" = "content-map-005" ] && first+=("$pkg")
 done
-# The daily collection is the one a player can reach first after the first collection.
-ordered=()
-for pkg in "${later[@]}"; do [ "$pkg" = "content-map-005" ] && ordered+=("$pkg"); done
-for pkg in "${later[@]}"; do [ "$pkg" != "content-map-005" ] && ordered+=("$pkg"); done
 
 rm -rf "$out.tmp" && mkdir -p "$out.tmp"
 packager=(python3 /usr/share/emscripten/tools/file_packager.py)
-for pkg in base "${ordered[@]}"; do
+for pkg in base "${later[@]}"; do
   name="$pkg"; [ "$pkg" = base ] && name=content-base
   ( cd "$out.tmp" && "${packager[@]}" "$name.data" --preload "$stage/$pkg@/" --js-output="$name.js" --no-node >/dev/null 2>&1 )
 done
-list=""
-for pkg in "${ordered[@]}"; do list+="\"$pkg.js\","; done
-echo "window.MOSIVO_LATER_PACKAGES = [${list%,}];" > "$out.tmp/packages.js"
 cp "$build/mosivo.js" "$build/mosivo.wasm" "$out.tmp/"
 cp "$root/web/index.html" "$out.tmp/index.html"
+"$native/mosivo-icons" --content "$root/content" --out "$stage/icons"
+cp "$stage/icons/icon-192.png" "$stage/icons/icon-512.png" "$stage/icons/icon-maskable-512.png" \
+   "$stage/icons/favicon.ico" "$out.tmp/"
+version="$(sed -n 's/^project(Mosivo VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+python3 "$root/scripts/web-app.py" write "$out.tmp" "$version" "[$(IFS=,; echo "${table[*]}")]" "${first[@]}" >/dev/null
 rm -rf "$out" && mv "$out.tmp" "$out"
 
-# First visit: the page, the game and the first collection, as a web server would send them (gzip).
-first=0
+# First visit: what the page needs before play, as a web server would send it (gzip); the web app's
+# own files come once the game runs.
+gz() { gzip -9 -c "$out/$1" | wc -c; }
+mb() { awk "BEGIN{printf \"%.2f\", $1/1048576}"; }
+before=0
 for f in index.html packages.js content-base.js content-base.data mosivo.js mosivo.wasm; do
-  first=$(( first + $(gzip -9 -c "$out/$f" | wc -c) ))
+  before=$(( before + $(gz "$f") ))
 done
-echo "web: built $out (first visit $(awk "BEGIN{printf \"%.1f\", $first/1048576}") MB gzip)"
+app=0
+for f in manifest.webmanifest sw.js icon-192.png icon-512.png icon-maskable-512.png favicon.ico; do
+  app=$(( app + $(gz "$f") ))
+done
+echo "web: built $out (version $version): first visit $(mb $before) MB gzip before play, then $(mb $app) MB of the web app's files"
+for pkg in "${later[@]}"; do printf '  %s %s MB' "$pkg" "$(mb $(( $(gz "$pkg.data") + $(gz "$pkg.js") )))"; done
+echo
 
 case "$mode" in
-  --test) exec python3 "$root/scripts/web-test.py" "$out" ;;
+  --test) MOSIVO_BUILD_DIR="$native" exec python3 "$root/scripts/web-test.py" "$out" ;;
   --serve) cd "$out" && exec python3 -m http.server --bind 127.0.0.1 8080 ;;
 esac

@@ -9,6 +9,7 @@
 
 #include "authoring/AuthoringTool.h"
 #include "authoring/ToolApp.h"
+#include "engine/platform/InstalledContent.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Clock.h"
@@ -69,7 +70,7 @@ int RunInteractiveTool(const AuthorOptions& o, const char* argv0) {
         std::cerr << "no window can be opened (use --headless to run without one)\n";
         return 1;
     }
-    auto tool = std::make_unique<ToolApp>(*app, *renderer, ToolApp::Settings{data, MOSIVO_DEFAULT_CONTENT, gameBeside(argv0)});
+    auto tool = std::make_unique<ToolApp>(*app, *renderer, ToolApp::Settings{data, engine::InstalledContent::Find(MOSIVO_DEFAULT_CONTENT), gameBeside(argv0)});
     if (!o.picture.empty()) {
         tool->Panels().picturePath = o.picture;
         tool->Tool().OpenPicture(o.picture);

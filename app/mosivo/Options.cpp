@@ -42,6 +42,7 @@ const CLI::Validator kSeed(
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Mosivo, a picture puzzle of hexagon pieces"};
+    cli.set_version_flag("--version", "mosivo " MOSIVO_VERSION, "print the game's version and stop");
     cli.add_option("--content", o.content,
                    "folder that holds Maps/ with at least Maps/Map 000 (default: the packaged content)");
     cli.add_option("--data-dir", o.dataDir, "persistent data folder (default: $XDG_DATA_HOME/mosivo)");

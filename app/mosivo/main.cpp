@@ -1,5 +1,6 @@
 // The game's entry point: reads the command line, sets up the data folder, the log, the store, the
 // clocks and the content root, then runs the frame loop until the game quits or the time is up.
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/HeapPolicy.h"
+#include "engine/platform/InstalledContent.h"
 #include "engine/platform/PageAddress.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/video/VideoPlayer.h"
@@ -104,6 +106,19 @@ void pumpEvents(engine::Application& app, engine::Renderer* renderer) {
     }
 }
 
+// Parses the words into `options`, with --now read as a date; an exit code when the program should
+// stop at once (help, a bad option).
+std::optional<int> parseCommandLine(std::vector<std::string> words, Options& options) {
+    std::vector<char*> wordPointers;
+    for (auto& word : words) wordPointers.push_back(word.data());
+    if (auto code = ParseOptions(static_cast<int>(wordPointers.size()), wordPointers.data(), options)) return code;
+    if (!options.now.empty() && !engine::DateTime::Parse(options.now)) {
+        std::cerr << "--now wants \"YYYY-MM-DD HH:MM:SS\", not \"" << options.now << "\"\n";
+        return 2;
+    }
+    return std::nullopt;
+}
+
 int dumpPrefs() {
     // Only reads: a damaged store is reported and left where it is, and a data folder without a
     // store gets nothing created in it.
@@ -127,12 +142,17 @@ int dumpPrefs() {
 
 int main(int argc, char** argv) {
     engine::HeapPolicy::Apply();
-    // In a browser the options come from the page's address.
+    // In a browser the test tools' options come from the page's address; a link whose test options
+    // cannot be read starts the game as a plain link does, never a page that stops on a refusal.
     std::vector<std::string> words = engine::PageAddress::CommandLine(argc, argv);
-    std::vector<char*> wordPointers;
-    for (auto& word : words) wordPointers.push_back(word.data());
     Options options;
-    if (auto code = ParseOptions(static_cast<int>(wordPointers.size()), wordPointers.data(), options)) return *code;
+    if (auto code = parseCommandLine(words, options)) {
+        if (static_cast<int>(words.size()) == std::max(argc, 1)) return *code;
+        std::cerr << "the page's test options were refused; starting without them\n";
+        words.resize(static_cast<size_t>(std::max(argc, 1)));
+        options = Options{};
+        if (auto again = parseCommandLine(words, options)) return *again;
+    }
 
     if (!options.dataDir.empty()) engine::DataPaths::SetPersistentDataPath(options.dataDir);
     if (options.prefsDump) return dumpPrefs();
@@ -151,7 +171,8 @@ int main(int argc, char** argv) {
 
     auto dataDir = engine::DataPaths::PersistentDataPath();
     engine::Log::OpenFile(dataDir / "log.txt");
-    engine::Resources::SetRoot(options.content.empty() ? MOSIVO_DEFAULT_CONTENT : options.content);
+    engine::Resources::SetRoot(options.content.empty() ? engine::InstalledContent::Find(MOSIVO_DEFAULT_CONTENT)
+                                                       : std::filesystem::path(options.content));
     QuarvelMobileAds::DeploymentSettings::Use(QuarvelMobileAds::DeploymentSettings::Load(
         options.settings.empty() ? engine::Resources::Root() / "deployment.json" : std::filesystem::path(options.settings)));
 
@@ -181,11 +202,7 @@ int main(int argc, char** argv) {
     engine::Application& app = *appOwner;
 
     if (!options.now.empty()) {
-        auto start = engine::DateTime::Parse(options.now);
-        if (!start) {
-            std::cerr << "--now wants \"YYYY-MM-DD HH:MM:SS\", not \"" << options.now << "\"\n";
-            return 2;
-        }
+        auto start = engine::DateTime::Parse(options.now);  // read once already
         engine::Time* time = &app.GetTime();
         engine::LocalClock::Use(std::make_shared<engine::FixedStartTime>(*start, [time] { return time->unscaledTime(); }));
     }
@@ -228,7 +245,8 @@ int main(int argc, char** argv) {
                          : options.mode == "daily-challenge" ? EGameMode::daily_challenge
                                                              : EGameMode::campaign;
     }
-    engine::Log::Info("Mosivo started (data: " + dataDir.string() + ")");
+    engine::Log::Info("Mosivo " MOSIVO_VERSION " started (data: " + dataDir.string() + ", content: " +
+                      engine::Resources::Root().string() + ")");
 
     double limit = options.seconds ? *options.seconds : -1;
     auto over = [&] {

@@ -25,7 +25,13 @@ void write(bool isError, std::string_view raw) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     std::string text = isError ? "ERROR: " + line : line;
+#ifdef __EMSCRIPTEN__
+    // The page shows standard output as information and standard error as errors.
+    if (!s.quiet) (isError ? std::cerr : std::cout) << text << '
+' << std::flush;
+#else
     if (!s.quiet) std::cerr << text << '\n';
+#endif
     if (s.file.is_open()) {
         s.file << text << '\n';
         s.file.flush();

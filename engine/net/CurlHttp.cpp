@@ -148,7 +148,7 @@ HttpResponse PerformHttp(const HttpRequest& request, const std::function<bool()>
     api.setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     api.setopt(curl, CURLOPT_XFERINFODATA, &t);
     api.setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    api.setopt(curl, CURLOPT_USERAGENT, "Mosivo");
+    api.setopt(curl, CURLOPT_USERAGENT, "Mosivo/" MOSIVO_VERSION);
     curl_slist* headers = nullptr;
     if (request.method == "POST") {
         api.setopt(curl, CURLOPT_POST, 1L);

@@ -1,6 +1,7 @@
 #include "engine/platform/PageAddress.h"
 
 #include <cstdlib>
+#include <optional>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -35,35 +36,43 @@ std::string decode(std::string_view text) {
 }
 
 #ifdef __EMSCRIPTEN__
-EM_JS(char*, pageQuery, (), {
-    return stringToNewUTF8(window.location.search || "");
+// The test tools serve the page from this machine; a page from anywhere else is a player's, and no
+// fragment of its address sets a test option (autoplay and a win count would end the game).
+EM_JS(char*, pageFragment, (), {
+    var host = window.location.hostname;
+    var local = host === "127.0.0.1" || host === "localhost" || host === "[::1]" || host === "::1";
+    return stringToNewUTF8(local ? (window.location.hash || "") : "");
 });
 #endif
 
 }  // namespace
 
-std::vector<std::string> PageAddress::ToArguments(std::string_view query) {
-    if (!query.empty() && query.front() == '?') query.remove_prefix(1);
+std::vector<std::string> PageAddress::ToArguments(std::string_view fragment) {
+    if (!fragment.empty() && fragment.front() == '#') fragment.remove_prefix(1);
+    auto truthy = [](const std::optional<std::string>& value) { return !value || *value == "1" || *value == "true"; };
     std::vector<std::string> words;
-    while (!query.empty()) {
-        size_t amp = query.find('&');
-        std::string_view pair = query.substr(0, amp);
-        query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+    bool testRun = false, dump = false;
+    while (!fragment.empty()) {
+        size_t amp = fragment.find('&');
+        std::string_view pair = fragment.substr(0, amp);
+        fragment = amp == std::string_view::npos ? std::string_view{} : fragment.substr(amp + 1);
         size_t eq = pair.find('=');
         std::string name = decode(pair.substr(0, eq));
-        if (name.empty()) continue;
-        if (eq == std::string_view::npos) {
+        std::optional<std::string> value;
+        if (eq != std::string_view::npos) value = decode(pair.substr(eq + 1));
+        if (name == "autoplay" || name == "watch-ads") {
+            if (!truthy(value)) continue;
             words.push_back("--" + name);
-            continue;
-        }
-        std::string value = decode(pair.substr(eq + 1));
-        if (name == "prefs") {
-            words.push_back(name);
-            words.push_back(value);
-        } else {
-            words.push_back("--" + name + "=" + value);
+            testRun = testRun || name == "autoplay";
+        } else if (name == "levels" || name == "seed" || name == "seconds" || name == "mode" || name == "now") {
+            if (value) words.push_back("--" + name + "=" + *value);
+        } else if (name == "prefs" && value == "dump") {
+            dump = true;
         }
     }
+    // The store's printout takes no other option: it only reads.
+    if (dump) return {"prefs", "dump"};
+    if (!testRun) words.clear();
     return words;
 }
 
@@ -73,9 +82,9 @@ std::vector<std::string> PageAddress::CommandLine(int argc, char** argv) {
     words.emplace_back(argc > 0 && argv[0] ? argv[0] : "mosivo");
     for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
 #ifdef __EMSCRIPTEN__
-    char* query = pageQuery();
-    for (auto& word : ToArguments(query ? query : "")) words.push_back(std::move(word));
-    std::free(query);
+    char* fragment = pageFragment();
+    for (auto& word : ToArguments(fragment ? fragment : "")) words.push_back(std::move(word));
+    std::free(fragment);
 #endif
     return words;
 }

@@ -133,6 +133,11 @@ void Renderer::Render(const Application& app) {
     drawer_->Draw(app, vp.w, vp.h, {byte(backgroundColor_.r), byte(backgroundColor_.g), byte(backgroundColor_.b), 255});
     stats_ = drawer_->Stats();
     texts_->EndFrame();
+    // SDL re-expresses every touch it receives as a share of the renderer's viewport at that moment
+    // (its renderer's event watch), where the event system reads touches as shares of the window
+    // and fits the letterbox itself: between frames the viewport is the whole window again, so that
+    // a touch lands where the finger is at every window shape.
+    SDL_RenderSetViewport(sdl_, nullptr);
 }
 
 std::shared_ptr<Texture> Renderer::ReadPixels() {

@@ -157,18 +157,29 @@ TEST(PrefsJournal, MoveAsideFindsAFreeName) {
     EXPECT_FALSE(fs::exists(file));
 }
 
-TEST(PageAddress, QueryBecomesTheCommandLine) {
+TEST(PageAddress, OnlyTheTestFormOfTheFragmentBecomesTheCommandLine) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
-        {"?autoplay=1&levels=3&seed=2&now=2026-12-23T10:00:00",
-         {"--autoplay=1", "--levels=3", "--seed=2", "--now=2026-12-23T10:00:00"}},
-        {"now=2026-12-23+10%3A00%3A00", {"--now=2026-12-23 10:00:00"}},
-        {"?autoplay&seconds=8", {"--autoplay", "--seconds=8"}},
-        {"?prefs=dump", {"prefs", "dump"}},
-        {"?&=x&&a=%&b=%4", {"--a=%", "--b=%4"}},
+        {"#autoplay=1&levels=3&seed=2&now=2026-12-23T10:00:00",
+         {"--autoplay", "--levels=3", "--seed=2", "--now=2026-12-23T10:00:00"}},
+        {"autoplay&now=2026-12-23+10%3A00%3A00", {"--autoplay", "--now=2026-12-23 10:00:00"}},
+        {"#autoplay=true&seconds=8&watch-ads=1&mode=daily-puzzle",
+         {"--autoplay", "--seconds=8", "--watch-ads", "--mode=daily-puzzle"}},
+        // What sharing and advertising add, and names outside the form, are skipped.
+        {"#utm_source=share&autoplay=1&fbclid=IwAR0x&help&window=1x1&content=/&settings=/x&levels=2",
+         {"--autoplay", "--levels=2"}},
+        {"#prefs=dump", {"prefs", "dump"}},
+        {"#prefs=dump&seed=3&autoplay=1", {"prefs", "dump"}},
+        // Without a test run nothing in the fragment stops or slows the game.
+        {"#seconds=3", {}},
+        {"#levels=1&seed=4&now=2026-12-23T10:00:00", {}},
+        {"#autoplay=0&seconds=3", {}},
+        {"#prefs=other", {}},
+        {"#utm_source=x&fbclid=y", {}},
+        {"#&=x&&autoplay&a=%&b=%4", {"--autoplay"}},
         {"", {}},
-        {"?", {}},
+        {"#", {}},
     };
-    for (const auto& [query, words] : cases) EXPECT_EQ(PageAddress::ToArguments(query), words) << query;
+    for (const auto& [fragment, words] : cases) EXPECT_EQ(PageAddress::ToArguments(fragment), words) << fragment;
 }
 
 TEST(PageAddress, DesktopCommandLineIsTheProgramsOwn) {
