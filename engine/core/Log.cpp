@@ -27,8 +27,7 @@ void write(bool isError, std::string_view raw) {
     std::string text = isError ? "ERROR: " + line : line;
 #ifdef __EMSCRIPTEN__
     // The page shows standard output as information and standard error as errors.
-    if (!s.quiet) (isError ? std::cerr : std::cout) << text << '
-' << std::flush;
+    if (!s.quiet) (isError ? std::cerr : std::cout) << text << '\n' << std::flush;
 #else
     if (!s.quiet) std::cerr << text << '\n';
 #endif
