@@ -134,6 +134,47 @@ bool FeedCatalogue::ValidDate(std::string_view date) {
     return day <= lengths[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
+namespace {
+
+bool readCollection(Reader& r, const ordered_json& entry, std::set<std::string>& ids, FeedCatalogue::Collection& m) {
+    if (!entry.is_object()) return r.fail("catalogue: a collection is not an object");
+    if (!r.text(entry, "id", 64, m.id, "collection") || !FeedCatalogue::ValidId(m.id))
+        return r.fail("collection: \"id\" must be 1 to 64 of a-z, 0-9 and -");
+    const std::string where = "collection " + m.id;
+    if (!ids.insert(m.id).second) return r.fail(where + ": listed twice");
+    if (!r.text(entry, "name", 120, m.name, where) || !r.integer(entry, "stars", 0, 100000, m.stars, where) ||
+        !r.integer(entry, "order", 0, 100000, m.order, where) ||
+        !r.integer(entry, "levels", 1, FeedCatalogue::kMaxLevels, m.levels, where) || !r.files(entry, "files", m.files, where))
+        return false;
+    if (!complete(m.files, m.levels, true))
+        return r.fail(where + ": its files are not exactly a header, an icon and each level with its picture");
+    return true;
+}
+
+bool readDay(Reader& r, const ordered_json& entry, std::set<std::string>& dates, FeedCatalogue::Day& d) {
+    if (!entry.is_object() || !r.text(entry, "date", 10, d.date, "day") || !FeedCatalogue::ValidDate(d.date))
+        return r.fail("day: \"date\" is not a date YYYY-MM-DD");
+    const std::string where = "day " + d.date;
+    if (!dates.insert(d.date).second) return r.fail(where + ": listed twice");
+    if (!r.files(entry, "puzzle", d.puzzle, where) || !r.files(entry, "challenge", d.challenge, where)) return false;
+    for (auto* set : {&d.puzzle, &d.challenge}) {
+        for (const FeedCatalogue::File& f : *set)
+            if (f.level != 0) return r.fail(where + ": a daily level's files are its level 0");
+        if (!complete(*set, 1, false)) return r.fail(where + ": each daily level is exactly a level file and its picture");
+    }
+    return true;
+}
+
+// The list `key` of the document, when it is one of at most `most` entries.
+const ordered_json* list(Reader& r, const ordered_json& doc, const char* key, std::size_t most) {
+    auto it = doc.find(key);
+    if (it != doc.end() && it->is_array() && it->size() <= most) return &*it;
+    r.fail(std::string("catalogue: \"") + key + "\" is not a list of at most " + std::to_string(most));
+    return nullptr;
+}
+
+}  // namespace
+
 std::optional<FeedCatalogue> FeedCatalogue::Parse(std::string_view text, std::string* whyNot) {
     Reader r{whyNot};
     if (text.size() > kMaxBytes) {
@@ -152,71 +193,15 @@ std::optional<FeedCatalogue> FeedCatalogue::Parse(std::string_view text, std::st
         return std::nullopt;
     }
     if (!r.integer(doc, "release", std::int64_t{1}, std::int64_t{1} << 53, c.release, "catalogue")) return std::nullopt;
-
-    auto collections = doc.find("collections");
-    if (collections == doc.end() || !collections->is_array() || collections->size() > kMaxCollections) {
-        r.fail("catalogue: \"collections\" is not a list of at most 200");
-        return std::nullopt;
-    }
-    std::set<std::string> ids;
-    for (const auto& entry : *collections) {
-        Collection m;
-        if (!entry.is_object()) {
-            r.fail("catalogue: a collection is not an object");
-            return std::nullopt;
-        }
-        if (!r.text(entry, "id", 64, m.id, "collection") || !ValidId(m.id)) {
-            r.fail("collection: \"id\" must be 1 to 64 of a-z, 0-9 and -");
-            return std::nullopt;
-        }
-        const std::string where = "collection " + m.id;
-        if (!ids.insert(m.id).second) {
-            r.fail(where + ": listed twice");
-            return std::nullopt;
-        }
-        if (!r.text(entry, "name", 120, m.name, where) || !r.integer(entry, "stars", 0, 100000, m.stars, where) ||
-            !r.integer(entry, "order", 0, 100000, m.order, where) ||
-            !r.integer(entry, "levels", 1, kMaxLevels, m.levels, where) || !r.files(entry, "files", m.files, where))
-            return std::nullopt;
-        if (!complete(m.files, m.levels, true)) {
-            r.fail(where + ": its files are not exactly a header, an icon and each level with its picture");
-            return std::nullopt;
-        }
-        c.collections.push_back(std::move(m));
-    }
-
-    auto days = doc.find("days");
-    if (days == doc.end() || !days->is_array() || days->size() > kMaxDays) {
-        r.fail("catalogue: \"days\" is not a list of at most 3660");
-        return std::nullopt;
-    }
-    std::set<std::string> dates;
-    for (const auto& entry : *days) {
-        Day d;
-        if (!entry.is_object() || !r.text(entry, "date", 10, d.date, "day") || !ValidDate(d.date)) {
-            r.fail("day: \"date\" is not a date YYYY-MM-DD");
-            return std::nullopt;
-        }
-        const std::string where = "day " + d.date;
-        if (!dates.insert(d.date).second) {
-            r.fail(where + ": listed twice");
-            return std::nullopt;
-        }
-        if (!r.files(entry, "puzzle", d.puzzle, where) || !r.files(entry, "challenge", d.challenge, where))
-            return std::nullopt;
-        for (auto* set : {&d.puzzle, &d.challenge}) {
-            for (File& f : *set)
-                if (f.level != 0) {
-                    r.fail(where + ": a daily level's files are its level 0");
-                    return std::nullopt;
-                }
-            if (!complete(*set, 1, false)) {
-                r.fail(where + ": each daily level is exactly a level file and its picture");
-                return std::nullopt;
-            }
-        }
-        c.days.push_back(std::move(d));
-    }
+    const ordered_json* collections = list(r, doc, "collections", kMaxCollections);
+    const ordered_json* days = collections ? list(r, doc, "days", kMaxDays) : nullptr;
+    if (!days) return std::nullopt;
+    std::set<std::string> seen;
+    for (const auto& entry : *collections)
+        if (!readCollection(r, entry, seen, c.collections.emplace_back())) return std::nullopt;
+    seen.clear();
+    for (const auto& entry : *days)
+        if (!readDay(r, entry, seen, c.days.emplace_back())) return std::nullopt;
     return c;
 }
 
