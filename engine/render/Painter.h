@@ -103,6 +103,10 @@ public:
     void Flush();
 
     DrawStats& Stats() { return stats_; }
+    // Whether the last frame drawn differs from the one before it anywhere (a still screen: false).
+    bool FrameChanged() const { return frameChanged_; }
+    // How many times a texture was made, changed or freed so far.
+    static uint64_t TextureChanges() { return textureChanges_; }
 
 private:
     enum class Kind : uint8_t { fill, picture, sliced, hexagon };
@@ -250,6 +254,7 @@ private:
     static inline const SDL_Texture* changedTextures_[kChangeRing] = {};
     static inline uint64_t textureChanges_ = 0;
     DrawStats stats_;
+    bool frameChanged_ = true;
 };
 
 }  // namespace engine

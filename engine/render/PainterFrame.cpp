@@ -518,6 +518,7 @@ void Painter::EndFrame() {
     if (reuse_ && frameReady(width, height)) {
         const bool whole = !known || !frameValid_ || width != lastWidth_ || height != lastHeight_ ||
                            !findDamage(commands_.data(), commands_.size(), lastCommands_, &differs_);
+        frameChanged_ = whole || !damage_.empty();
         if (!targetKeeps_) SDL_SetRenderTarget(renderer_, frame_);
         if (whole) {
             stats_.redrawn = width * height;
@@ -536,6 +537,7 @@ void Painter::EndFrame() {
         frameValid_ = true;
     } else {
         // No texture to keep the frame in: drawn whole, straight to the screen.
+        frameChanged_ = true;
         clearTarget(nullptr);
         run(nullptr, cover_, commands_.size());
         frameValid_ = false;

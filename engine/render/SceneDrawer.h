@@ -37,6 +37,7 @@ public:
     void SetTargetKeeps(bool keeps) { painter_.SetTargetKeeps(keeps); }
     void ForgetFrame() { painter_.ForgetFrame(); }
     const DrawStats& Stats() { return painter_.Stats(); }
+    bool FrameChanged() const { return painter_.FrameChanged(); }
 
     // The canvas roots of the loaded scenes in drawing order (what Draw walks).
     static void CollectCanvases(const Application& app, std::vector<Node*>& out);

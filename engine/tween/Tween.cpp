@@ -37,6 +37,7 @@ Tween& Tween::SetUpdate(bool unscaledTime) {
 Tween& Tween::SetTarget(const Object* target) {
     if (state_) {
         state_->hasTarget = target != nullptr;
+        state_->targetObject = target;
         state_->target = target ? std::weak_ptr<char>(target->LifeToken()) : std::weak_ptr<char>{};
     }
     return *this;

@@ -26,6 +26,7 @@ struct TweenState {
     std::shared_ptr<const AnimationCurve> curve;  // overrides `ease` when set
     bool hasTarget = false;
     std::weak_ptr<char> target;
+    const Object* targetObject = nullptr;  // valid while `target` has not expired
 
     std::function<void()> capture;             // reads the start value
     std::function<void(float eased)> apply;    // writes the value for eased progress

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Component.h"
+#include "engine/core/Node.h"
+
 namespace engine {
 namespace {
 
@@ -22,6 +25,15 @@ void startIfNeeded(TweenState& t) {
     t.started = true;
     if (t.capture) t.capture();
     if (t.onStart) t.onStart();
+}
+
+// The tween's target is a node, or a component on a node, that is not shown.
+bool hiddenTarget(const TweenState& t) {
+    if (!t.hasTarget || !t.targetObject || t.target.expired()) return false;
+    const Node* node = dynamic_cast<const Node*>(t.targetObject);
+    if (!node)
+        if (const auto* c = dynamic_cast<const Component*>(t.targetObject)) node = c->GetNode();
+    return node && !node->ActiveInHierarchy();
 }
 
 }  // namespace
@@ -93,6 +105,25 @@ void TweenManager::KillAll() {
     for (auto& t : added_) t->alive = false;
     tweens_.clear();
     added_.clear();
+}
+
+double TweenManager::SecondsUntilDue(float timeScale) const {
+    double due = std::numeric_limits<double>::infinity();
+    for (auto* list : {&tweens_, &added_})
+        for (const auto& t : *list) {
+            if (!t->alive) continue;
+            float left = t->delay - t->elapsed;
+            // One that animates something hidden shows nothing: it needs a frame only to end (its
+            // completion may show something), never for an endless one (a hidden guide hand's bob).
+            if (hiddenTarget(*t)) {
+                if (t->loops < 0) continue;
+                left = t->delay + t->duration * static_cast<float>(t->loops) - t->elapsed;
+            }
+            if (left <= kTimeSlack) return 0;
+            if (t->unscaled) due = std::min(due, static_cast<double>(left));
+            else if (timeScale > 0) due = std::min(due, static_cast<double>(left) / timeScale);
+        }
+    return due;
 }
 
 size_t TweenManager::ActiveCount() const {

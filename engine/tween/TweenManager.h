@@ -17,6 +17,10 @@ public:
     int KillTarget(const Object* target, bool complete = false);
     void KillAll();
     size_t ActiveCount() const;
+    // Seconds of unscaled time until a tween needs stepping: 0 while one is running, the shortest
+    // delay left while all are still waiting for theirs, infinity with none. `timeScale` turns the
+    // game-time delays into unscaled seconds.
+    double SecondsUntilDue(float timeScale) const;
 
     // Applies the value for the tween's current elapsed time; finishes it when the time is up.
     static void Advance(TweenState& t, float dt);
