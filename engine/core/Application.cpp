@@ -70,6 +70,7 @@ void Application::stepLoads() {
 }
 
 Scene* Application::CreateScene(const std::string& name) {
+    DrawChanges::Note();
     scenes_.push_back(std::make_unique<Scene>(name));
     Scene* s = scenes_.back().get();
     if (!active_) active_ = s;
@@ -116,6 +117,7 @@ void Application::DontDestroyOnLoad(Node* node) {
     auto it = std::find_if(roots.begin(), roots.end(), [node](auto& p) { return p.get() == node; });
     std::unique_ptr<Node> owned = std::move(*it);
     roots.erase(it);
+    DrawChanges::Note();
     owned->setScene(persistent_);
     persistent_->roots_.push_back(std::move(owned));
 }
@@ -124,6 +126,7 @@ void Application::Destroy(Object* object) {
     auto* app = Current();
     if (!object || object->destroying_ || !app) return;
     object->destroying_ = true;
+    DrawChanges::Note();
     app->destroyQueue_.push_back(Ref<Object>(object));
 }
 
@@ -315,6 +318,7 @@ void Application::destroyPending() {
     if (!unloadQueue_.empty()) {
         auto queue = std::move(unloadQueue_);
         unloadQueue_.clear();
+        DrawChanges::Note();
         for (Scene* s : queue) {
             for (auto& root : s->roots_) finishDestroy(root.get());
             std::erase_if(scenes_, [s](auto& p) { return p.get() == s; });

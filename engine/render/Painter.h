@@ -60,6 +60,10 @@ public:
     void BeginFrame(int viewportWidth, int viewportHeight, SDL_Color background = {0, 0, 0, 255});
     // Draws the frame recorded since BeginFrame.
     void EndFrame();
+    // Instead of a frame: shows the last one again as it was (nothing to record, match or draw where
+    // the target keeps its pixels; one copy where the frame lives in a texture). False, with nothing
+    // done, where there is no last frame of that size to show.
+    bool RepeatFrame(int viewportWidth, int viewportHeight);
     // Keeping the last frame and drawing only what changed (on by default where the renderer can
     // draw into a texture).
     void SetReuse(bool reuse) { reuse_ = reuse; }

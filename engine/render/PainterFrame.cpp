@@ -504,6 +504,21 @@ bool Painter::drawOverFloor(int width, int height) {
     return true;
 }
 
+bool Painter::RepeatFrame(int viewportWidth, int viewportHeight) {
+    if (!reuse_ || !frameValid_ || recording_ || viewportWidth != lastWidth_ || viewportHeight != lastHeight_ ||
+        textureChanges_ != lastTextureChanges_)
+        return false;
+    if (!targetKeeps_ && (!frame_ || frameWidth_ != viewportWidth || frameHeight_ != viewportHeight)) return false;
+    stats_ = {};
+    stats_.reused = static_cast<int>(lastCommands_.size());
+    frameChanged_ = false;
+    if (!targetKeeps_) {
+        clipNow(nullptr);
+        copyFrame();
+    }
+    return true;
+}
+
 void Painter::EndFrame() {
     recording_ = false;
     const int width = static_cast<int>(viewportWidth_), height = static_cast<int>(viewportHeight_);
