@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
+#include "engine/tween/NodeTweens.h"
 
 namespace engine {
 namespace {
@@ -20,9 +21,21 @@ float eased(const TweenState& t, float progress) {
     return EaseValue(t.ease, progress);
 }
 
+bool targetGone(const TweenState& t) { return t.hasTarget && t.target.expired(); }
+
+// Writes the value for eased progress `e`.
+void applyEased(TweenState& t, float e) {
+    if (t.fade) {
+        if (!targetGone(t)) t.fade->SetAlpha(t.from + (t.to - t.from) * e);
+    } else if (t.apply) {
+        t.apply(e);
+    }
+}
+
 void startIfNeeded(TweenState& t) {
     if (t.started) return;
     t.started = true;
+    if (t.fade) t.from = targetGone(t) ? 0.0f : t.fade->Alpha();
     if (t.capture) t.capture();
     if (t.onStart) t.onStart();
 }
@@ -38,6 +51,13 @@ bool hiddenTarget(const TweenState& t) {
 
 }  // namespace
 
+std::shared_ptr<TweenState> TweenManager::Make() {
+    if (spare_.empty()) return std::make_shared<TweenState>();
+    auto s = std::move(spare_.back());
+    spare_.pop_back();
+    return s;
+}
+
 void TweenManager::Add(std::shared_ptr<TweenState> tween) {
     (stepping_ ? added_ : tweens_).push_back(std::move(tween));
 }
@@ -47,7 +67,7 @@ void TweenManager::Finish(TweenState& t) {
     startIfNeeded(t);
     if (!t.alive) return;
     bool endsAtStart = t.loopType == LoopType::yoyo && t.loops > 0 && t.loops % 2 == 0;
-    if (t.apply) t.apply(eased(t, endsAtStart ? 0.0f : 1.0f));
+    applyEased(t, eased(t, endsAtStart ? 0.0f : 1.0f));
     if (t.onUpdate) t.onUpdate();
     t.alive = false;
     if (t.onComplete) t.onComplete();
@@ -68,7 +88,7 @@ void TweenManager::Advance(TweenState& t, float dt) {
     float loop = std::floor(run / t.duration);
     float progress = (run - loop * t.duration) / t.duration;
     if (t.loopType == LoopType::yoyo && static_cast<long>(loop) % 2 == 1) progress = 1 - progress;
-    if (t.apply) t.apply(eased(t, progress));
+    applyEased(t, eased(t, progress));
     if (t.alive && t.onUpdate) t.onUpdate();
 }
 
@@ -80,7 +100,16 @@ void TweenManager::Step(float deltaTime, float unscaledDeltaTime) {
         Advance(*t, t->unscaled ? unscaledDeltaTime : deltaTime);
     }
     stepping_ = false;
-    std::erase_if(tweens_, [](auto& t) { return !t->alive; });
+    constexpr size_t kMostSpare = 64;
+    std::erase_if(tweens_, [this](auto& t) {
+        if (t->alive) return false;
+        // Held by no handle: cleared (its callbacks' captures let go now, as before) and kept.
+        if (t.use_count() == 1 && spare_.size() < kMostSpare) {
+            *t = TweenState{};
+            spare_.push_back(std::move(t));
+        }
+        return true;
+    });
     for (auto& t : added_) tweens_.push_back(std::move(t));
     added_.clear();
 }

@@ -11,6 +11,9 @@ namespace engine {
 
 class TweenManager {
 public:
+    // A fresh state for a new tween: one of the finished ones no handle holds any longer, else a new
+    // one (a frame of play then makes tweens without the heap).
+    std::shared_ptr<TweenState> Make();
     void Add(std::shared_ptr<TweenState> tween);
     void Step(float deltaTime, float unscaledDeltaTime);
     // Kills every tween bound to this target (DOKill on an object).
@@ -29,6 +32,7 @@ public:
 private:
     std::vector<std::shared_ptr<TweenState>> tweens_;
     std::vector<std::shared_ptr<TweenState>> added_;
+    std::vector<std::shared_ptr<TweenState>> spare_;  // finished, held by nothing else, cleared
     bool stepping_ = false;
 };
 
