@@ -4,7 +4,8 @@
 # with the OpenGL path a window picks (Mesa's, under Xvfb). The player has won four levels and today's
 # daily puzzle, so no guide hand or reward glow moves on the home screen; the level is opened by a
 # click on the first collection's card. Needs xvfb-run and xdotool (apt-get install xvfb xdotool);
-# MOSIVO names the game binary (default: build/mosivo).
+# MOSIVO names the game binary (default: build/mosivo); FRAME_REPORT=0 for a build whose game does not
+# log its frames on SIGUSR1 (the frames are then not counted).
 #   bench/idle-cpu.sh [SECONDS] [RUNS]
 # Prints one line per case and run: the CPU share, and the frames the window presented in the run.
 set -eu
@@ -24,12 +25,12 @@ if [ "${1:-}" = --inner ]; then
         sleep 6  # the level opens and its opening animations end
     fi
     sleep 2
-    kill -USR1 $pid
+    report=${FRAME_REPORT:-1}
+    [ "$report" = 1 ] && kill -USR1 $pid
     before=$(ticks $pid); start=$(date +%s.%N)
     sleep "$measure"
     after=$(ticks $pid); end=$(date +%s.%N)
-    kill -USR1 $pid
-    sleep 1
+    [ "$report" = 1 ] && kill -USR1 $pid && sleep 1
     kill -TERM $pid; wait $pid || true
     # The two "frames so far" lines the game logged at the start and the end of the measurement.
     counts=$(grep -o 'frames so far: [0-9]* frames stepped, [0-9]* presented' "$data/log.txt" |
