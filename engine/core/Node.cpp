@@ -24,7 +24,7 @@ bool Node::live(const Component* c) { return !c->IsDestroying(); }
 
 void Node::SetLocalRotation(float degrees) {
     if (degrees == localRotation_) return;
-    DrawChanges::Note();
+    noteDrawChange();
     localRotation_ = degrees;
     // As the drawing's local map has always worked them out.
     const float rad = degrees * 3.14159265358979f / 180.0f;

@@ -62,11 +62,11 @@ public:
     // ---- transform (local units are the parent's; rotation in degrees counter-clockwise)
     Vector2 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vector2 p) {
-        if (p != localPosition_) localPosition_ = p, DrawChanges::Note();
+        if (p != localPosition_) localPosition_ = p, noteDrawChange();
     }
     Vector2 LocalScale() const { return localScale_; }
     void SetLocalScale(Vector2 s) {
-        if (s != localScale_) localScale_ = s, DrawChanges::Note();
+        if (s != localScale_) localScale_ = s, noteDrawChange();
     }
     void SetLocalScale(float s) { SetLocalScale(Vector2{s, s}); }
     float LocalRotation() const { return localRotation_; }
@@ -84,11 +84,11 @@ public:
     // The local position is where the pivot sits in the parent.
     Vector2 RectSize() const { return rectSize_; }
     void SetRectSize(Vector2 size) {
-        if (size != rectSize_) rectSize_ = size, DrawChanges::Note();
+        if (size != rectSize_) rectSize_ = size, noteDrawChange();
     }
     Vector2 Pivot() const { return pivot_; }
     void SetPivot(Vector2 pivot) {
-        if (pivot != pivot_) pivot_ = pivot, DrawChanges::Note();
+        if (pivot != pivot_) pivot_ = pivot, noteDrawChange();
     }
     Rect LocalRect() const { return {-pivot_.x * rectSize_.x, -pivot_.y * rectSize_.y, rectSize_.x, rectSize_.y}; }
 
@@ -131,6 +131,10 @@ private:
     friend class Component;
 
     static bool live(const Component* c);
+    // A move of something hidden is not a change on screen (showing it again is).
+    void noteDrawChange() const {
+        if (ActiveInHierarchy()) DrawChanges::Note();
+    }
     static inline uint64_t activations_ = 0;
     static inline uint64_t hierarchyChanges_ = 0;
     // Components in this subtree (this node's included) that may still want Start, Update or

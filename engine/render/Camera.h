@@ -13,7 +13,7 @@ class Camera : public Component {
 public:
     float OrthographicSize() const { return orthographicSize_; }
     void SetOrthographicSize(float size) {
-        if (size != orthographicSize_) orthographicSize_ = size, DrawChanges::Note();
+        if (size != orthographicSize_) orthographicSize_ = size, NoteDrawChange();
     }
 
     // The camera in use for drawing and input: the first active one found, kept while it stays

@@ -31,7 +31,7 @@ public:
     // Canvases draw in increasing sorting order (then scene and root order): overlays use a higher one.
     int SortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) {
-        if (order != sortingOrder_) sortingOrder_ = order, DrawChanges::Note();
+        if (order != sortingOrder_) sortingOrder_ = order, NoteDrawChange();
     }
 
     void Awake() override { Fit(); }

@@ -14,7 +14,7 @@ public:
     float Alpha() const override { return alpha_; }
     void SetAlpha(float alpha) override {
         alpha = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha);
-        if (alpha != alpha_) alpha_ = alpha, DrawChanges::Note();
+        if (alpha != alpha_) alpha_ = alpha, NoteDrawChange();
     }
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool on) { interactable_ = on; }
@@ -23,7 +23,7 @@ public:
     // A group that ignores its parents' groups starts a fresh product of opacities.
     bool IgnoreParentGroups() const { return ignoreParentGroups_; }
     void SetIgnoreParentGroups(bool on) {
-        if (on != ignoreParentGroups_) ignoreParentGroups_ = on, DrawChanges::Note();
+        if (on != ignoreParentGroups_) ignoreParentGroups_ = on, NoteDrawChange();
     }
 
     // The opacity a node is drawn with: the product of the enabled groups on it and above it.

@@ -13,11 +13,11 @@ class Graphic : public Component, public Fadeable {
 public:
     Color GetColor() const { return color_; }
     void SetColor(Color c) {
-        if (!(c == color_)) color_ = c, DrawChanges::Note();
+        if (!(c == color_)) color_ = c, NoteDrawChange();
     }
     float Alpha() const override { return color_.a; }
     void SetAlpha(float alpha) override {
-        if (alpha != color_.a) color_.a = alpha, DrawChanges::Note();
+        if (alpha != color_.a) color_.a = alpha, NoteDrawChange();
     }
     bool RaycastTarget() const { return raycastTarget_; }
     void SetRaycastTarget(bool on) { raycastTarget_ = on; }

@@ -20,12 +20,12 @@ public:
     // Without a texture the hexagon is filled with the colour; with one, the picture is tinted by it.
     const std::shared_ptr<Texture>& GetTexture() const { return texture_; }
     void SetTexture(std::shared_ptr<Texture> texture) {
-        if (texture != texture_) texture_ = std::move(texture), DrawChanges::Note();
+        if (texture != texture_) texture_ = std::move(texture), NoteDrawChange();
     }
     // Fractions of the texture: x, y = left, BOTTOM, then width and height.
     RectF UvRect() const { return uvRect_; }
     void SetUvRect(RectF uv) {
-        if (!(uv == uvRect_)) uvRect_ = uv, DrawChanges::Note();
+        if (!(uv == uvRect_)) uvRect_ = uv, NoteDrawChange();
     }
 
     // A band drawn just inside the hexagon's edge, in the node's local units (0: none). Its colour's
@@ -33,11 +33,11 @@ public:
     float BorderWidth() const { return borderWidth_; }
     void SetBorderWidth(float width) {
         width = width < 0 ? 0 : width;
-        if (width != borderWidth_) borderWidth_ = width, DrawChanges::Note();
+        if (width != borderWidth_) borderWidth_ = width, NoteDrawChange();
     }
     Color BorderColor() const { return borderColor_; }
     void SetBorderColor(Color c) {
-        if (!(c == borderColor_)) borderColor_ = c, DrawChanges::Note();
+        if (!(c == borderColor_)) borderColor_ = c, NoteDrawChange();
     }
 
     // Whether a point in the node's local units lies inside the hexagon (for hit tests that should

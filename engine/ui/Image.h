@@ -21,22 +21,22 @@ public:
 
     const std::shared_ptr<Sprite>& GetSprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> sprite) {
-        if (sprite != sprite_) sprite_ = std::move(sprite), DrawChanges::Note();
+        if (sprite != sprite_) sprite_ = std::move(sprite), NoteDrawChange();
     }
     Type GetType() const { return type_; }
     void SetType(Type type) {
-        if (type != type_) type_ = type, DrawChanges::Note();
+        if (type != type_) type_ = type, NoteDrawChange();
     }
     // Simple images only: fit the sprite inside the rect keeping its proportions (icons).
     bool PreserveAspect() const { return preserveAspect_; }
     void SetPreserveAspect(bool on) {
-        if (on != preserveAspect_) preserveAspect_ = on, DrawChanges::Note();
+        if (on != preserveAspect_) preserveAspect_ = on, NoteDrawChange();
     }
     // Filled images: the shown fraction 0..1 of the width, from the left.
     float FillAmount() const { return fillAmount_; }
     void SetFillAmount(float amount) {
         amount = amount < 0 ? 0 : (amount > 1 ? 1 : amount);
-        if (amount != fillAmount_) fillAmount_ = amount, DrawChanges::Note();
+        if (amount != fillAmount_) fillAmount_ = amount, NoteDrawChange();
     }
 
 private:

@@ -16,14 +16,14 @@ class RawImage : public Graphic {
 public:
     const std::shared_ptr<Texture>& GetTexture() const { return texture_; }
     void SetTexture(std::shared_ptr<Texture> texture) {
-        if (texture != texture_) texture_ = std::move(texture), DrawChanges::Note();
+        if (texture != texture_) texture_ = std::move(texture), NoteDrawChange();
     }
     // The window as fractions of the texture: x, y = left, BOTTOM (rows count up from the bottom like
     // every texture coordinate), then width and height. {0, 0, 1, 1} is the whole picture; windows
     // reaching outside 0..1 repeat the edge pixels.
     RectF UvRect() const { return uvRect_; }
     void SetUvRect(RectF uv) {
-        if (!(uv == uvRect_)) uvRect_ = uv, DrawChanges::Note();
+        if (!(uv == uvRect_)) uvRect_ = uv, NoteDrawChange();
     }
 
 private:

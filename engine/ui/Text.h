@@ -18,36 +18,36 @@ public:
 
     const std::string& GetText() const { return text_; }
     void SetText(std::string text) {
-        if (text != text_) text_ = std::move(text), DrawChanges::Note();
+        if (text != text_) text_ = std::move(text), NoteDrawChange();
     }
     // Size in canvas units (the height of a line of capitals is about 0.7 of it).
     float FontSize() const { return fontSize_; }
     void SetFontSize(float size) {
-        if (size != fontSize_) fontSize_ = size, DrawChanges::Note();
+        if (size != fontSize_) fontSize_ = size, NoteDrawChange();
     }
     // A font name known to the renderer's font registry ("regular", "bold", "icons"); unknown
     // names fall back to "regular".
     const std::string& Font() const { return font_; }
     void SetFont(std::string font) {
-        if (font != font_) font_ = std::move(font), DrawChanges::Note();
+        if (font != font_) font_ = std::move(font), NoteDrawChange();
     }
     TextAlign Align() const { return align_; }
     void SetAlign(TextAlign align) {
-        if (align != align_) align_ = align, DrawChanges::Note();
+        if (align != align_) align_ = align, NoteDrawChange();
     }
     bool Wrap() const { return wrap_; }
     void SetWrap(bool wrap) {
-        if (wrap != wrap_) wrap_ = wrap, DrawChanges::Note();
+        if (wrap != wrap_) wrap_ = wrap, NoteDrawChange();
     }
     float LineSpacing() const { return lineSpacing_; }
     void SetLineSpacing(float factor) {
-        if (factor != lineSpacing_) lineSpacing_ = factor, DrawChanges::Note();
+        if (factor != lineSpacing_) lineSpacing_ = factor, NoteDrawChange();
     }
     // One line that shrinks, as a whole, until it fits the rectangle's width (wrapping is then off);
     // a line that fits keeps its font size.
     bool ShrinkToFit() const { return shrinkToFit_; }
     void SetShrinkToFit(bool on) {
-        if (on != shrinkToFit_) shrinkToFit_ = on, DrawChanges::Note();
+        if (on != shrinkToFit_) shrinkToFit_ = on, NoteDrawChange();
     }
 
 private:
