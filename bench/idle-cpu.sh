@@ -7,7 +7,8 @@
 # MOSIVO names the game binary (default: build/mosivo); FRAME_REPORT=0 for a build whose game does not
 # log its frames on SIGUSR1 (the frames are then not counted).
 #   bench/idle-cpu.sh [SECONDS] [RUNS]
-# Prints one line per case and run: the CPU share, and the frames the window presented in the run.
+# Prints one line per case and run: the CPU share of the process and of its main thread (the frames;
+# the rest is mostly the sound mixer's thread playing the music), the frames stepped and presented.
 set -eu
 TICKS=$(getconf CLK_TCK)
 NOW="2026-12-23 11:00:00"
@@ -27,18 +28,19 @@ if [ "${1:-}" = --inner ]; then
     sleep 2
     report=${FRAME_REPORT:-1}
     [ "$report" = 1 ] && kill -USR1 $pid
-    before=$(ticks $pid); start=$(date +%s.%N)
+    before=$(ticks $pid); mainBefore=$(ticks $pid/task/$pid); start=$(date +%s.%N)
     sleep "$measure"
-    after=$(ticks $pid); end=$(date +%s.%N)
+    after=$(ticks $pid); mainAfter=$(ticks $pid/task/$pid); end=$(date +%s.%N)
     [ "$report" = 1 ] && kill -USR1 $pid && sleep 1
     kill -TERM $pid; wait $pid || true
     # The two "frames so far" lines the game logged at the start and the end of the measurement.
     counts=$(grep -o 'frames so far: [0-9]* frames stepped, [0-9]* presented' "$data/log.txt" |
              awk '{ s[NR] = $4; p[NR] = $7 } END { if (NR >= 2) printf "%d %d", s[NR] - s[NR-1], p[NR] - p[NR-1]; else printf "? ?" }')
-    awk -v a="$after" -v b="$before" -v s="$start" -v e="$end" -v t="$TICKS" -v n="$name" -v c="$counts" \
+    awk -v a="$after" -v b="$before" -v ma="$mainAfter" -v mb="$mainBefore" -v s="$start" -v e="$end" -v t="$TICKS" \
+        -v n="$name" -v c="$counts" \
         'BEGIN { split(c, f, " "); d = e - s
-                 printf "%-16s %6.2f %% of a core over %.0f s, %s frames stepped, %s presented (%.2f a second)\n",
-                        n, 100 * (a - b) / t / d, d, f[1], f[2], f[2] / d }'
+                 printf "%-16s %6.2f %% of a core over %.0f s (main thread %.2f %%), %s frames stepped, %s presented (%.2f a second)\n",
+                        n, 100 * (a - b) / t / d, d, 100 * (ma - mb) / t / d, f[1], f[2], f[2] / d }'
     exit 0
 fi
 
