@@ -1,9 +1,10 @@
 // What the benchmarks share: the game's main scene on a headless 540 × 960 renderer with the packaged
 // content, a level of columns × rows cells made up for size, a count of heap allocations, and the
-// unit every frame is measured against (one full-screen copy of an opaque picture).
+// unit every frame is measured against (one full-screen copy, opaque and blended).
 #pragma once
 
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
@@ -33,7 +34,7 @@
 
 namespace bench {
 
-// Heap allocations made by this program so far (operator new is counted in BenchAlloc.cpp).
+// Heap allocations made by this program so far (operator new and malloc, counted in BenchAlloc.cpp).
 uint64_t Allocations();
 
 // A level of `columns` × `rows` cells cut into pieces of `pieceCells` cells along the columns.
@@ -136,24 +137,48 @@ private:
     int64_t frame_ = 0;
 };
 
-// The median time of one full-screen copy of an opaque 540 × 960 picture on `renderer`.
-inline double FullScreenCopySeconds(engine::Renderer& renderer) {
+// The unit every frame is measured against: one full-screen copy of a 540 × 960 picture on
+// `renderer`, opaque (SDL_BLENDMODE_NONE, the floor a frame is compared with) and blended (as SDL
+// copies a texture made from a surface with an alpha channel), each the median of runs taken in
+// turn so that both see the same load.
+struct CopyFloors {
+    double opaque = 0;   // seconds
+    double blended = 0;  // seconds
+};
+
+inline CopyFloors FullScreenCopies(engine::Renderer& renderer) {
     SDL_Renderer* sdl = renderer.GetSdlRenderer();
     SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 540, 960);
     std::vector<uint32_t> pixels(540 * 960);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
     SDL_UpdateTexture(t, nullptr, pixels.data(), 540 * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-    std::vector<double> times;
-    for (int i = 0; i < 101; ++i) {
+    std::vector<double> opaque, blended;
+    const auto once = [&](SDL_BlendMode mode, std::vector<double>& times) {
+        SDL_SetTextureBlendMode(t, mode);
         auto start = std::chrono::steady_clock::now();
         SDL_RenderCopy(sdl, t, nullptr, nullptr);
         SDL_RenderFlush(sdl);
         times.push_back(Seconds(std::chrono::steady_clock::now() - start));
+    };
+    for (int i = 0; i < 101; ++i) {
+        once(SDL_BLENDMODE_NONE, opaque);
+        once(SDL_BLENDMODE_BLEND, blended);
     }
     SDL_DestroyTexture(t);
-    std::nth_element(times.begin(), times.begin() + 50, times.end());
-    return times[50];
+    const auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(opaque), median(blended)};
+}
+
+// A frame's time against both floors: the counters copy_ms and blend_ms (the floors), x_copy (against
+// the opaque copy) and x_blend (against the blended one).
+inline void ReportAgainstFloors(benchmark::State& state, const CopyFloors& floors, double frameSeconds) {
+    state.counters["copy_ms"] = floors.opaque * 1e3;
+    state.counters["blend_ms"] = floors.blended * 1e3;
+    state.counters["x_copy"] = floors.opaque > 0 ? frameSeconds / floors.opaque : 0;
+    state.counters["x_blend"] = floors.blended > 0 ? frameSeconds / floors.blended : 0;
 }
 
 inline double Percentile(std::vector<double> v, double p) {

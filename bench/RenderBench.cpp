@@ -77,7 +77,8 @@ BENCHMARK(BM_Board300Cells)->Args({540, 1})->Args({540, 0})->Args({1080, 1})->Un
 // made-up level of 20 × 20 cells (400), 1 = the largest shipped level) and what the player does
 // (0 = nothing, 1 = drags a piece round and round over the board, the finger moving every frame, so
 // the piece follows it and the places it would fit light up and fade as in play). Counters: the frame
-// against one full-screen copy measured in the same run (x_copy), its 99th percentile, the draw
+// against one full-screen copy measured in the same run, opaque (x_copy, the floor) and blended
+// (x_blend), with both copies' times (copy_ms, blend_ms), its 99th percentile, the draw
 // calls, the primitives copied from the last frame, the pixels drawn again, the primitives under the
 // change copied from the kept floor and the allocations a frame.
 void BM_PlayFrame(benchmark::State& state) {
@@ -100,7 +101,7 @@ void BM_PlayFrame(benchmark::State& state) {
     auto moveFinger = [&] {
         if (circling) circling->Move();
     };
-    const double copy = bench::FullScreenCopySeconds(*stage.renderer);
+    const bench::CopyFloors floors = bench::FullScreenCopies(*stage.renderer);
     for (int i = 0; i < 240; ++i) {  // warm: one whole turn
         moveFinger();
         stage.app.Step();
@@ -133,10 +134,9 @@ void BM_PlayFrame(benchmark::State& state) {
     double mean = 0;
     for (double f : frames) mean += f;
     mean /= n;
-    state.counters["copy_ms"] = copy * 1e3;
+    bench::ReportAgainstFloors(state, floors, mean);
     state.counters["update_ms"] = update * 1e3 / n;
     state.counters["cells"] = static_cast<double>(stage.board->slots.size());
-    state.counters["x_copy"] = mean / copy;
     state.counters["p99_ms"] = bench::Percentile(frames, 0.99) * 1e3;
     state.counters["draws"] = draws / n;
     state.counters["reused"] = reused / n;

@@ -56,7 +56,7 @@ BENCHMARK(BM_WindowFirstFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::
 // Frames of play in the window on the 400-cell level: a piece dragged round over the board, the
 // finger moving every frame (as BM_PlayFrame/0/1 headless). Each frame is the update, the drawing
 // and the present. Counters: its 99th percentile, the frame against one full-screen copy in the same
-// window (x_copy), and the present alone.
+// window, opaque (x_copy) and blended (x_blend), and the present alone.
 void BM_WindowPlayFrame(benchmark::State& state) {
     if (!UseDisplay(state)) return;
     static bench::GameStage stage(true);
@@ -74,7 +74,7 @@ void BM_WindowPlayFrame(benchmark::State& state) {
     }
     bench::CirclingFinger circling(*events);
     auto moveFinger = [&] { circling.Move(); };
-    const double copy = bench::FullScreenCopySeconds(*stage.renderer);
+    const bench::CopyFloors floors = bench::FullScreenCopies(*stage.renderer);
     for (int i = 0; i < 240; ++i) moveFinger(), stage.app.Step();
     std::vector<double> frames, presents;
     frames.reserve(4096);
@@ -95,8 +95,7 @@ void BM_WindowPlayFrame(benchmark::State& state) {
     double mean = 0;
     for (double f : frames) mean += f;
     mean /= static_cast<double>(std::max<size_t>(1, frames.size()));
-    state.counters["copy_ms"] = copy * 1e3;
-    state.counters["x_copy"] = mean / copy;
+    bench::ReportAgainstFloors(state, floors, mean);
     state.counters["p99_ms"] = bench::Percentile(frames, 0.99) * 1e3;
     state.counters["present_ms"] = bench::Percentile(presents, 0.5) * 1e3;
 }

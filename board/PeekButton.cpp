@@ -38,6 +38,7 @@ void PeekButton::Update() {
         return;
     }
     if (!held_ && now() >= hideAt_) hide(false);
+    else if (!held_) engine::Application::Current()->WakeAt(hideAt_);
 }
 
 void PeekButton::OnDisable() {

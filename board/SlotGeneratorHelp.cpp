@@ -95,6 +95,10 @@ void SlotGenerator::showHintHand(bool on) {
 }
 
 void SlotGenerator::stepHintPointer(float dt) {
+    // The pointer's wait and show end on time on a still screen too.
+    engine::Application* app = engine::Application::Current();
+    if (autoHint < kPointerWait) app->WakeAtGameTime(app->GetTime().time() + (kPointerWait - autoHint - dt));
+    else if (viewHint > 0) app->WakeAtGameTime(app->GetTime().time() + (viewHint - dt));
     if (autoHint < kPointerWait) {
         autoHint += dt;
         if (autoHint >= kPointerWait) {

@@ -287,6 +287,7 @@ void SlotGenerator::Update() {
 
 void SlotGenerator::stepCoinOffer() {
     const double now = engine::Application::Current()->GetTime().time();
+    if (viewOffer) engine::Application::Current()->WakeAtGameTime(now < checkTime ? checkTime : now + 1);
     if (!viewOffer || now < checkTime) return;
     playTime += 1;
     checkTime = now + 1;
@@ -315,6 +316,10 @@ void SlotGenerator::stepCountdown(float dt) {
     if (canvasGroup && !canvasGroup->Interactable()) return;
     timeRemain -= dt;
     setTimeChange(static_cast<int>(timeRemain));
+    // The label's next second comes on time on a still screen (a moment past it: it truncates).
+    if (timeRemain > 0)
+        engine::Application::Current()->WakeAtGameTime(engine::Application::Current()->GetTime().time() +
+                                                       (timeRemain - std::floor(timeRemain)) + 1e-3);
     if (timeRemain <= 0) timeOut();
 }
 

@@ -10,6 +10,8 @@ namespace {
 
 constexpr int kOff = 2020;
 constexpr float kMusicVolume = 0.25f;
+// Seconds before a track's end from which the music routine looks each frame for the next one.
+constexpr double kTrackEndLookout = 0.5;
 
 // Settings are stored inverted, so that a fresh install (no key) reads as on.
 bool readOn(std::string_view key) { return engine::Prefs::GetInt(key, 0) == 0; }
@@ -114,6 +116,9 @@ engine::Routine SoundManager::musicRoutine() {
     source->SetClip(track);
     source->SetVolume(kMusicVolume);
     source->Play();
+    // The track plays on its own: the routine looks for its end only once it is near, so a still
+    // screen with music on needs no frames meanwhile.
+    co_await engine::WaitSeconds{std::max(0.0, track->Length() - kTrackEndLookout), true};
     while (true) {
         co_await engine::NextFrame{};
         if (!bgAS || !bgAS->IsPlaying()) {

@@ -150,6 +150,8 @@ void AdOverlay::Update() {
         }
     }
     refresh();
+    // The countdown's next whole second comes on time while nothing else moves.
+    if (app && left_ > 0) app->WakeAt(app->GetTime().unscaledTime() + (left_ - (std::ceil(left_) - 1)));
 }
 
 void AdOverlay::refresh() {

@@ -31,10 +31,13 @@ void DailyChallenge::OnEnable() { nextCheck = gameTime(); }
 
 void DailyChallenge::Update() {
     const float now = gameTime();
-    if (now <= nextCheck) return;
-    checkOffset = now - nextCheck;
-    nextCheck = now + 1 - checkOffset;
-    check();
+    if (now > nextCheck) {
+        checkOffset = now - nextCheck;
+        nextCheck = now + 1 - checkOffset;
+        check();
+    }
+    // The panel's countdown goes on while the screen is still (the check wants a moment past it).
+    if (auto* app = engine::Application::Current()) app->WakeAtGameTime(nextCheck + 1e-3);
 }
 
 void DailyChallenge::setText(const std::string& text) {

@@ -40,10 +40,13 @@ void DailyPuzzles::OnEnable() { checkTime = gameTime(); }
 
 void DailyPuzzles::Update() {
     const float now = gameTime();
-    if (now < checkTime) return;
-    offset = now - checkTime;
-    checkTime = now + 1 - offset;
-    check();
+    if (now >= checkTime) {
+        offset = now - checkTime;
+        checkTime = now + 1 - offset;
+        check();
+    }
+    // The panel's countdown goes on while the screen is still.
+    if (auto* app = engine::Application::Current()) app->WakeAtGameTime(checkTime);
 }
 
 void DailyPuzzles::setText(const std::string& text) {

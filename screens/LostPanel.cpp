@@ -97,6 +97,7 @@ void LostPanel::Update() {
     if (!number->ActiveSelf()) {
         if (t_time > 0) {
             t_time -= engine::Application::Current()->GetTime().deltaTime();
+            engine::Application::Current()->WakeAtGameTime(now() + t_time);
             return;
         }
         showCountdown(true);
@@ -104,6 +105,7 @@ void LostPanel::Update() {
         play(countClip);
         return;
     }
+    if (wait > 0) engine::Application::Current()->WakeAtGameTime(t_time + 1e-3);  // the next second, on time
     if (wait <= 0 || now() <= t_time) return;
     wait -= 1;
     t_time = now() + 1;

@@ -34,6 +34,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
 #include "engine/time/FramePacer.h"
+#include "engine/time/FrameScheduler.h"
 #include "engine/time/LocalClock.h"
 #include "progress/DataManager.h"
 #include "scenes/GameScenes.h"
@@ -45,6 +46,9 @@ namespace {
 
 volatile std::sig_atomic_t gInterrupted = 0;
 void onSignal(int) { gInterrupted = 1; }
+// SIGUSR1 asks a window's loop for one log line of its frames so far (bench/idle-cpu.sh reads it).
+volatile std::sig_atomic_t gReportFrames = 0;
+void onReportSignal(int) { gReportFrames = 1; }
 
 constexpr const char* kStoreFile = engine::PrefsStore::kFileName;
 
@@ -74,9 +78,12 @@ std::string contentRefusal(const std::filesystem::path& folder) {
 // SDL's events go to the UI; closing the window quits. What the frame has written so far reaches
 // the disk at once when the system warns that it may suspend or end the game (a phone kills a game in
 // the background without a further word), and when the window closes.
-void pumpEvents(engine::Application& app, engine::Renderer* renderer) {
+// Returns how many events came.
+int pumpEvents(engine::Application& app, engine::Renderer* renderer) {
     SDL_Event e;
+    int events = 0;
     while (SDL_PollEvent(&e)) {
+        ++events;
         switch (e.type) {
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
@@ -97,6 +104,11 @@ void pumpEvents(engine::Application& app, engine::Renderer* renderer) {
                     engine::Prefs::Commit();
                     app.Quit();
                 }
+                // A window shown again may have lost what it showed: the next frame is presented
+                // even if nothing in it changed.
+                if (renderer && (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                 e.window.event == SDL_WINDOWEVENT_RESTORED))
+                    renderer->RequestPresent();
                 break;
             default:
                 break;
@@ -104,6 +116,7 @@ void pumpEvents(engine::Application& app, engine::Renderer* renderer) {
         auto* input = engine::EventSystem::Current();
         if (input && renderer) input->HandleSdlEvent(e, renderer->InputViewport());
     }
+    return events;
 }
 
 // Parses the words into `options`, with --now read as a date; an exit code when the program should
@@ -220,7 +233,9 @@ int main(int argc, char** argv) {
     }
     engine::AudioSystem::Start(!options.headless);
 
-    app.AddHook(engine::Application::Phase::input, [&app, r = renderer.get()] { pumpEvents(app, r); });
+    int eventsThisFrame = 0;
+    app.AddHook(engine::Application::Phase::input,
+                [&app, &eventsThisFrame, r = renderer.get()] { eventsThisFrame = pumpEvents(app, r); });
     bool shotTaken = options.screenshot.empty();
     app.AddHook(engine::Application::Phase::endOfFrame, [&] {
         if (shotTaken || app.GetTime().unscaledTime() + 1e-6 < options.screenshotAt || !renderer) return;
@@ -231,6 +246,9 @@ int main(int argc, char** argv) {
     app.AddHook(engine::Application::Phase::endOfFrame, [] { engine::Prefs::Commit(); });
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+#ifdef SIGUSR1
+    std::signal(SIGUSR1, onReportSignal);
+#endif
 
     DataManager::SetPlayTest(options.playTest);
     scenes::RegisterGameScenes(app);
@@ -260,15 +278,41 @@ int main(int argc, char** argv) {
     const bool paced = !options.headless && renderer && !renderer->IsHeadless() && !renderer->PacedByDisplay() &&
                        !engine::FrameLoop::DrivenByBrowser();
     engine::FramePacer pacer;
+    // A window draws frames on demand: while nothing needs one, the loop waits for input or the next
+    // timer (in a browser, its animation frames return at once). Autoplay keeps every frame, as it
+    // plays by the frame.
+    const bool onDemand = !options.headless && renderer && !renderer->IsHeadless() && !options.autoplay;
+    engine::FrameScheduler scheduler;
+    const auto frameCounts = [&] {
+        return std::to_string(app.GetTime().frameCount()) + " frames stepped, " +
+               std::to_string(renderer ? renderer->PresentedFrames() : 0) + " presented, waited " +
+               std::to_string(scheduler.IdleWaits()) + " times for input or a timer";
+    };
     auto frame = [&] {
+        if (gReportFrames) {
+            gReportFrames = 0;
+            engine::Log::Info("frames so far: " + frameCounts());
+        }
+        if (onDemand && engine::FrameLoop::DrivenByBrowser() &&
+            !scheduler.DueNow(app, SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE))
+            return !over();
         for (int i = 0; i < framesPerShown; ++i) {
             if (over()) {
                 if (renderer && i > 0) renderer->Draw(app);  // the moment the run ends on stays on show
                 return false;
             }
             if (renderer) renderer->SetDrawing(i == framesPerShown - 1);
+            const long presented = renderer ? renderer->PresentedFrames() : 0;
             app.Step();
-            if (paced) pacer.EndFrame(app.TargetFrameRate());
+            if (onDemand) {
+                const bool shown = renderer->PresentedFrames() != presented;
+                const engine::FrameScheduler::Frame done{renderer->LastFrameChanged(), eventsThisFrame > 0,
+                                                         shown && renderer->PacedByDisplay()};
+                if (engine::FrameLoop::DrivenByBrowser()) scheduler.Plan(app, done, app.TargetFrameRate());
+                else scheduler.AfterFrame(app, done, app.TargetFrameRate());
+            } else if (paced) {
+                pacer.EndFrame(app.TargetFrameRate());
+            }
         }
         return !over();
     };
@@ -277,6 +321,7 @@ int main(int argc, char** argv) {
         engine::Prefs::Commit();
         exitCode = app.ExitCode();
         int64_t frames = app.GetTime().frameCount();
+        if (onDemand) engine::Log::Info("frames in the window: " + frameCounts());
         // In a browser the page stays with its last frame on show: nothing is torn down, and the run
         // is over once the store has reached the browser's storage.
         if (engine::FrameLoop::DrivenByBrowser()) {

@@ -1,6 +1,7 @@
 #include "engine/core/Application.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/tween/TweenManager.h"
@@ -69,6 +70,7 @@ void Application::stepLoads() {
 }
 
 Scene* Application::CreateScene(const std::string& name) {
+    DrawChanges::Note();
     scenes_.push_back(std::make_unique<Scene>(name));
     Scene* s = scenes_.back().get();
     if (!active_) active_ = s;
@@ -115,6 +117,7 @@ void Application::DontDestroyOnLoad(Node* node) {
     auto it = std::find_if(roots.begin(), roots.end(), [node](auto& p) { return p.get() == node; });
     std::unique_ptr<Node> owned = std::move(*it);
     roots.erase(it);
+    DrawChanges::Note();
     owned->setScene(persistent_);
     persistent_->roots_.push_back(std::move(owned));
 }
@@ -123,6 +126,7 @@ void Application::Destroy(Object* object) {
     auto* app = Current();
     if (!object || object->destroying_ || !app) return;
     object->destroying_ = true;
+    DrawChanges::Note();
     app->destroyQueue_.push_back(Ref<Object>(object));
 }
 
@@ -153,8 +157,47 @@ void Application::visitActive(const std::function<bool(Component*)>& visit) cons
         if (!visit(c)) return;
 }
 
+void Application::WakeAt(double unscaledTime) {
+    if (wakeUnscaled_ < 0 || unscaledTime < wakeUnscaled_) wakeUnscaled_ = unscaledTime;
+}
+
+void Application::WakeAtGameTime(double gameTime) {
+    if (wakeGame_ < 0 || gameTime < wakeGame_) wakeGame_ = gameTime;
+}
+
+double Application::SecondsUntilDue() const {
+    // Something added, enabled or shown since the last frame wants its first frame (Start, a draw).
+    if (!loads_.empty() || !destroyQueue_.empty() || !unloadQueue_.empty() || Node::Activations() != activationsSeen_)
+        return 0;
+    const float scale = time_.timeScale();
+    const auto fromGameTime = [&](double until) {
+        const double left = until - time_.time();
+        if (left <= 0) return 0.0;
+        return scale > 0 ? left / scale : std::numeric_limits<double>::infinity();
+    };
+    double due = tweens_->SecondsUntilDue(scale);
+    if (wakeUnscaled_ >= 0) due = std::min(due, std::max(0.0, wakeUnscaled_ - time_.unscaledTime()));
+    if (wakeGame_ >= 0) due = std::min(due, fromGameTime(wakeGame_));
+    for (const RoutineEntry& e : routines_) {
+        if (due <= 0) return 0;
+        if (!e.routine) continue;
+        double until = 0;
+        switch (e.routine->Waiting(until)) {
+            case Routine::Wait::pass:
+            case Routine::Wait::condition: return 0;
+            case Routine::Wait::gameTime: due = std::min(due, fromGameTime(until)); break;
+            case Routine::Wait::unscaledTime: due = std::min(due, std::max(0.0, until - time_.unscaledTime())); break;
+        }
+    }
+    return std::max(0.0, due);
+}
+
 void Application::Step() {
-    time_.Advance(clock_->NextFrameDelta());
+    time_.Advance(clock_->NextFrameDelta(), waitedOnPurpose_);
+    waitedOnPurpose_ = false;
+    // Requested moments that have come are this frame's; later ones stay asked for.
+    if (wakeUnscaled_ >= 0 && wakeUnscaled_ <= time_.unscaledTime() + 1e-6) wakeUnscaled_ = -1;
+    if (wakeGame_ >= 0 && wakeGame_ <= time_.time() + 1e-6) wakeGame_ = -1;
     frameWorkStart_ = clock_->WorkSeconds();
     for (auto& h : hooks_[Phase::input]) h();
 
@@ -191,6 +234,7 @@ void Application::Step() {
     stepLoads();
     destroyPending();
     for (auto& h : hooks_[Phase::endOfFrame]) h();
+    activationsSeen_ = Node::Activations();
 }
 
 void Application::RunFrames(int count) {
@@ -274,6 +318,7 @@ void Application::destroyPending() {
     if (!unloadQueue_.empty()) {
         auto queue = std::move(unloadQueue_);
         unloadQueue_.clear();
+        DrawChanges::Note();
         for (Scene* s : queue) {
             for (auto& root : s->roots_) finishDestroy(root.get());
             std::erase_if(scenes_, [s](auto& p) { return p.get() == s; });

@@ -110,6 +110,21 @@ public:
         quitRequested_ = true;
         if (exitCode != 0) exitCode_ = exitCode;
     }
+
+    // ---- frames on demand (a window's loop waits while nothing needs a frame; see FrameScheduler)
+    // Asks for a frame at that moment of unscaled time or of game time (a countdown's next second, a
+    // video's next picture, a check made once a second); a moment already past asks for the next
+    // frame. What routines and tweens wait for is known without asking.
+    void WakeAt(double unscaledTime);
+    void WakeAtGameTime(double gameTime);
+    // Seconds of unscaled time from now until a frame is needed for what the game is doing: 0 while
+    // anything runs frame by frame (a tween, a routine waiting for the next frame or a condition, a
+    // scene loading, a requested moment that has come), the nearest timed wait otherwise, infinity
+    // with none. Input and changes on screen are the loop's to add.
+    double SecondsUntilDue() const;
+    // The time until the next frame was spent waiting on purpose: that frame's delta counts in full
+    // rather than being cut as a long stall is.
+    void CountWaitInFull() { waitedOnPurpose_ = true; }
     bool QuitRequested() const { return quitRequested_; }
     int ExitCode() const { return exitCode_; }
 
@@ -156,6 +171,9 @@ private:
     Application* previous_ = nullptr;
     bool quitRequested_ = false;
     int exitCode_ = 0;
+    bool waitedOnPurpose_ = false;
+    uint64_t activationsSeen_ = 0;  // Node::Activations() at the end of the last frame
+    double wakeUnscaled_ = -1, wakeGame_ = -1;  // requested moments (< 0: none)
 };
 
 // A remembered lookup of the first active object of a class, for what is asked for on every frame or

@@ -28,6 +28,11 @@ public:
     // Disabling calls OnDisable but keeps the routines running (hiding the node stops them).
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const { return enabled_ && node_ && node_->ActiveInHierarchy(); }
+    // Setters that change what this component draws call this (see DrawChanges): a change to
+    // something hidden is not one on screen (showing it again is).
+    void NoteDrawChange() const {
+        if (!node_ || node_->ActiveInHierarchy()) DrawChanges::Note();
+    }
 
     // Runs the routine at once up to its first wait; later steps run each frame after Update.
     RoutineHandle StartRoutine(Routine routine);

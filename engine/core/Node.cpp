@@ -23,6 +23,8 @@ Vector2 rotate(Vector2 v, float degrees) {
 bool Node::live(const Component* c) { return !c->IsDestroying(); }
 
 void Node::SetLocalRotation(float degrees) {
+    if (degrees == localRotation_) return;
+    noteDrawChange();
     localRotation_ = degrees;
     // As the drawing's local map has always worked them out.
     const float rad = degrees * 3.14159265358979f / 180.0f;
@@ -46,6 +48,7 @@ Node* Node::AddChild(std::string name) {
 
 void Node::adopt(std::unique_ptr<Node> child, int index) {
     ++hierarchyChanges_;
+    DrawChanges::Note();
     child->parent_ = this;
     addBusy(static_cast<int64_t>(child->busy_));
     child->setScene(scene_);
@@ -55,6 +58,7 @@ void Node::adopt(std::unique_ptr<Node> child, int index) {
 
 std::unique_ptr<Node> Node::detach() {
     ++hierarchyChanges_;
+    DrawChanges::Note();
     auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& p) { return p.get() == this; });
     std::unique_ptr<Node> self = std::move(*it);
@@ -66,6 +70,7 @@ std::unique_ptr<Node> Node::detach() {
 
 void Node::setScene(Scene* scene) {
     ++hierarchyChanges_;
+    DrawChanges::Note();
     scene_ = scene;
     for (auto& c : children_) c->setScene(scene);
 }
@@ -85,8 +90,8 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     }
     if (worldPositionStays) {
         Vector2 parentScale = parent_ ? parent_->LossyScale() : Vector2{1, 1};
-        localScale_ = {parentScale.x != 0 ? worldScale.x / parentScale.x : 0,
-                       parentScale.y != 0 ? worldScale.y / parentScale.y : 0};
+        SetLocalScale(Vector2{parentScale.x != 0 ? worldScale.x / parentScale.x : 0,
+                              parentScale.y != 0 ? worldScale.y / parentScale.y : 0});
         SetPosition(worldPos);
     }
     bool nowActive = ActiveInHierarchy();
@@ -105,6 +110,7 @@ void Node::SetSiblingIndex(int index) {
     int current = SiblingIndex();
     index = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
     if (current == index) return;
+    DrawChanges::Note();
     auto self = std::move(siblings[current]);
     siblings.erase(siblings.begin() + current);
     siblings.insert(siblings.begin() + index, std::move(self));
@@ -144,6 +150,7 @@ bool Node::ActiveInHierarchy() const {
 void Node::SetActive(bool active) {
     if (activeSelf_ == active) return;
     ++hierarchyChanges_;
+    DrawChanges::Note();
     bool wasActive = ActiveInHierarchy();
     activeSelf_ = active;
     bool nowActive = ActiveInHierarchy();
@@ -172,6 +179,7 @@ void Node::propagateActivation(bool becameActive) {
 void Node::attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     ++activations_;
+    DrawChanges::Note();
     c->node_ = this;
     components_.push_back(std::move(component));
     addBusy(1);
@@ -196,9 +204,7 @@ Vector2 Node::InverseTransformPoint(Vector2 world) const {
 
 Vector2 Node::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
-void Node::SetPosition(Vector2 world) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-}
+void Node::SetPosition(Vector2 world) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world); }
 
 Vector2 Node::LossyScale() const {
     Vector2 s = localScale_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/DrawChanges.h"
 #include "engine/math/Vector2.h"
 
 namespace engine {
@@ -60,10 +61,14 @@ public:
 
     // ---- transform (local units are the parent's; rotation in degrees counter-clockwise)
     Vector2 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector2 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector2 p) {
+        if (p != localPosition_) localPosition_ = p, noteDrawChange();
+    }
     Vector2 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vector2 s) { localScale_ = s; }
-    void SetLocalScale(float s) { localScale_ = {s, s}; }
+    void SetLocalScale(Vector2 s) {
+        if (s != localScale_) localScale_ = s, noteDrawChange();
+    }
+    void SetLocalScale(float s) { SetLocalScale(Vector2{s, s}); }
     float LocalRotation() const { return localRotation_; }
     void SetLocalRotation(float degrees);
     // The rotation's cosine and sine, worked out when it is set (drawing asks every frame).
@@ -78,9 +83,13 @@ public:
     // ---- rectangle (UI layout): size in local units, pivot as fractions of the size.
     // The local position is where the pivot sits in the parent.
     Vector2 RectSize() const { return rectSize_; }
-    void SetRectSize(Vector2 size) { rectSize_ = size; }
+    void SetRectSize(Vector2 size) {
+        if (size != rectSize_) rectSize_ = size, noteDrawChange();
+    }
     Vector2 Pivot() const { return pivot_; }
-    void SetPivot(Vector2 pivot) { pivot_ = pivot; }
+    void SetPivot(Vector2 pivot) {
+        if (pivot != pivot_) pivot_ = pivot, noteDrawChange();
+    }
     Rect LocalRect() const { return {-pivot_.x * rectSize_.x, -pivot_.y * rectSize_.y, rectSize_.x, rectSize_.y}; }
 
     // ---- components
@@ -122,6 +131,10 @@ private:
     friend class Component;
 
     static bool live(const Component* c);
+    // A move of something hidden is not a change on screen (showing it again is).
+    void noteDrawChange() const {
+        if (ActiveInHierarchy()) DrawChanges::Note();
+    }
     static inline uint64_t activations_ = 0;
     static inline uint64_t hierarchyChanges_ = 0;
     // Components in this subtree (this node's included) that may still want Start, Update or

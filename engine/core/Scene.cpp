@@ -7,7 +7,7 @@ Scene::~Scene() { roots_.clear(); }
 Node* Scene::CreateNode(std::string name) {
     auto node = std::make_unique<Node>(std::move(name));
     Node* raw = node.get();
-    raw->setScene(this);
+    raw->setScene(this);  // noted as a draw change
     roots_.push_back(std::move(node));
     return raw;
 }

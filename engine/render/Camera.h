@@ -3,6 +3,7 @@
 // proportions allow. Converts between screen pixels (origin lower-left, y up) and world units.
 #pragma once
 
+#include "engine/core/DrawChanges.h"
 #include "engine/core/Component.h"
 #include "engine/math/Vector2.h"
 
@@ -11,7 +12,9 @@ namespace engine {
 class Camera : public Component {
 public:
     float OrthographicSize() const { return orthographicSize_; }
-    void SetOrthographicSize(float size) { orthographicSize_ = size; }
+    void SetOrthographicSize(float size) {
+        if (size != orthographicSize_) orthographicSize_ = size, NoteDrawChange();
+    }
 
     // The camera in use for drawing and input: the first active one found, kept while it stays
     // active (asked for on every move and frame, so it is not looked for each time).

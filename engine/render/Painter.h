@@ -60,6 +60,10 @@ public:
     void BeginFrame(int viewportWidth, int viewportHeight, SDL_Color background = {0, 0, 0, 255});
     // Draws the frame recorded since BeginFrame.
     void EndFrame();
+    // Instead of a frame: shows the last one again as it was (nothing to record, match or draw where
+    // the target keeps its pixels; one copy where the frame lives in a texture). False, with nothing
+    // done, where there is no last frame of that size to show.
+    bool RepeatFrame(int viewportWidth, int viewportHeight);
     // Keeping the last frame and drawing only what changed (on by default where the renderer can
     // draw into a texture).
     void SetReuse(bool reuse) { reuse_ = reuse; }
@@ -103,6 +107,10 @@ public:
     void Flush();
 
     DrawStats& Stats() { return stats_; }
+    // Whether the last frame drawn differs from the one before it anywhere (a still screen: false).
+    bool FrameChanged() const { return frameChanged_; }
+    // How many times a texture was made, changed or freed so far.
+    static uint64_t TextureChanges() { return textureChanges_; }
 
 private:
     enum class Kind : uint8_t { fill, picture, sliced, hexagon };
@@ -250,6 +258,7 @@ private:
     static inline const SDL_Texture* changedTextures_[kChangeRing] = {};
     static inline uint64_t textureChanges_ = 0;
     DrawStats stats_;
+    bool frameChanged_ = true;
 };
 
 }  // namespace engine

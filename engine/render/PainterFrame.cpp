@@ -504,6 +504,21 @@ bool Painter::drawOverFloor(int width, int height) {
     return true;
 }
 
+bool Painter::RepeatFrame(int viewportWidth, int viewportHeight) {
+    if (!reuse_ || !frameValid_ || recording_ || viewportWidth != lastWidth_ || viewportHeight != lastHeight_ ||
+        textureChanges_ != lastTextureChanges_)
+        return false;
+    if (!targetKeeps_ && (!frame_ || frameWidth_ != viewportWidth || frameHeight_ != viewportHeight)) return false;
+    stats_ = {};
+    stats_.reused = static_cast<int>(lastCommands_.size());
+    frameChanged_ = false;
+    if (!targetKeeps_) {
+        clipNow(nullptr);
+        copyFrame();
+    }
+    return true;
+}
+
 void Painter::EndFrame() {
     recording_ = false;
     const int width = static_cast<int>(viewportWidth_), height = static_cast<int>(viewportHeight_);
@@ -518,6 +533,7 @@ void Painter::EndFrame() {
     if (reuse_ && frameReady(width, height)) {
         const bool whole = !known || !frameValid_ || width != lastWidth_ || height != lastHeight_ ||
                            !findDamage(commands_.data(), commands_.size(), lastCommands_, &differs_);
+        frameChanged_ = whole || !damage_.empty();
         if (!targetKeeps_) SDL_SetRenderTarget(renderer_, frame_);
         if (whole) {
             stats_.redrawn = width * height;
@@ -536,6 +552,7 @@ void Painter::EndFrame() {
         frameValid_ = true;
     } else {
         // No texture to keep the frame in: drawn whole, straight to the screen.
+        frameChanged_ = true;
         clearTarget(nullptr);
         run(nullptr, cover_, commands_.size());
         frameValid_ = false;

@@ -99,18 +99,30 @@ void Renderer::relayout(const Application& app) {
 }
 
 void Renderer::Attach(Application& app, bool drawEveryFrame) {
+    Attach(app, !IsHeadless() ? DrawMode::onDemand : (drawEveryFrame ? DrawMode::everyFrame : DrawMode::whenAsked));
+}
+
+void Renderer::Attach(Application& app, DrawMode mode) {
     Application* target = &app;
     app.AddHook(Application::Phase::input, [this, target] {
         if (UpdateViewport()) relayout(*target);
     });
-    if (!IsHeadless() || drawEveryFrame) app.AddHook(Application::Phase::render, [this, target] {
-        if (drawing_) Draw(*target);
+    if (mode == DrawMode::whenAsked) return;
+    app.AddHook(Application::Phase::render, [this, target, mode] {
+        if (!drawing_) return;
+        Render(*target);
+        // A frame that shows nothing new is not presented: the window keeps showing the last one.
+        if (mode == DrawMode::onDemand && !lastChanged_ && !presentOwed_) return;
+        Present();
+        presentOwed_ = false;
+        ++presented_;
     });
 }
 
 void Renderer::Render(const Application& app) {
     if (!sdl_) return;
-    if (UpdateViewport()) relayout(app);
+    const bool resized = UpdateViewport();
+    if (resized) relayout(app);
     drawer_->SetTargetKeeps(outputKeepsPixels() && !outputShared_);
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
@@ -132,6 +144,7 @@ void Renderer::Render(const Application& app) {
     textures_->Sweep();
     drawer_->Draw(app, vp.w, vp.h, {byte(backgroundColor_.r), byte(backgroundColor_.g), byte(backgroundColor_.b), 255});
     stats_ = drawer_->Stats();
+    lastChanged_ = resized || drawer_->FrameChanged();
     texts_->EndFrame();
     // SDL re-expresses every touch it receives as a share of the renderer's viewport at that moment
     // (its renderer's event watch), where the event system reads touches as shares of the window

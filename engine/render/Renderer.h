@@ -61,12 +61,24 @@ public:
     WindowViewport InputViewport() const;
 
     // ---- frames
+    // What the render phase of each frame does: nothing (frames are drawn when asked: Render,
+    // CaptureScreenshot), draw and present every frame, or draw every frame and present it only when
+    // it shows something new (a still screen is not presented again).
+    enum class DrawMode { whenAsked, everyFrame, onDemand };
     // Hooks this renderer into `app`: at the input phase the viewport follows the window (refitting
-    // canvases and anchors when it changed); a window also draws and presents every frame at the
-    // render phase. A headless renderer draws only when asked (Render / CaptureScreenshot), so
-    // headless runs go at full speed, unless `drawEveryFrame` asks it to draw each frame as a window
-    // would (to measure the drawing from outside). The renderer must outlive app's frames.
+    // canvases and anchors when it changed); at the render phase it draws as `mode` says. The renderer
+    // must outlive app's frames.
+    void Attach(Application& app, DrawMode mode);
+    // A window draws on demand; a headless renderer only when asked, so headless runs go at full
+    // speed, unless `drawEveryFrame` asks it to draw each frame as a window once did (to measure the
+    // drawing from outside).
     void Attach(Application& app, bool drawEveryFrame = false);
+    // Whether the last frame drawn differs from the one before it (or the output was redone).
+    bool LastFrameChanged() const { return lastChanged_; }
+    // Frames presented so far by the render phase.
+    long PresentedFrames() const { return presented_; }
+    // The output needs showing again whatever the next frame holds (the window was uncovered).
+    void RequestPresent() { presentOwed_ = true; }
     // Draws the loaded scenes' canvases into the back buffer (or surface) without showing them.
     void Render(const Application& app);
     // Shows the back buffer in the window; nothing for a surface.
@@ -125,6 +137,9 @@ private:
     DrawStats stats_;
     bool drawing_ = true;
     bool outputShared_ = false;
+    bool lastChanged_ = true;
+    bool presentOwed_ = true;
+    long presented_ = 0;
 };
 
 }  // namespace engine

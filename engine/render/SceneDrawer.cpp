@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Application.h"
+#include "engine/core/DrawChanges.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/TextureCache.h"
@@ -116,6 +117,20 @@ TextureRef SceneDrawer::ref(SDL_Texture* texture) {
 }
 
 void SceneDrawer::Draw(const Application& app, int viewportWidth, int viewportHeight, SDL_Color background) {
+    // The remembered main camera, not a walk of the scenes each frame (another application than the
+    // current one, as some tools draw, is asked directly).
+    Camera* camera = &app == Application::Current() ? Camera::Main() : app.FindObjectOfType<Camera>();
+    // Nothing that draws changed since the last frame: it is shown again as it is, unwalked.
+    const uint64_t changes = DrawChanges::Count();
+    const bool same = drawn_ && changes == drawnChanges_ && camera == drawnCamera_ && &app == drawnApp_ &&
+                      background.r == drawnBackground_.r && background.g == drawnBackground_.g &&
+                      background.b == drawnBackground_.b && background.a == drawnBackground_.a;
+    if (repeatStill_ && same && !textures_.AnyEdited() && painter_.RepeatFrame(viewportWidth, viewportHeight)) return;
+    drawn_ = true;
+    drawnChanges_ = changes;
+    drawnCamera_ = camera;
+    drawnApp_ = &app;
+    drawnBackground_ = background;
     viewportWidth_ = viewportWidth;
     viewportHeight_ = viewportHeight;
     painter_.BeginFrame(viewportWidth, viewportHeight, background);
@@ -123,9 +138,6 @@ void SceneDrawer::Draw(const Application& app, int viewportWidth, int viewportHe
     CollectCanvases(app, canvases_);
     const float w = static_cast<float>(viewportWidth), h = static_cast<float>(viewportHeight);
     const Affine2 flip{1, 0, 0, -1, 0, h};  // screen pixels (y up) → SDL pixels (y down)
-    // The remembered main camera, not a walk of the scenes each frame (another application than the
-    // current one, as some tools draw, is asked directly).
-    Camera* camera = &app == Application::Current() ? Camera::Main() : app.FindObjectOfType<Camera>();
     Affine2 view;
     if (camera) {
         Vector2 o = camera->WorldToScreenPoint({0, 0});

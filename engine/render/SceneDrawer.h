@@ -36,7 +36,11 @@ public:
     // Keeping the last frame in the target's own pixels (see Painter::SetTargetKeeps).
     void SetTargetKeeps(bool keeps) { painter_.SetTargetKeeps(keeps); }
     void ForgetFrame() { painter_.ForgetFrame(); }
+    // Whether a frame with no draw change since the last one (DrawChanges) repeats that frame without
+    // walking the scene; on by default.
+    void SetRepeatStill(bool repeat) { repeatStill_ = repeat; }
     const DrawStats& Stats() { return painter_.Stats(); }
+    bool FrameChanged() const { return painter_.FrameChanged(); }
 
     // The canvas roots of the loaded scenes in drawing order (what Draw walks).
     static void CollectCanvases(const Application& app, std::vector<Node*>& out);
@@ -66,6 +70,13 @@ private:
     static constexpr size_t kRecentKinds = 64;
     KnownKind recent_[kRecentKinds];
     int viewportWidth_ = 0, viewportHeight_ = 0;
+    // What the last frame was drawn from, to tell a frame that can only repeat it.
+    bool repeatStill_ = true;
+    bool drawn_ = false;
+    uint64_t drawnChanges_ = 0;
+    const void* drawnCamera_ = nullptr;
+    const Application* drawnApp_ = nullptr;
+    SDL_Color drawnBackground_{};
 };
 
 }  // namespace engine

@@ -26,6 +26,15 @@ bool TextureCache::IsOpaque(const SDL_Texture* uploaded) const {
     return it != opaque_.end() && it->second;
 }
 
+bool TextureCache::AnyEdited() const {
+    for (const auto& [texture, e] : entries_) {
+        if (!e.sdl || e.failed) continue;
+        const auto owner = e.owner.lock();
+        if (owner && (owner->Version() != e.version || owner->GetFilterMode() != e.filter)) return true;
+    }
+    return false;
+}
+
 SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture>& texture) {
     if (!texture || texture->Width() <= 0 || texture->Height() <= 0) return nullptr;
     Entry& e = entries_[texture.get()];

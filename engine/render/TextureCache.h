@@ -29,6 +29,9 @@ public:
     // Whether the texture uploaded for `texture` has no transparent pixel (may then be copied without
     // blending when drawn untinted and opaque). False for unknown textures.
     bool IsOpaque(const SDL_Texture* uploaded) const;
+    // Whether a texture with a copy here was edited (applied again or filtered otherwise) since its
+    // copy was made: what was drawn from it would change.
+    bool AnyEdited() const;
     // Frees the copies of textures that are gone, and the upload buffer once kIdleSweeps sweeps in
     // a row saw no upload. Cheap; the renderer calls it once a frame, before drawing.
     void Sweep();

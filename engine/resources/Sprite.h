@@ -2,6 +2,7 @@
 // unit. Level pictures and collection icons are sprites; several sprites may share one texture.
 #pragma once
 
+#include "engine/core/DrawChanges.h"
 #include <memory>
 
 #include "engine/math/Vector2.h"
@@ -41,7 +42,10 @@ public:
 
     // Nine-slice frame; all zero (the default) means the sprite stretches as a whole.
     SpriteBorder Border() const { return border; }
-    void SetBorder(SpriteBorder newBorder) { border = newBorder; }
+    void SetBorder(SpriteBorder newBorder) {
+        border = newBorder;
+        DrawChanges::Note();
+    }
 
 private:
     std::shared_ptr<Texture> texture;

@@ -33,8 +33,17 @@ bool Routine::Step() {
         if (!p.resumeWhen()) return false;
     }
     p.resumeWhen = nullptr;
+    p.wait = Wait::pass;
     handle_.resume();
     return handle_.done();
+}
+
+Routine::Wait Routine::Waiting(double& until) const {
+    if (Done()) return Wait::pass;
+    const auto& p = handle_.promise();
+    if (p.child) return p.child->Waiting(until);
+    until = p.until;
+    return p.resumeWhen ? p.wait : Wait::pass;
 }
 
 void NextFrame::await_suspend(Routine::Handle h) {
@@ -51,6 +60,8 @@ void WaitSeconds::await_suspend(Routine::Handle h) {
     bool real = realtime;
     double start = app ? (real ? app->GetTime().unscaledTime() : app->GetTime().time()) : 0;
     double until = start + seconds;
+    h.promise().wait = real ? Routine::Wait::unscaledTime : Routine::Wait::gameTime;
+    h.promise().until = until;
     h.promise().resumeWhen = [until, real] {
         auto* a = Application::Current();
         if (!a) return true;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -13,9 +14,14 @@ namespace engine {
 
 class Routine {
 public:
+    // What a routine waits for, as far as the frame loop needs to know when it can go on: the
+    // next pass or a condition (each frame), or a moment of game or unscaled time.
+    enum class Wait : uint8_t { pass, condition, gameTime, unscaledTime };
     struct promise_type {
         std::function<bool()> resumeWhen;  // empty: resume on the next pass
         std::unique_ptr<Routine> child;    // a routine this one waits for
+        Wait wait = Wait::pass;
+        double until = 0;                  // gameTime / unscaledTime: when the wait is over
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -36,6 +42,9 @@ public:
     bool Done() const { return !handle_ || handle_.done(); }
     // Resumes when what it waits for is ready; returns true once the routine has finished.
     bool Step();
+    // What this routine (or the child it waits for) waits for now; `until` gets the moment for the
+    // timed waits.
+    Wait Waiting(double& until) const;
 
     // Awaiting a routine runs it at once to its first wait, then waits for its end.
     bool await_ready() { return Step(); }
@@ -66,7 +75,10 @@ struct WaitSeconds {
 struct WaitUntil {
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { h.promise().resumeWhen = condition; }
+    void await_suspend(Routine::Handle h) {
+        h.promise().resumeWhen = condition;
+        h.promise().wait = Routine::Wait::condition;
+    }
     void await_resume() const noexcept {}
 };
 

@@ -19,9 +19,10 @@ public:
     // A long stall (a debugger, a slow load) counts as at most this much game time in one frame.
     static constexpr double kMaximumDelta = 1.0 / 3.0;
 
-    // Called by the Application at the start of each frame with the clock's raw delta.
-    void Advance(double rawDelta) {
-        double dt = rawDelta > kMaximumDelta ? kMaximumDelta : rawDelta;
+    // Called by the Application at the start of each frame with the clock's raw delta. `whole`: the
+    // time was spent waiting on purpose (nothing needed a frame), so it all counts.
+    void Advance(double rawDelta, bool whole = false) {
+        double dt = rawDelta > kMaximumDelta && !whole ? kMaximumDelta : rawDelta;
         unscaledDeltaTime_ = static_cast<float>(dt);
         unscaledTime_ += dt;
         deltaTime_ = static_cast<float>(dt * timeScale_);

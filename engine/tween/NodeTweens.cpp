@@ -62,13 +62,9 @@ Tween RectSize(Node* node, Vector2 size, float duration) {
 }
 
 Tween Fade(Fadeable* target, float alpha, float duration) {
-    auto* object = dynamic_cast<const Object*>(target);
-    std::weak_ptr<char> life = object ? std::weak_ptr<char>(object->LifeToken()) : std::weak_ptr<char>{};
-    bool bound = object != nullptr;
-    auto alive = [life, bound] { return !bound || !life.expired(); };
-    return Tween::To([target, alive] { return alive() ? target->Alpha() : 0.0f; },
-                     [target, alive](float a) { if (alive()) target->SetAlpha(a); }, alpha, duration)
-        .SetTarget(object);
+    // Bound to the target when it is a scene object: the tween dies with it, and never writes to it
+    // once it is gone.
+    return Tween::Fade(target, alpha, duration).SetTarget(dynamic_cast<const Object*>(target));
 }
 
 int Kill(const Object* target, bool complete) {

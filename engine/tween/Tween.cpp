@@ -6,6 +6,12 @@
 namespace engine {
 namespace {
 
+// A state from the running application's pool (none running: a new one, which stays dead).
+std::shared_ptr<TweenState> newState() {
+    auto* app = Application::Current();
+    return app ? app->Tweens().Make() : std::make_shared<TweenState>();
+}
+
 Tween make(std::shared_ptr<TweenState> s) {
     if (auto* app = Application::Current()) app->Tweens().Add(s);
     else s->alive = false;
@@ -37,6 +43,7 @@ Tween& Tween::SetUpdate(bool unscaledTime) {
 Tween& Tween::SetTarget(const Object* target) {
     if (state_) {
         state_->hasTarget = target != nullptr;
+        state_->targetObject = target;
         state_->target = target ? std::weak_ptr<char>(target->LifeToken()) : std::weak_ptr<char>{};
     }
     return *this;
@@ -61,7 +68,7 @@ void Tween::Kill(bool complete) {
 }
 
 Tween Tween::To(std::function<float()> getter, std::function<void(float)> setter, float endValue, float duration) {
-    auto s = std::make_shared<TweenState>();
+    auto s = newState();
     s->duration = duration;
     auto from = std::make_shared<float>(0);
     s->capture = [getter, from] { *from = getter(); };
@@ -71,7 +78,7 @@ Tween Tween::To(std::function<float()> getter, std::function<void(float)> setter
 
 Tween Tween::To(std::function<Vector2()> getter, std::function<void(Vector2)> setter, Vector2 endValue,
                 float duration) {
-    auto s = std::make_shared<TweenState>();
+    auto s = newState();
     s->duration = duration;
     auto from = std::make_shared<Vector2>();
     s->capture = [getter, from] { *from = getter(); };
@@ -80,15 +87,23 @@ Tween Tween::To(std::function<Vector2()> getter, std::function<void(Vector2)> se
 }
 
 Tween Tween::Virtual(float from, float to, float duration, std::function<void(float)> setter) {
-    auto s = std::make_shared<TweenState>();
+    auto s = newState();
     s->duration = duration;
     s->capture = [] {};
     s->apply = [setter, from, to](float e) { setter(from + (to - from) * e); };
     return make(std::move(s));
 }
 
+Tween Tween::Fade(Fadeable* target, float endAlpha, float duration) {
+    auto s = newState();
+    s->duration = duration;
+    s->fade = target;
+    s->to = endAlpha;
+    return make(std::move(s));
+}
+
 Tween Tween::DelayedCall(float seconds, std::function<void()> action, bool unscaledTime) {
-    auto s = std::make_shared<TweenState>();
+    auto s = newState();
     s->duration = 0;
     s->delay = seconds;
     s->unscaled = unscaledTime;

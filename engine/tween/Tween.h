@@ -15,6 +15,7 @@
 namespace engine {
 
 enum class LoopType { restart, yoyo };
+class Fadeable;
 
 struct TweenState {
     float duration = 0;
@@ -26,9 +27,14 @@ struct TweenState {
     std::shared_ptr<const AnimationCurve> curve;  // overrides `ease` when set
     bool hasTarget = false;
     std::weak_ptr<char> target;
+    const Object* targetObject = nullptr;  // valid while `target` has not expired
 
     std::function<void()> capture;             // reads the start value
     std::function<void(float eased)> apply;    // writes the value for eased progress
+    // A fade's target, read and written directly instead of through `capture` and `apply` (a fade
+    // then needs no callable on the heap: the board's highlights fade every frame of a drag).
+    Fadeable* fade = nullptr;
+    float from = 0, to = 0;
     std::function<void()> onStart, onUpdate, onComplete;
 
     float elapsed = 0;
@@ -65,6 +71,8 @@ public:
                     float duration);
     // Progress 0..1 eased (the setter gets the eased value) — for animations of several values.
     static Tween Virtual(float from, float to, float duration, std::function<void(float)> setter);
+    // The opacity of `target` from its value at start to `endAlpha`, read and written directly.
+    static Tween Fade(Fadeable* target, float endAlpha, float duration);
     // A call after `seconds`, as an animation (killed with its handle, dies with its target).
     static Tween DelayedCall(float seconds, std::function<void()> action, bool unscaledTime = false);
 

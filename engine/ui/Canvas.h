@@ -3,6 +3,7 @@
 // world unit, centred at the world origin where the camera looks. The renderer draws canvases only.
 #pragma once
 
+#include "engine/core/DrawChanges.h"
 #include <string>
 
 #include "engine/core/Component.h"
@@ -29,7 +30,9 @@ public:
 
     // Canvases draw in increasing sorting order (then scene and root order): overlays use a higher one.
     int SortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    void SetSortingOrder(int order) {
+        if (order != sortingOrder_) sortingOrder_ = order, NoteDrawChange();
+    }
 
     void Awake() override { Fit(); }
     void OnEnable() override { Fit(); }

@@ -3,6 +3,7 @@
 // are). With no sprite it is a plain colour fill.
 #pragma once
 
+#include "engine/core/DrawChanges.h"
 #include <memory>
 
 #include "engine/ui/Graphic.h"
@@ -19,15 +20,24 @@ public:
     enum class Type { simple, sliced, filled };
 
     const std::shared_ptr<Sprite>& GetSprite() const { return sprite_; }
-    void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    void SetSprite(std::shared_ptr<Sprite> sprite) {
+        if (sprite != sprite_) sprite_ = std::move(sprite), NoteDrawChange();
+    }
     Type GetType() const { return type_; }
-    void SetType(Type type) { type_ = type; }
+    void SetType(Type type) {
+        if (type != type_) type_ = type, NoteDrawChange();
+    }
     // Simple images only: fit the sprite inside the rect keeping its proportions (icons).
     bool PreserveAspect() const { return preserveAspect_; }
-    void SetPreserveAspect(bool on) { preserveAspect_ = on; }
+    void SetPreserveAspect(bool on) {
+        if (on != preserveAspect_) preserveAspect_ = on, NoteDrawChange();
+    }
     // Filled images: the shown fraction 0..1 of the width, from the left.
     float FillAmount() const { return fillAmount_; }
-    void SetFillAmount(float amount) { fillAmount_ = amount < 0 ? 0 : (amount > 1 ? 1 : amount); }
+    void SetFillAmount(float amount) {
+        amount = amount < 0 ? 0 : (amount > 1 ? 1 : amount);
+        if (amount != fillAmount_) fillAmount_ = amount, NoteDrawChange();
+    }
 
 private:
     std::shared_ptr<Sprite> sprite_;

@@ -167,6 +167,7 @@ void InputField::Update() {
     auto* app = Application::Current();
     double t = app ? app->GetTime().unscaledTime() : 0;
     bool shown = std::fmod(t, 1.0) < 0.5;  // the caret shows for the first half of each second
+    if (app) app->WakeAt((std::floor(t * 2) + 1) / 2);
     if (shown == caretShown_) return;
     caretShown_ = shown;
     showText();

@@ -4,6 +4,7 @@
 // Either way it is drawn before the node's graphics, so it lies beneath them.
 #pragma once
 
+#include "engine/core/DrawChanges.h"
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -17,16 +18,24 @@ class Sprite;
 class Shadow : public Component {
 public:
     const std::shared_ptr<Sprite>& GetSprite() const { return sprite_; }
-    void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    void SetSprite(std::shared_ptr<Sprite> sprite) {
+        if (sprite != sprite_) sprite_ = std::move(sprite), NoteDrawChange();
+    }
     // The shadow's colour; its alpha is multiplied by the node's opacity (colour and fade groups).
     Color GetColor() const { return color_; }
-    void SetColor(Color c) { color_ = c; }
+    void SetColor(Color c) {
+        if (!(c == color_)) color_ = c, NoteDrawChange();
+    }
     // Local units of the node: how far the shadow is moved (negative y: below) ...
     Vector2 Offset() const { return offset_; }
-    void SetOffset(Vector2 offset) { offset_ = offset; }
+    void SetOffset(Vector2 offset) {
+        if (offset != offset_) offset_ = offset, NoteDrawChange();
+    }
     // ... and how far a sprite shadow reaches past the rect on every side (the blur's extent).
     float Spread() const { return spread_; }
-    void SetSpread(float spread) { spread_ = spread; }
+    void SetSpread(float spread) {
+        if (spread != spread_) spread_ = spread, NoteDrawChange();
+    }
 
 private:
     std::shared_ptr<Sprite> sprite_;

@@ -3,6 +3,7 @@
 // opacity. The renderer measures and draws it; this class only holds what to show.
 #pragma once
 
+#include "engine/core/DrawChanges.h"
 #include <string>
 
 #include "engine/ui/Graphic.h"
@@ -16,24 +17,38 @@ public:
     Text() { SetRaycastTarget(false); }
 
     const std::string& GetText() const { return text_; }
-    void SetText(std::string text) { text_ = std::move(text); }
+    void SetText(std::string text) {
+        if (text != text_) text_ = std::move(text), NoteDrawChange();
+    }
     // Size in canvas units (the height of a line of capitals is about 0.7 of it).
     float FontSize() const { return fontSize_; }
-    void SetFontSize(float size) { fontSize_ = size; }
+    void SetFontSize(float size) {
+        if (size != fontSize_) fontSize_ = size, NoteDrawChange();
+    }
     // A font name known to the renderer's font registry ("regular", "bold", "icons"); unknown
     // names fall back to "regular".
     const std::string& Font() const { return font_; }
-    void SetFont(std::string font) { font_ = std::move(font); }
+    void SetFont(std::string font) {
+        if (font != font_) font_ = std::move(font), NoteDrawChange();
+    }
     TextAlign Align() const { return align_; }
-    void SetAlign(TextAlign align) { align_ = align; }
+    void SetAlign(TextAlign align) {
+        if (align != align_) align_ = align, NoteDrawChange();
+    }
     bool Wrap() const { return wrap_; }
-    void SetWrap(bool wrap) { wrap_ = wrap; }
+    void SetWrap(bool wrap) {
+        if (wrap != wrap_) wrap_ = wrap, NoteDrawChange();
+    }
     float LineSpacing() const { return lineSpacing_; }
-    void SetLineSpacing(float factor) { lineSpacing_ = factor; }
+    void SetLineSpacing(float factor) {
+        if (factor != lineSpacing_) lineSpacing_ = factor, NoteDrawChange();
+    }
     // One line that shrinks, as a whole, until it fits the rectangle's width (wrapping is then off);
     // a line that fits keeps its font size.
     bool ShrinkToFit() const { return shrinkToFit_; }
-    void SetShrinkToFit(bool on) { shrinkToFit_ = on; }
+    void SetShrinkToFit(bool on) {
+        if (on != shrinkToFit_) shrinkToFit_ = on, NoteDrawChange();
+    }
 
 private:
     std::string text_;

@@ -49,6 +49,8 @@ void VideoPlayer::show(VideoFrame& frame) {
 
 void VideoPlayer::Update() {
     if (!stream_) return;
+    // A playing video needs the frames its pictures fall due in, still screen or not.
+    if (auto* app = Application::Current()) app->WakeAt(app->GetTime().unscaledTime());
     if (stream_->State() == VideoStream::EState::failed) {
         const std::string why = stream_->Error();
         fileRefused_ = stream_->FileRefused();

@@ -334,12 +334,34 @@ TEST_P(RenderTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole) {
              picture->Apply();
          }, false},
         {"a cell goes away for good", [&] { Application::Destroy(cells[14]->GetNode()); app.Step(); }, true},
+        // While a piece is dragged, other nodes change under it.
+        {"mid-drag a cell moves", [&] {
+             held->SetLocalPosition({20, -200});
+             cells[2]->GetNode()->SetLocalPosition({-340, -420});
+         }, true},
+        {"mid-drag a cell hides", [&] {
+             held->SetLocalPosition({-20, -150});
+             cells[3]->GetNode()->SetActive(false);
+         }, true},
+        {"mid-drag a cell moves into the window", [&] {
+             held->SetLocalPosition({-60, -100});
+             cells[7]->GetNode()->SetParent(window);
+         }, true},
+        {"mid-drag a cell is destroyed", [&] {
+             held->SetLocalPosition({-100, -50});
+             Application::Destroy(cells[8]->GetNode());
+             app.Step();
+         }, true},
+        {"mid-drag nothing else", [&] { held->SetLocalPosition({-140, 0}); }, true},
     };
     frame();
     for (const Step& step : steps) {
         step.change();
         auto kept = frame();
         const int reused = renderer->LastFrameStats().reused, floored = renderer->LastFrameStats().floored;
+        // A frame with nothing changed is the last one again, the scene not walked; any change is
+        // noted and walks it.
+        EXPECT_EQ(renderer->LastFrameStats().nodes == 0, std::string(step.what) == "nothing") << step.what;
         auto fresh = Renderer::CreateHeadless(200, 400);
         fresh->Render(app);
         auto whole = fresh->ReadPixels();
@@ -705,8 +727,10 @@ TEST(ScreenshotTest, HeadlessDrawsEveryFrameOnlyWhenAsked) {
         renderer->Attach(app, everyFrame);
         Node* canvas = Canvas::Create(*app.CreateScene("Main"))->GetNode();
         canvas->AddChild("Green")->AddComponent<Image>()->SetColor(Color::Hex(0x00ff00));
-        app.RunFrames(3);
+        app.Step();
         EXPECT_EQ(renderer->LastFrameStats().nodes > 0, everyFrame) << everyFrame;
+        app.RunFrames(2);
+        EXPECT_EQ(renderer->PresentedFrames(), everyFrame ? 3 : 0) << everyFrame;
     }
     Screen::SetSize(savedW, savedH);
 }

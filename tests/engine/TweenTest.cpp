@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Application.h"
 #include "engine/curve/AnimationCurve.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Image.h"
 
 using namespace engine;
 
@@ -103,6 +105,51 @@ TEST_F(TweenTest, TweenDiesWithItsTarget) {
     EXPECT_FALSE(t.IsActive());
     EXPECT_FALSE(completed);
     EXPECT_EQ(app.Tweens().ActiveCount(), 0u);
+}
+
+// A fade takes the opacity it starts from, lands on its end and stops writing once killed; a finished
+// tween's state, once no handle holds it, is the next tween's, cleared of everything it held.
+TEST_F(TweenTest, FadesLandAndFinishedStatesServeTheNextTweens) {
+    auto* image = node->AddComponent<Image>();
+    image->SetAlpha(0.2f);
+    Tween fade = tweens::Fade(image, 1, 0.5f).SetEase(Ease::Linear);
+    app.Step();
+    app.RunFor(0.25);
+    EXPECT_NEAR(image->Alpha(), 0.6f, 0.02f);
+    app.RunFor(0.5);
+    EXPECT_FLOAT_EQ(image->Alpha(), 1);
+    auto held = std::make_shared<int>(7);
+    TweenState* spent = Tween::DelayedCall(0.1f, [held] {}).State().get();  // no handle kept
+    app.RunFor(0.5);
+    EXPECT_EQ(held.use_count(), 1) << "a finished callback lets go of what it captured";
+    Tween next = tweens::Fade(image, 0, 1.0f).SetEase(Ease::Linear);
+    EXPECT_EQ(next.State().get(), spent) << "the finished state serves the next tween";
+    EXPECT_EQ(next.State()->delay, 0) << "cleared";
+    app.RunFor(0.25);
+    EXPECT_NEAR(image->Alpha(), 0.75f, 0.05f);
+    next.Kill();
+    image->SetAlpha(0.5f);
+    app.RunFor(0.5);
+    EXPECT_FLOAT_EQ(image->Alpha(), 0.5f) << "a killed fade writes no more";
+    EXPECT_FALSE(next.IsActive());
+}
+
+// Frames on demand: what a tween on something hidden shows is nothing, so it asks for no frame while
+// it runs (an endless one never), but one that ends asks for the frame it ends in.
+TEST_F(TweenTest, TweensOnHiddenNodesAskOnlyForTheFrameTheyEndIn) {
+    Node* shown = scene->CreateNode("shown");
+    Tween bob = tweens::LocalMoveY(node, 24, 0.45f).SetLoops(-1, LoopType::yoyo);
+    node->SetActive(false);
+    app.Step();
+    EXPECT_EQ(app.Tweens().SecondsUntilDue(1), std::numeric_limits<double>::infinity()) << "a hidden endless bob";
+    Tween grow = tweens::Scale(node, 2.0f, 2.0f);
+    app.Step();
+    EXPECT_NEAR(app.Tweens().SecondsUntilDue(1), 2 - 1 / 60.0, 1e-3) << "a hidden tween, to its end";
+    Tween wait = Tween::DelayedCall(0.5f, [] {});
+    EXPECT_NEAR(app.Tweens().SecondsUntilDue(1), 0.5, 1e-3) << "a delay, at its end";
+    EXPECT_NEAR(app.Tweens().SecondsUntilDue(0.5f), 1.0, 1e-3) << "in game time, at half speed";
+    Tween move = tweens::LocalMoveX(shown, 10, 1.0f);
+    EXPECT_EQ(app.Tweens().SecondsUntilDue(1), 0) << "one that moves something on show runs frame by frame";
 }
 
 TEST_F(TweenTest, LoopsYoyoAndUnscaledUpdates) {
