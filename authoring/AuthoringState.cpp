@@ -1,7 +1,7 @@
 #include "authoring/AuthoringState.h"
 
-#include "authoring/BigLevelDataEditor.h"
-#include "authoring/LevelDataEditor.h"
+#include "cutter/BigLevelDataEditor.h"
+#include "cutter/LevelDataEditor.h"
 #include "authoring/PolygonGenerator.h"
 
 namespace {

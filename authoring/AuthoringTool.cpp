@@ -6,13 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "authoring/CellPartition.h"
-#include "authoring/ContentPaths.h"
-#include "authoring/LevelPicture.h"
-#include "authoring/LevelRandom.h"
+#include "cutter/CellPartition.h"
+#include "cutter/ContentPaths.h"
+#include "cutter/LevelPicture.h"
+#include "cutter/LevelRandom.h"
 #include "authoring/LiveCheck.h"
 #include "authoring/PlayLauncher.h"
-#include "authoring/ToolFiles.h"
+#include "cutter/ToolFiles.h"
 #include "engine/platform/Screen.h"
 #include "engine/resources/Resources.h"
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "authoring/AuthoringState.h"
-#include "authoring/BigLevelDataEditor.h"
+#include "cutter/BigLevelDataEditor.h"
 #include "authoring/GroupView.h"
-#include "authoring/LevelDataEditor.h"
+#include "cutter/LevelDataEditor.h"
 #include "authoring/PolygonGenerator.h"
-#include "authoring/TrayPacker.h"
+#include "cutter/TrayPacker.h"
 #include "engine/render/Camera.h"
 #include "progress/Singleton.h"
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <sstream>
 
-#include "authoring/ContentPaths.h"
+#include "cutter/ContentPaths.h"
 #include "authoring/LevelDifficulty.h"
 #include "authoring/MapIcon.h"
 #include "authoring/PictureCredits.h"
-#include "authoring/ToolFiles.h"
+#include "cutter/ToolFiles.h"
 #include "engine/core/Log.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/resources/Texture.h"

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "authoring/ContentRecipe.h"
-#include "authoring/TrayPacker.h"
+#include "cutter/TrayPacker.h"
 
 class ContentBuilder {
 public:

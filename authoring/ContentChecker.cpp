@@ -7,10 +7,10 @@
 #include <set>
 #include <sstream>
 
-#include "authoring/CanvasGrid.h"
-#include "authoring/ContentPaths.h"
-#include "authoring/Group.h"
-#include "authoring/ToolFiles.h"
+#include "cutter/CanvasGrid.h"
+#include "cutter/ContentPaths.h"
+#include "cutter/Group.h"
+#include "cutter/ToolFiles.h"
 #include "board/GroupData.h"
 #include "board/LevelData.h"
 #include "engine/json/Json.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "authoring/LevelDifficulty.h"
-#include "authoring/TrayPacker.h"
+#include "cutter/TrayPacker.h"
 
 class ContentChecker {
 public:

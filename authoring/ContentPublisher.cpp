@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "authoring/ContentBuilder.h"
-#include "authoring/ContentPaths.h"
+#include "cutter/ContentPaths.h"
 #include "authoring/ContentRecipe.h"
-#include "authoring/ToolFiles.h"
+#include "cutter/ToolFiles.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "engine/security/Crypto.h"

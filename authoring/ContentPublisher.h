@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "authoring/TrayPacker.h"
+#include "cutter/TrayPacker.h"
 #include "services/FeedCatalogue.h"
 
 class ContentPublisher {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "authoring/ToolFiles.h"
+#include "cutter/ToolFiles.h"
 #include "engine/json/Json.h"
 
 namespace fs = std::filesystem;

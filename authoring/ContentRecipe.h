@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "authoring/LevelCutter.h"
+#include "cutter/LevelCutter.h"
 
 // Recipe file (JSON object):
 //   "base"        folder the picture paths are relative to, itself relative to the recipe file

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "authoring/Group.h"
+#include "cutter/Group.h"
 #include "authoring/Polygon.h"
 #include "engine/core/Prefab.h"
 

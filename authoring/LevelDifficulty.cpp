@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "authoring/CanvasGrid.h"
-#include "authoring/CellPartition.h"
+#include "cutter/CanvasGrid.h"
+#include "cutter/CellPartition.h"
 
 namespace {
 

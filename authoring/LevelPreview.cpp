@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "authoring/CanvasGrid.h"
+#include "cutter/CanvasGrid.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "authoring/CanvasGrid.h"
-#include "authoring/Group.h"
-#include "authoring/TrayPacker.h"
+#include "cutter/CanvasGrid.h"
+#include "cutter/Group.h"
+#include "cutter/TrayPacker.h"
 
 class LiveCheck {
 public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "authoring/LevelPicture.h"
+#include "cutter/LevelPicture.h"
 #include "engine/core/Log.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <set>
 #include <sstream>
 
-#include "authoring/ToolFiles.h"
+#include "cutter/ToolFiles.h"
 
 namespace fs = std::filesystem;
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <system_error>
 
-#include "authoring/ContentPaths.h"
+#include "cutter/ContentPaths.h"
 #include "authoring/MapIcon.h"
-#include "authoring/ToolFiles.h"
+#include "cutter/ToolFiles.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Texture.h"
 

@@ -1,6 +1,6 @@
 #include "authoring/Polygon.h"
 
-#include "authoring/CanvasGrid.h"
+#include "cutter/CanvasGrid.h"
 #include "authoring/Frames.h"
 #include "engine/ui/HexagonMask.h"
 #include "engine/ui/Text.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
-#include "authoring/BigLevelDataEditor.h"
-#include "authoring/LevelDataEditor.h"
+#include "cutter/BigLevelDataEditor.h"
+#include "cutter/LevelDataEditor.h"
 #include "engine/ui/RawImage.h"
 
 void PolygonGenerator::SetPicture(std::shared_ptr<engine::Texture> picture) {

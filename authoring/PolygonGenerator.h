@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "authoring/CanvasGrid.h"
+#include "cutter/CanvasGrid.h"
 #include "authoring/Polygon.h"
 #include "engine/core/Prefab.h"
 #include "engine/math/Color.h"

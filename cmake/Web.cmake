@@ -22,7 +22,7 @@ set(WEB_DESKTOP_ONLY "engine/resources/(JpegDecoder|PngDecoder)\\.cpp$|engine/vi
 
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
 list(FILTER ENGINE_SOURCES EXCLUDE REGEX "${WEB_DESKTOP_ONLY}")
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS progress/*.cpp board/*.cpp scenes/*.cpp screens/*.cpp rewards/*.cpp
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS progress/*.cpp board/*.cpp scenes/*.cpp screens/*.cpp rewards/*.cpp cutter/*.cpp
      services/*.cpp)
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/mosivo/*.cpp)
 

@@ -4,7 +4,7 @@
 
 #include "authoring/ContentBuilder.h"
 #include "authoring/ContentChecker.h"
-#include "authoring/ContentPaths.h"
+#include "cutter/ContentPaths.h"
 #include "authoring/ContentRecipe.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"

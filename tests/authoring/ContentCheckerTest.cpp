@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "authoring/CanvasGrid.h"
+#include "cutter/CanvasGrid.h"
 #include "authoring/ContentChecker.h"
-#include "authoring/ContentPaths.h"
-#include "authoring/LevelDataEditor.h"
+#include "cutter/ContentPaths.h"
+#include "cutter/LevelDataEditor.h"
 #include "engine/core/Log.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/resources/Texture.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "authoring/CanvasGrid.h"
-#include "authoring/Group.h"
-#include "authoring/TrayPacker.h"
+#include "cutter/CanvasGrid.h"
+#include "cutter/Group.h"
+#include "cutter/TrayPacker.h"
 #include "scenes/LevelLayout.h"
 
 using scenes::LevelLayout;

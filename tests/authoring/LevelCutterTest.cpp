@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "authoring/BigLevelData.h"
-#include "authoring/ContentPaths.h"
-#include "authoring/LevelCutter.h"
-#include "authoring/LevelPicture.h"
+#include "cutter/BigLevelData.h"
+#include "cutter/ContentPaths.h"
+#include "cutter/LevelCutter.h"
+#include "cutter/LevelPicture.h"
 #include "board/LevelData.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Texture.h"

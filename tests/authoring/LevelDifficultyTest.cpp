@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "authoring/CanvasGrid.h"
+#include "cutter/CanvasGrid.h"
 #include "authoring/ContentChecker.h"
 #include "authoring/LevelDifficulty.h"
 #include "board/LevelData.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "authoring/BigLevelData.h"
-#include "authoring/BigLevelDataEditor.h"
-#include "authoring/CanvasGrid.h"
-#include "authoring/ContentPaths.h"
-#include "authoring/LevelDataEditor.h"
+#include "cutter/BigLevelData.h"
+#include "cutter/BigLevelDataEditor.h"
+#include "cutter/CanvasGrid.h"
+#include "cutter/ContentPaths.h"
+#include "cutter/LevelDataEditor.h"
 #include "board/LevelData.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <set>
 
-#include "authoring/CanvasGrid.h"
-#include "authoring/CellPartition.h"
-#include "authoring/Group.h"
-#include "authoring/TrayPacker.h"
+#include "cutter/CanvasGrid.h"
+#include "cutter/CellPartition.h"
+#include "cutter/Group.h"
+#include "cutter/TrayPacker.h"
 #include "scenes/LevelLayout.h"
 
 namespace {

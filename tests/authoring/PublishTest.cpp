@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "authoring/ContentPaths.h"
+#include "cutter/ContentPaths.h"
 #include "authoring/ContentPublisher.h"
 #include "engine/core/Log.h"
 #include "engine/security/Crypto.h"

@@ -1,7 +1,7 @@
 // The interactive tool's canvas and piece views, driven through injected SDL input.
 #include <algorithm>
 
-#include "authoring/CanvasGrid.h"
+#include "cutter/CanvasGrid.h"
 #include "authoring/GroupView.h"
 #include "tests/authoring/ToolFixture.h"
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "authoring/BigLevelData.h"
-#include "authoring/ContentPaths.h"
-#include "authoring/LevelCutter.h"
+#include "cutter/BigLevelData.h"
+#include "cutter/ContentPaths.h"
+#include "cutter/LevelCutter.h"
 #include "authoring/PlayLauncher.h"
 #include "board/LevelData.h"
 #include "scenes/LevelLayout.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "authoring/LevelRandom.h"
+#include "cutter/LevelRandom.h"
 #include "engine/math/Vector2.h"
 #include "engine/resources/Rect.h"
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "authoring/BigLevelDataEditor.h"
-#include "authoring/CanvasGrid.h"
-#include "authoring/Group.h"
+#include "cutter/BigLevelDataEditor.h"
+#include "cutter/CanvasGrid.h"
+#include "cutter/Group.h"
 #include "engine/resources/Texture.h"
 
 // Call order: the canvas calls SetData on every grid build, AddGroup for every confirmed piece, then

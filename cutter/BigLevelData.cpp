@@ -1,4 +1,4 @@
-#include "authoring/BigLevelData.h"
+#include "cutter/BigLevelData.h"
 
 #include "board/LevelData.h"
 #include "engine/json/Json.h"

@@ -1,4 +1,4 @@
-#include "authoring/ContentPaths.h"
+#include "cutter/ContentPaths.h"
 
 #include "progress/Extension.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "authoring/CanvasGrid.h"
-#include "authoring/TrayPacker.h"
+#include "cutter/CanvasGrid.h"
+#include "cutter/TrayPacker.h"
 #include "engine/resources/Texture.h"
 
 struct CutSettings {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "authoring/BigLevelData.h"
+#include "cutter/BigLevelData.h"
 #include "engine/resources/Texture.h"
 
 class BigLevelDataEditor {

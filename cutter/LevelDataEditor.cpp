@@ -1,9 +1,9 @@
-#include "authoring/LevelDataEditor.h"
+#include "cutter/LevelDataEditor.h"
 
 #include <charconv>
 
-#include "authoring/ContentPaths.h"
-#include "authoring/ToolFiles.h"
+#include "cutter/ContentPaths.h"
+#include "cutter/ToolFiles.h"
 #include "board/LevelData.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"

@@ -1,4 +1,4 @@
-#include "authoring/ToolFiles.h"
+#include "cutter/ToolFiles.h"
 
 #include <fstream>
 #include <sstream>

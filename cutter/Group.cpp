@@ -1,4 +1,4 @@
-#include "authoring/Group.h"
+#include "cutter/Group.h"
 
 #include <cmath>
 

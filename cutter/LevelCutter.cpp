@@ -1,15 +1,15 @@
-#include "authoring/LevelCutter.h"
+#include "cutter/LevelCutter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <sstream>
 
-#include "authoring/BigLevelDataEditor.h"
-#include "authoring/CellPartition.h"
-#include "authoring/Group.h"
-#include "authoring/LevelDataEditor.h"
-#include "authoring/LevelPicture.h"
-#include "authoring/LevelRandom.h"
+#include "cutter/BigLevelDataEditor.h"
+#include "cutter/CellPartition.h"
+#include "cutter/Group.h"
+#include "cutter/LevelDataEditor.h"
+#include "cutter/LevelPicture.h"
+#include "cutter/LevelRandom.h"
 #include "board/LevelData.h"
 
 namespace {

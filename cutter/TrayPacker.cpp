@@ -1,4 +1,4 @@
-#include "authoring/TrayPacker.h"
+#include "cutter/TrayPacker.h"
 
 #include <algorithm>
 #include <cmath>

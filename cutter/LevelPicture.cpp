@@ -1,10 +1,10 @@
-#include "authoring/LevelPicture.h"
+#include "cutter/LevelPicture.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "authoring/CanvasGrid.h"
+#include "cutter/CanvasGrid.h"
 #include "engine/core/Log.h"
 
 std::shared_ptr<engine::Texture> LevelPicture::Flattened(const engine::Texture& source,

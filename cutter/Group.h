@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "authoring/CanvasGrid.h"
+#include "cutter/CanvasGrid.h"
 #include "board/GroupData.h"
 #include "engine/math/Vector2.h"
 #include "engine/resources/Rect.h"

@@ -1,4 +1,4 @@
-#include "authoring/CanvasGrid.h"
+#include "cutter/CanvasGrid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "authoring/BigLevelDataEditor.h"
+#include "cutter/BigLevelDataEditor.h"
 
-#include "authoring/ContentPaths.h"
-#include "authoring/ToolFiles.h"
+#include "cutter/ContentPaths.h"
+#include "cutter/ToolFiles.h"
 #include "engine/core/Log.h"
 #include "engine/json/JsonWriter.h"
 

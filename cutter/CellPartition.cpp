@@ -1,4 +1,4 @@
-#include "authoring/CellPartition.h"
+#include "cutter/CellPartition.h"
 
 #include <algorithm>
 #include <cmath>

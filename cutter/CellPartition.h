@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "authoring/LevelRandom.h"
+#include "cutter/LevelRandom.h"
 #include "board/PosID.h"
 
 class CellPartition {
