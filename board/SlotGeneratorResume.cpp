@@ -41,9 +41,11 @@ const LevelData* levelOf(const LevelInPlay& s, DataManager& dm) {
     MapData* daily = dm.dailyMapData();
     if (!daily || daily->mapID() != s.mapID) return nullptr;
     const bool even = s.mode == EGameMode::daily_puzzle;
-    if (even ? daily->finishedEven() : daily->finishedOdd()) return nullptr;
-    if ((even ? daily->currentEven() : daily->currentOdd()) != s.levelID) return nullptr;
-    return &daily->levelDatas()[static_cast<size_t>(s.levelID)];
+    // The level the sequence left open (a scheduled or made one, whatever its date), else the one it
+    // plays now; it must be the very level that was in play.
+    const LevelData* level = dm.DailyLevelData(even, true);
+    if (!level || level->levelID != s.levelID) return nullptr;
+    return level;
 }
 
 size_t piecesWithCells(const LevelData& level) {
@@ -110,7 +112,7 @@ bool SlotGenerator::ResumeKeptPlay() {
     }
     if (gm) gm->SetPlayMode(state->mode);
     if (state->mode == EGameMode::campaign) dm->LoadLevel(*level);
-    else dm->LoadDailyLevel(state->mode == EGameMode::daily_puzzle);
+    else dm->LoadDailyLevel(state->mode == EGameMode::daily_puzzle, true);
     if (data != level || !playing) {
         dropWithReason(named(*state) + " did not open");
         return false;

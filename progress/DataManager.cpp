@@ -8,12 +8,15 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ContentPackages.h"
+#include "engine/platform/DataPaths.h"
 #include "engine/platform/Vibration.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
+#include "engine/time/LocalClock.h"
 #include "progress/CatalogueReader.h"
 #include "progress/GameManager.h"
 #include "progress/SoundManager.h"
+#include "services/DeploymentSettings.h"
 
 using engine::Prefs;
 
@@ -257,13 +260,46 @@ void DataManager::LoadLevel(const LevelData& levelData) {
     open(levelData, *map, map->categoryText());
 }
 
-void DataManager::LoadDailyLevel(bool even) {
+DailyLevels& DataManager::dailyLevels() {
+    if (!dailyLevels_) {
+        dailyLevels_ = std::make_unique<DailyLevels>(engine::DataPaths::PersistentDataPath());
+        dailyLevels_->generation = QuarvelMobileAds::DeploymentSettings::Current().dailyGeneration;
+    }
+    return *dailyLevels_;
+}
+
+std::string DataManager::Today() { return engine::LocalClock::Now().Date().ToString().substr(0, 10); }
+
+const LevelData* DataManager::DailyLevelData(bool even, bool resume) {
     MapData* daily = dailyMapData_.get();
-    if (!daily || daily->dailyFinished(even)) return;
-    int index = daily->dailyIndex(even);
-    if (index < 0 || index >= daily->levelCount()) return;
-    currentOpenLevelID = index;
-    open(daily->levelDatas()[static_cast<size_t>(index)], *daily, daily->categoryText());
+    if (!daily) return nullptr;
+    DailyLevels& levels = dailyLevels();
+    std::optional<DailyLevels::Pick> open = resume ? levels.OpenPick(even) : std::nullopt;
+    const DailyLevels::Pick pick = open ? *open : levels.Choose(even, Today(), daily);
+    if (pick.source == DailyLevels::ESource::none) return nullptr;
+    std::shared_ptr<const HeldDaily>& held = heldDaily_[even ? 1 : 0];
+    if (!held || !(held->pick == pick)) {
+        auto level = levels.Load(pick, even, *daily);
+        if (!level) return nullptr;
+        held = std::make_shared<const HeldDaily>(HeldDaily{pick, std::move(*level)});
+    }
+    return &held->level.data;
+}
+
+void DataManager::LoadDailyLevel(bool even, bool resume) {
+    MapData* daily = dailyMapData_.get();
+    if (!daily || !DailyLevelData(even, resume)) return;
+    playingDaily_[even ? 1 : 0] = heldDaily_[even ? 1 : 0];
+    playingDailyWon_[even ? 1 : 0] = false;
+    const HeldDaily& held = *playingDaily_[even ? 1 : 0];
+    currentOpenLevelID = held.level.data.levelID;
+    dailyLevels().Opened(held.pick, even);
+    if (levelPlayer) levelPlayer->ReleasePicture();  // the last level's, before this one is decoded
+    if (!held.level.pictureIsFile) engine::ContentPackages::NoteRead(held.level.picture);
+    auto picture = DailyLevels::Picture(held.level);
+    if (levelPlayer)
+        levelPlayer->Generate(held.level.data, picture, daily->categoryText(), daily->levelCount(),
+                              held.level.data.levelID + 1);
 }
 
 void DataManager::LoadMapLevels(int mapID) {
@@ -287,7 +323,12 @@ bool DataManager::FinishCurrentLevel() {
 }
 
 void DataManager::FinishDailyLevel(bool even) {
-    if (dailyMapData_) dailyMapData_->FinishLevel(even);
+    const int e = even ? 1 : 0;
+    if (!dailyMapData_ || !playingDaily_[e] || playingDailyWon_[e]) return;
+    playingDailyWon_[e] = true;  // one win a level
+    if (playingDaily_[e]->pick.source == DailyLevels::ESource::packaged) dailyMapData_->FinishLevel(even);
+    else dailyLevels().Won(playingDaily_[e]->pick, even);
+    heldDaily_[e].reset();  // the next one is chosen afresh
 }
 
 bool DataManager::PlayNextLevel() {

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "progress/DailyLevels.h"
 #include "progress/Events.h"
 #include "progress/GameHooks.h"
 #include "progress/MapData.h"
@@ -56,7 +59,17 @@ public:
 
     void LoadLevel(int mapID, int levelID);
     void LoadLevel(const LevelData& levelData);
-    void LoadDailyLevel(bool even);
+    // Opens the level the daily sequence (even: the daily puzzle's, else the challenge's) plays now;
+    // `resume` opens the one left open by a close or a kill, whatever its date.
+    void LoadDailyLevel(bool even, bool resume = false);
+    // The level LoadDailyLevel would open, kept until another is asked for; none when nothing is left
+    // to play ("Coming soon!").
+    const LevelData* DailyLevelData(bool even, bool resume = false);
+    bool HasDailyLevel(bool even) { return DailyLevelData(even) != nullptr; }
+    // Where the daily levels come from (the schedule, the packaged collection, levels made here).
+    DailyLevels& dailyLevels();
+    // Today's date on the game's clock, YYYY-MM-DD.
+    static std::string Today();
     void LoadMapLevels(int mapID);
     void LoadCurrentMap();
     bool FinishCurrentLevel();
@@ -101,6 +114,17 @@ private:
 
     std::vector<std::unique_ptr<MapData>> mapDatas_;
     std::unique_ptr<MapData> dailyMapData_;
+    std::unique_ptr<DailyLevels> dailyLevels_;
+    struct HeldDaily {
+        DailyLevels::Pick pick;
+        DailyLevels::Level level;
+    };
+    // [1]: the daily puzzle's, [0]: the challenge's. `heldDaily_` is the level the sequence offers now;
+    // `playingDaily_` the one opened last, which the board points into until the next one opens (a
+    // win moves the offer on while the won level is still on screen).
+    std::shared_ptr<const HeldDaily> heldDaily_[2];
+    std::shared_ptr<const HeldDaily> playingDaily_[2];
+    bool playingDailyWon_[2] = {false, false};
     bool loaded_ = false;
     int starsInFlight_ = 0, coinsInFlight_ = 0, gemsInFlight_ = 0;
     int& held(ECurrency currency);

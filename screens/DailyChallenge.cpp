@@ -52,8 +52,7 @@ void DailyChallenge::check() {
         if (iconTgl) iconTgl->SetIsOn(on);
     };
     auto* dm = DataManager::instance();
-    MapData* daily = dm ? dm->dailyMapData() : nullptr;
-    const bool soon = !daily || daily->dailyFinished(false);
+    const bool soon = !dm || !dm->HasDailyLevel(false);
     if (comingSoonObj) comingSoonObj->SetActive(soon);
     if (iconTgl) iconTgl->GetNode()->SetActive(!soon);  // neither "playable" nor "won today"
     if (soon) {

@@ -18,11 +18,11 @@ float gameTime() {
     return app ? static_cast<float>(app->GetTime().time()) : 0.0f;
 }
 
-// The daily collection's even sequence has no level left (or there is no daily collection).
+// No daily puzzle is left to play: none scheduled for today, the packaged sequence played through and
+// no level can be made here (or there is no daily collection).
 bool finished() {
     auto* dm = DataManager::instance();
-    MapData* daily = dm ? dm->dailyMapData() : nullptr;
-    return !daily || daily->dailyFinished(true);
+    return !dm || !dm->HasDailyLevel(true);
 }
 
 }  // namespace

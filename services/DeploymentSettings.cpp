@@ -117,6 +117,7 @@ DeploymentSettings DeploymentSettings::Parse(std::string_view text, std::string_
     root.Text("more_games_url", s.moreGamesUrl);
     root.Text("share_url", s.shareUrl);
     root.Text("feedback_mail", s.feedbackMail);
+    root.Flag("daily_generation", s.dailyGeneration);
     return s;
 }
 

@@ -38,6 +38,9 @@ struct DeploymentSettings {
     std::string moreGamesUrl;
     std::string shareUrl;
     std::string feedbackMail;
+    // Daily levels made on the device once the scheduled and packaged ones are played through; off:
+    // "Coming soon!" until new ones arrive.
+    bool dailyGeneration = true;
 
     // Reads a document; members that are missing keep their defaults. Text that is not a JSON object
     // gives the defaults; a member of the wrong type or out of range keeps its default; an unknown

@@ -309,8 +309,11 @@ TEST_F(DailyTest, ASequenceLeftPastItsCollectionStartsAgainAtItsFirstLevel) {
     MapData* daily = DataManager::instance()->dailyMapData();
     EXPECT_EQ(daily->dailyIndex(true), 0);
     EXPECT_EQ(daily->dailyIndex(false), 1);
+    // A win counts for the level that was opened.
+    DataManager::instance()->LoadDailyLevel(true);
     DataManager::instance()->FinishDailyLevel(true);
-    EXPECT_EQ(daily->currentEven(), 2);
+    DataManager::instance()->FinishDailyLevel(true);
+    EXPECT_EQ(daily->currentEven(), 2) << "once";
     // Played through in the ordinary way, a sequence is done: "Coming soon!".
     Prefs::SetInt("Map1CurrentEvenLevel", 4);
     puzzles->check();
