@@ -155,13 +155,14 @@ DailyLevels::Pick DailyLevels::Choose(bool even, const std::string& date, const 
 
 std::vector<std::string> DailyLevels::PackagedPictures() {
     std::vector<std::string> pictures;
-    // The packaged collections are numbered from 0 without gaps; their levels too.
+    // The packaged collections are numbered from 0 without gaps; their levels too. Listed by their
+    // level files, which are there from the start (a browser fetches the pictures while it plays), so
+    // every device lists the same pictures.
     for (int map = 0; map < 1000; ++map) {
         if (!engine::Resources::TextExists(ContentPaths::HeaderResource(map))) break;
         for (int level = 0; level < 1000; ++level) {
-            const std::string picture = ContentPaths::PictureResource(map, level);
-            if (!engine::Resources::TextureExists(picture)) break;
-            pictures.push_back(picture);
+            if (!engine::Resources::TextExists(ContentPaths::LevelResource(map, level))) break;
+            pictures.push_back(ContentPaths::PictureResource(map, level));
         }
     }
     return pictures;
@@ -197,6 +198,13 @@ std::optional<fs::path> DailyLevels::make(const std::string& date, bool even, in
         // Each try is a recipe of its own, decided by the date like the first.
         auto recipe = MadeRecipe(date, even, index * kMadeTries + attempt, pictures);
         if (!recipe) break;
+#ifdef __EMSCRIPTEN__
+        // Not fetched yet: the same level is made once it has arrived, not another one now.
+        if (!engine::Resources::TextureExists(recipe->picture)) {
+            unmade_.pop_back();
+            return std::nullopt;
+        }
+#endif
         auto source = engine::Resources::LoadTexture(recipe->picture);
         if (!source) continue;
         CutSettings settings;
