@@ -19,7 +19,7 @@
 namespace {
 
 // A cut that does not pack into the tray is tried again on a slightly smaller board this often.
-constexpr int kAttempts = 5;
+constexpr int kAttempts = 6;
 constexpr float kShrink = 0.88f;
 // The board's cells need not cover the picture as closely as an author's level does: the frame
 // shows the whole picture around them anyway.
@@ -87,10 +87,14 @@ std::optional<OwnPuzzleCut::Cut> OwnPuzzleCut::CutPicture(const engine::Texture&
     const LevelCutter cutter(&scenes::LevelLayout::TrayArea);
     std::optional<LevelCutter::Plan> plan;
     std::string why;
+    // Another seed first (the partition and the packing are random draws), then a smaller board,
+    // which leaves the tray more room.
     for (int attempt = 0; attempt < kAttempts && !plan; ++attempt) {
         plan = cutter.PlanLevel(picture, settings, 1, &why);
-        settings.maxWidth = std::max(1.0f, std::floor(settings.maxWidth * kShrink));
-        settings.maxHeight = std::max(1.0f, std::floor(settings.maxHeight * kShrink));
+        if (attempt % 2 == 1) {
+            settings.maxWidth = std::max(1.0f, std::floor(settings.maxWidth * kShrink));
+            settings.maxHeight = std::max(1.0f, std::floor(settings.maxHeight * kShrink));
+        }
         settings.seed += 1;
     }
     if (!plan) {

@@ -133,9 +133,14 @@ bool writeFile(const fs::path& path, const void* data, size_t size) {
     return static_cast<bool>(out);
 }
 
+// The making time of a new puzzle: never the same as the last one's, so that "newest first" holds
+// for puzzles made within one millisecond.
 int64_t nowMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    static int64_t last = 0;
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    last = std::max(now, last + 1);
+    return last;
 }
 
 struct Stored {
@@ -269,6 +274,17 @@ OwnPuzzleDraft OwnPuzzles::Open(const void* bytes, size_t size) {
         fitW = std::max(1, static_cast<int>(std::ceil(w * f)));
         fitH = std::max(1, static_cast<int>(std::ceil(h * f)));
     }
+    if (!jpeg && size >= 24) {
+        // The PNG's header says its size: a picture beyond the limits is refused before decoding.
+        auto be32 = [&](size_t at) {
+            return (int64_t(data[at]) << 24) | (int64_t(data[at + 1]) << 16) | (int64_t(data[at + 2]) << 8) | data[at + 3];
+        };
+        const std::string refusal = engine::PictureLimits::Refusal(be32(16), be32(20));
+        if (be32(16) > 0 && be32(20) > 0 && !refusal.empty()) {
+            engine::Log::Error("own puzzle: " + refusal);
+            return failed(engine::i18n::T("This picture is too large to be used."));
+        }
+    }
     engine::DecodedPicture picture = engine::Photo::Decode(data, size, fitW, fitH, LevelPicture::kBackground);
     if (!picture.ok()) {
         engine::Log::Error("own puzzle: the picture cannot be decoded: " + picture.reason);
@@ -327,10 +343,14 @@ OwnPuzzleResult store(const fs::path& folder, const std::string& levelText, cons
     fs::remove_all(temp, ec);
     if (!fs::create_directory(temp, ec)) return fail("a temporary folder cannot be made");
     const std::string infoText = info.dump();
-    const bool written = writeFile(temp / OwnPuzzles::kLevelFile, levelText.data(), levelText.size()) &&
-                         writeFile(temp / OwnPuzzles::kPictureFile, pictureJpeg.data(), pictureJpeg.size()) &&
-                         writeFile(temp / OwnPuzzles::kThumbnailFile, thumbnailJpeg.data(), thumbnailJpeg.size()) &&
-                         writeFile(temp / OwnPuzzles::kInfoFile, infoText.data(), infoText.size());
+    auto step = [](int n) {
+        if (OwnPuzzles::onWriteStep) OwnPuzzles::onWriteStep(n);
+        return true;
+    };
+    const bool written = writeFile(temp / OwnPuzzles::kLevelFile, levelText.data(), levelText.size()) && step(1) &&
+                         writeFile(temp / OwnPuzzles::kPictureFile, pictureJpeg.data(), pictureJpeg.size()) && step(2) &&
+                         writeFile(temp / OwnPuzzles::kThumbnailFile, thumbnailJpeg.data(), thumbnailJpeg.size()) && step(3) &&
+                         writeFile(temp / OwnPuzzles::kInfoFile, infoText.data(), infoText.size()) && step(4);
     if (!written) {
         fs::remove_all(temp, ec);
         return fail("its files cannot be written");
@@ -343,6 +363,7 @@ OwnPuzzleResult store(const fs::path& folder, const std::string& levelText, cons
         fs::remove_all(temp, ec);
         return fail("it cannot be renamed into place: " + why);
     }
+    step(5);
     engine::Log::Info("own puzzle " + result.id + " saved");
     return result;
 }
