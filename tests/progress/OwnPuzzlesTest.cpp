@@ -341,6 +341,14 @@ TEST_F(OwnPuzzleStoreTest, ShareSegmentsThatDoNotAddUpAreDamagedAndAPlainPhotoCa
         bad[c.at] = c.value;
         EXPECT_EQ(PuzzleShareFile::Read(bad.data(), bad.size()).found, PuzzleShareFile::Found::damaged);
     }
+    // Files written by another writer of the format (the fuzz seeds' script) read the same way.
+    for (const char* seed : {"share-one-segment.jpg", "share-two-segments.jpg"}) {
+        const auto bytes = readAll(fs::path(MOSIVO_FIXTURES) / "fuzz" / "picture" / seed);
+        const auto read = PuzzleShareFile::Read(bytes.data(), bytes.size());
+        EXPECT_EQ(read.found, PuzzleShareFile::Found::level) << seed;
+        EXPECT_EQ(read.levelText.rfind("{\"scale_ratio\":0.1,", 0), 0u) << seed;
+        EXPECT_EQ(read.jpeg, readAll(fs::path(MOSIVO_FIXTURES) / "pictures" / "baseline.jpg")) << seed;
+    }
     std::vector<uint8_t> missing = share;  // the middle segment left out
     const size_t second = std::string(share.begin(), share.end()).find(PuzzleShareFile::kSignature, first + 1) - 4;
     const size_t segment = 2 + ((size_t(share[second + 2]) << 8) | share[second + 3]);
