@@ -5,18 +5,20 @@
 #pragma once
 
 #include "engine/math/Vector2.h"
+#include "progress/OwnPuzzles.h"
 
-class PhotoFrame {
+class BoardFrame {
 public:
     struct Rect {
         float x = 0, y = 0, width = 0, height = 0;  // picture pixels, top-left origin, y down
     };
 
-    static constexpr float kMaxZoom = 4;
+    // As far as the store agrees to zoom a frame in.
+    static constexpr float kMaxZoom = PhotoFrame::kMaxZoom;
 
     // A frame over a picture of `width` × `height` pixels for a board of `aspect` (width / height),
     // centred at zoom 1.
-    PhotoFrame(int width = 1, int height = 1, float aspect = 1);
+    BoardFrame(int width = 1, int height = 1, float aspect = 1);
 
     // The board's proportions changed (another piece count): the frame keeps its middle and zoom
     // as far as the picture allows.
@@ -27,6 +29,8 @@ public:
     // under the anchor stays where it is as far as the edges allow. Zoom stays within 1 ... kMaxZoom.
     void ZoomBy(float factor, engine::Vector2 anchor);
     void Set(engine::Vector2 focus, float zoom);
+    // The frame as the store takes it.
+    PhotoFrame ToPhotoFrame() const { return {focus_, zoom_}; }
 
     Rect rect() const;
     engine::Vector2 focus() const { return focus_; }

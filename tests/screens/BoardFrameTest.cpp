@@ -2,12 +2,12 @@
 // moved by drags and made smaller by zooming about the pointer.
 #include <gtest/gtest.h>
 
-#include "screens/PhotoFrame.h"
+#include "screens/BoardFrame.h"
 
 namespace {
 
-void expectWithin(const PhotoFrame& f, const char* why) {
-    const PhotoFrame::Rect r = f.rect();
+void expectWithin(const BoardFrame& f, const char* why) {
+    const BoardFrame::Rect r = f.rect();
     EXPECT_GE(r.x, -0.01f) << why;
     EXPECT_GE(r.y, -0.01f) << why;
     EXPECT_LE(r.x + r.width, f.pictureWidth() + 0.01f) << why;
@@ -17,11 +17,11 @@ void expectWithin(const PhotoFrame& f, const char* why) {
 
 }  // namespace
 
-TEST(PhotoFrameTest, LargestFrameOfTheBoardsProportionsCentred) {
+TEST(BoardFrameTest, LargestFrameOfTheBoardsProportionsCentred) {
     struct Case {
         int w, h;
         float aspect;
-        PhotoFrame::Rect expected;
+        BoardFrame::Rect expected;
     } cases[] = {
         {4000, 3000, 4.0f / 3, {0, 0, 4000, 3000}},   // the same proportions: the whole picture
         {4000, 3000, 1, {500, 0, 3000, 3000}},         // a square board on a landscape photo
@@ -29,7 +29,7 @@ TEST(PhotoFrameTest, LargestFrameOfTheBoardsProportionsCentred) {
         {1000, 1000, 0.5f, {250, 0, 500, 1000}},       // a tall board on a square picture
     };
     for (const Case& c : cases) {
-        const PhotoFrame::Rect r = PhotoFrame(c.w, c.h, c.aspect).rect();
+        const BoardFrame::Rect r = BoardFrame(c.w, c.h, c.aspect).rect();
         EXPECT_FLOAT_EQ(r.x, c.expected.x);
         EXPECT_FLOAT_EQ(r.y, c.expected.y);
         EXPECT_FLOAT_EQ(r.width, c.expected.width);
@@ -37,8 +37,8 @@ TEST(PhotoFrameTest, LargestFrameOfTheBoardsProportionsCentred) {
     }
 }
 
-TEST(PhotoFrameTest, DragsStopAtTheEdgesAndComeBackAtOnce) {
-    PhotoFrame f(4000, 3000, 1);
+TEST(BoardFrameTest, DragsStopAtTheEdgesAndComeBackAtOnce) {
+    BoardFrame f(4000, 3000, 1);
     f.Drag({-10000, 0});
     EXPECT_FLOAT_EQ(f.rect().x, 0);
     f.Drag({100, 0});  // back from the edge the frame moves at once, however far it was pushed
@@ -50,16 +50,16 @@ TEST(PhotoFrameTest, DragsStopAtTheEdgesAndComeBackAtOnce) {
     expectWithin(f, "pushed to the far corner");
 }
 
-TEST(PhotoFrameTest, ZoomKeepsThePointUnderThePointerAndStaysWithinLimits) {
-    PhotoFrame f(2000, 2000, 1);
+TEST(BoardFrameTest, ZoomKeepsThePointUnderThePointerAndStaysWithinLimits) {
+    BoardFrame f(2000, 2000, 1);
     f.ZoomBy(2, {0.75f, 0.75f});
-    PhotoFrame::Rect r = f.rect();
+    BoardFrame::Rect r = f.rect();
     EXPECT_FLOAT_EQ(r.width, 1000);
     // The anchor, three quarters across the frame before, is still three quarters across it.
     EXPECT_NEAR((1500 - r.x) / r.width, 0.75f, 1e-4f);
     EXPECT_NEAR((1500 - r.y) / r.height, 0.75f, 1e-4f);
     f.ZoomBy(100, {0.5f, 0.5f});
-    EXPECT_FLOAT_EQ(f.zoom(), PhotoFrame::kMaxZoom);
+    EXPECT_FLOAT_EQ(f.zoom(), BoardFrame::kMaxZoom);
     f.ZoomBy(0.001f, {0.5f, 0.5f});
     EXPECT_FLOAT_EQ(f.zoom(), 1);
     expectWithin(f, "zoomed out again");
@@ -68,8 +68,8 @@ TEST(PhotoFrameTest, ZoomKeepsThePointUnderThePointerAndStaysWithinLimits) {
     EXPECT_FLOAT_EQ(f.zoom(), 1);
 }
 
-TEST(PhotoFrameTest, AnotherBoardShapeKeepsTheFrameInside) {
-    PhotoFrame f(4000, 1000, 4);
+TEST(BoardFrameTest, AnotherBoardShapeKeepsTheFrameInside) {
+    BoardFrame f(4000, 1000, 4);
     f.ZoomBy(2, {1, 0.5f});
     for (float aspect : {0.25f, 1.0f, 2.0f, 4.0f}) {
         f.SetAspect(aspect);
@@ -77,5 +77,5 @@ TEST(PhotoFrameTest, AnotherBoardShapeKeepsTheFrameInside) {
     }
     f.Set({2, -1}, 9);  // a stored frame from elsewhere is brought within the picture
     expectWithin(f, "set from outside");
-    EXPECT_FLOAT_EQ(f.zoom(), PhotoFrame::kMaxZoom);
+    EXPECT_FLOAT_EQ(f.zoom(), BoardFrame::kMaxZoom);
 }

@@ -1,4 +1,4 @@
-#include "screens/PhotoFrame.h"
+#include "screens/BoardFrame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,17 +9,17 @@ constexpr float kMinAspect = 0.01f, kMaxAspect = 100;
 
 }  // namespace
 
-PhotoFrame::PhotoFrame(int width, int height, float aspect)
+BoardFrame::BoardFrame(int width, int height, float aspect)
     : width_(std::max(width, 1)), height_(std::max(height, 1)),
       aspect_(std::isfinite(aspect) ? std::clamp(aspect, kMinAspect, kMaxAspect) : 1) {}
 
-void PhotoFrame::SetAspect(float aspect) {
+void BoardFrame::SetAspect(float aspect) {
     if (!std::isfinite(aspect)) return;
     aspect_ = std::clamp(aspect, kMinAspect, kMaxAspect);
     clamp();
 }
 
-PhotoFrame::Rect PhotoFrame::rect() const {
+BoardFrame::Rect BoardFrame::rect() const {
     const float w = static_cast<float>(width_), h = static_cast<float>(height_);
     // The largest frame of the board's proportions within the picture, then made smaller by the zoom.
     float fw = w, fh = w / aspect_;
@@ -32,7 +32,7 @@ PhotoFrame::Rect PhotoFrame::rect() const {
     return r;
 }
 
-void PhotoFrame::clamp() {
+void BoardFrame::clamp() {
     zoom_ = std::isfinite(zoom_) ? std::clamp(zoom_, 1.0f, kMaxZoom) : 1;
     if (!std::isfinite(focus_.x) || !std::isfinite(focus_.y)) focus_ = {0.5f, 0.5f};
     // The focus is kept where the frame really is, so that a drag back from an edge moves at once.
@@ -40,13 +40,13 @@ void PhotoFrame::clamp() {
     focus_ = {(r.x + r.width / 2) / static_cast<float>(width_), (r.y + r.height / 2) / static_cast<float>(height_)};
 }
 
-void PhotoFrame::Drag(engine::Vector2 delta) {
+void BoardFrame::Drag(engine::Vector2 delta) {
     focus_.x += delta.x / static_cast<float>(width_);
     focus_.y += delta.y / static_cast<float>(height_);
     clamp();
 }
 
-void PhotoFrame::ZoomBy(float factor, engine::Vector2 anchor) {
+void BoardFrame::ZoomBy(float factor, engine::Vector2 anchor) {
     if (!std::isfinite(factor) || factor <= 0) return;
     const float before = zoom_;
     zoom_ = std::clamp(zoom_ * factor, 1.0f, kMaxZoom);
@@ -57,7 +57,7 @@ void PhotoFrame::ZoomBy(float factor, engine::Vector2 anchor) {
     clamp();
 }
 
-void PhotoFrame::Set(engine::Vector2 focus, float zoom) {
+void BoardFrame::Set(engine::Vector2 focus, float zoom) {
     focus_ = focus;
     zoom_ = zoom;
     clamp();
