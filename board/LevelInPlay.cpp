@@ -24,6 +24,7 @@ std::string LevelInPlay::Text() const {
     j["map"] = mapID;
     j["level"] = levelID;
     j["mode"] = static_cast<int>(mode);
+    if (mode == EGameMode::own_puzzle) j["puzzle"] = puzzle;
     j["rule"] = static_cast<int>(rule);
     j["max_move"] = maxMove;
     j["moves_remain"] = movesRemain;
@@ -47,7 +48,7 @@ std::optional<LevelInPlay> LevelInPlay::Parse(std::string_view text, std::string
     LevelInPlay state;
     int mode = 0, rule = 0;
     if (!readInt(j, "map", 0, kLargest, state.mapID) || !readInt(j, "level", 0, kLargest, state.levelID) ||
-        !readInt(j, "mode", 0, 2, mode) || !readInt(j, "rule", 0, 2, rule) ||
+        !readInt(j, "mode", 0, 3, mode) || !readInt(j, "rule", 0, 2, rule) ||
         !readInt(j, "max_move", 0, kLargest, state.maxMove) ||
         !readInt(j, "moves_remain", 0, state.maxMove, state.movesRemain) ||
         !readInt(j, "max_time", 0, kLargest, state.maxTime) ||
@@ -59,6 +60,17 @@ std::optional<LevelInPlay> LevelInPlay::Parse(std::string_view text, std::string
     }
     state.mode = static_cast<EGameMode>(mode);
     state.rule = static_cast<ERule>(rule);
+    if (state.mode == EGameMode::own_puzzle) {
+        // The id names a folder of the store: only the id's own form is believed.
+        auto id = j.find("puzzle");
+        const bool idForm = id != j.end() && id->is_string() && id->get<std::string>().size() == 16 &&
+                            id->get<std::string>().find_first_not_of("0123456789abcdef") == std::string::npos;
+        if (!idForm) {
+            reason = "its own puzzle is not named by an id";
+            return std::nullopt;
+        }
+        state.puzzle = id->get<std::string>();
+    }
     auto first = j.find("first_move");
     auto print = j.find("fingerprint");
     auto pieces = j.find("pieces");

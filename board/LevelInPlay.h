@@ -20,6 +20,8 @@ struct LevelInPlay {
     int mapID = 0;
     int levelID = 0;
     EGameMode mode = EGameMode::campaign;
+    // mode own_puzzle: the player's puzzle (its id in the own-puzzle store); map and level are 0.
+    std::string puzzle;
     ERule rule = ERule::normal;
     int maxMove = 0, movesRemain = 0;
     // Whole seconds, never more than the play had: a kill cannot buy time.

@@ -260,6 +260,9 @@ private:
     int starsInFlight_ = 0;  // credited at the win, not yet landed on the star counter
     uint64_t fingerprint_ = 0;  // of the open level's content, for the kept play
     bool restorePieces(const std::vector<int>& anchors, const std::vector<std::vector<int>>& cells);
+    // The two roads back into a kept play, and what both do once its level is open again.
+    bool resumeOwnPuzzle(const struct LevelInPlay& state);
+    bool restoreKeptPlay(const struct LevelInPlay& state);
     void landStars();
     engine::RoutineHandle tutorialHandle_;
     engine::RoutineHandle winHandle_;

@@ -14,6 +14,7 @@
 #include "progress/DailyResult.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
+#include "progress/OwnPuzzles.h"
 #include "services/AdsManager.h"
 #include "services/BridgeController.h"
 
@@ -165,8 +166,17 @@ bool SlotGenerator::CheckWin() {
     showHintHand(false);
     const EGameMode mode = playMode();
     GameManager* gm = GameManager::instance();
-    if (mode != EGameMode::campaign && gm) gm->setJustFinishedDailyPuzzleLevel(true);
     DataManager* dm = DataManager::instance();
+    if (mode == EGameMode::own_puzzle) {
+        // The player's own picture: finished in "My puzzles", and nothing for the wallet.
+        if (dm) dm->playCount += 1;
+        OwnPuzzles::RecordWin(OwnPuzzles::PlayingId());
+        getReward = false;
+        StopRoutine(winHandle_);
+        winHandle_ = Invoke([this] { winning(); }, kWinDelay);
+        return true;
+    }
+    if (mode != EGameMode::campaign && gm) gm->setJustFinishedDailyPuzzleLevel(true);
     if (dm) dm->playCount += 1;
     if (data)
         if (auto* bridge = Quarvel::Bridge::BridgeController::instance())
@@ -424,6 +434,10 @@ void SlotGenerator::_Restart() {
 
 void SlotGenerator::_Continue() {
     const EGameMode mode = playMode();
+    if (mode == EGameMode::own_puzzle) {
+        _Close();
+        return;
+    }
     if (mode == EGameMode::campaign) {
         DataManager* dm = DataManager::instance();
         if (!dm || !dm->PlayNextLevel()) {

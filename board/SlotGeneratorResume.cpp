@@ -11,6 +11,7 @@
 #include "engine/storage/Prefs.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
+#include "progress/OwnPuzzles.h"
 
 namespace {
 
@@ -22,12 +23,14 @@ EGameMode modeNow() {
 }
 
 std::string named(const LevelInPlay& s) {
+    if (s.mode == EGameMode::own_puzzle) return "own puzzle " + s.puzzle;
     return "map " + std::to_string(s.mapID) + " level " + std::to_string(s.levelID);
 }
 
 void dropWithReason(const std::string& why) {
     engine::Log::Error("kept level in play dropped: " + why);
     engine::Prefs::DeleteKey(LevelInPlay::kKey);
+    engine::Prefs::DeleteKey(OwnPuzzles::kInPlayKey);
 }
 
 // The catalogue's level the state names, if the player can be in it: a campaign level already
@@ -59,6 +62,11 @@ void SlotGenerator::KeepPlayState() {
     s.mapID = data->mapID;
     s.levelID = data->levelID;
     s.mode = modeNow();
+    if (s.mode == EGameMode::own_puzzle) {
+        s.mapID = 0;
+        s.levelID = 0;
+        s.puzzle = OwnPuzzles::PlayingId();
+    }
     s.rule = rule;
     s.maxMove = std::max(0, maxMove);
     s.movesRemain = std::clamp(movesRemain, 0, s.maxMove);
@@ -84,21 +92,34 @@ void SlotGenerator::KeepPlayState() {
         s.pieces.push_back(occupied.empty() ? -1 : occupied.front());
         s.cells.push_back(std::move(occupied));
     }
+    if (s.mode == EGameMode::own_puzzle) {
+        // An own puzzle keeps its play under a key of its own, and its progress for the list.
+        const auto placed = std::count_if(s.pieces.begin(), s.pieces.end(), [](int p) { return p >= 0; });
+        OwnPuzzles::RecordPlay(s.puzzle, static_cast<int>(placed));
+        engine::Prefs::SetString(OwnPuzzles::kInPlayKey, s.Text());
+        return;
+    }
     engine::Prefs::SetString(LevelInPlay::kKey, s.Text());  // the same text again writes nothing
 }
 
-void SlotGenerator::DropPlayState() { engine::Prefs::DeleteKey(LevelInPlay::kKey); }
+void SlotGenerator::DropPlayState() {
+    engine::Prefs::DeleteKey(LevelInPlay::kKey);
+    engine::Prefs::DeleteKey(OwnPuzzles::kInPlayKey);
+}
 
 bool SlotGenerator::ResumeKeptPlay() {
-    if (!engine::Prefs::HasKey(LevelInPlay::kKey)) return false;
+    const bool own = engine::Prefs::HasKey(OwnPuzzles::kInPlayKey);
+    const char* key = own ? OwnPuzzles::kInPlayKey : LevelInPlay::kKey;
+    if (!engine::Prefs::HasKey(key)) return false;
     std::string reason;
-    const auto state = LevelInPlay::Parse(engine::Prefs::GetString(LevelInPlay::kKey), reason);
-    if (!state) {
-        dropWithReason("it cannot be read (" + reason + ")");
+    const auto state = LevelInPlay::Parse(engine::Prefs::GetString(key), reason);
+    if (!state || (own != (state->mode == EGameMode::own_puzzle))) {
+        dropWithReason("it cannot be read (" + (state ? std::string("its mode is not its key's") : reason) + ")");
         return false;
     }
     DataManager* dm = DataManager::instance();
     GameManager* gm = GameManager::instance();
+    if (own) return resumeOwnPuzzle(*state);
     const LevelData* level = dm ? levelOf(*state, *dm) : nullptr;
     if (!level) {
         dropWithReason(named(*state) + " cannot be played now");
@@ -116,27 +137,47 @@ bool SlotGenerator::ResumeKeptPlay() {
         return false;
     }
 
-    rule = state->rule;
-    maxMove = state->maxMove;
-    movesRemain = state->movesRemain;
-    maxTime = static_cast<float>(state->maxTime);
-    timeRemain = static_cast<float>(state->timeRemain);
-    moveCount = state->moveCount;
-    firstMove = state->firstMove;
-    reviceChance = state->reviceChance;
-    if (!restorePieces(state->pieces, state->cells)) {
+    return restoreKeptPlay(*state);
+}
+
+bool SlotGenerator::resumeOwnPuzzle(const LevelInPlay& state) {
+    // The puzzle opens fresh from the store, and its kept pieces are then put back.
+    if (!OwnPuzzles::ForDataFolder().Play(state.puzzle) || !data || !playing) {
+        dropWithReason(named(state) + " did not open");
+        return false;
+    }
+    if (LevelInPlay::Fingerprint(*data) != state.fingerprint || piecesWithCells(*data) != state.pieces.size()) {
+        dropWithReason(named(state) + " is not the level it was played on");
+        return false;
+    }
+    // An own puzzle has no limits, whatever the store says.
+    LevelInPlay normal = state;
+    normal.rule = ERule::normal;
+    return restoreKeptPlay(normal);
+}
+
+bool SlotGenerator::restoreKeptPlay(const LevelInPlay& state) {
+    rule = state.rule;
+    maxMove = state.maxMove;
+    movesRemain = state.movesRemain;
+    maxTime = static_cast<float>(state.maxTime);
+    timeRemain = static_cast<float>(state.timeRemain);
+    moveCount = state.moveCount;
+    firstMove = state.firstMove;
+    reviceChance = state.reviceChance;
+    if (!restorePieces(state.pieces, state.cells)) {
         groupGenerator->Restart();
-        dropWithReason(named(*state) + ": its pieces no longer fit the board; the level starts afresh");
+        dropWithReason(named(state) + ": its pieces no longer fit the board; the level starts afresh");
         return false;
     }
     if (rule == ERule::limit_move) continuePlayMove(movesRemain);
     if (rule == ERule::limit_time) {
         _time = -1;  // show the kept seconds even when they equal the last shown
-        setTimeChange(state->timeRemain);
+        setTimeChange(state.timeRemain);
     }
-    const auto placed = std::count_if(state->pieces.begin(), state->pieces.end(), [](int p) { return p >= 0; });
-    engine::Log::Info("resumed " + named(*state) + " with " + std::to_string(placed) + " of " +
-                      std::to_string(state->pieces.size()) + " pieces on the board");
+    const auto placed = std::count_if(state.pieces.begin(), state.pieces.end(), [](int p) { return p >= 0; });
+    engine::Log::Info("resumed " + named(state) + " with " + std::to_string(placed) + " of " +
+                      std::to_string(state.pieces.size()) + " pieces on the board");
     KeepPlayState();
     // Killed between the last landing and its win check (a hint's check waits for its flight): the
     // board came back complete and is won now rather than left full with nothing left to move.

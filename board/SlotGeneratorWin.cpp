@@ -15,6 +15,11 @@ constexpr float kShineEndX = 1700;
 constexpr int kFinishHeightTall = 470;
 constexpr float kStarFadeIn = 0.15f, kStarPop = 0.5f, kStarFlight = 0.5f;
 
+bool ownPuzzle() {
+    GameManager* gm = GameManager::instance();
+    return gm && gm->lastPlayMode() == EGameMode::own_puzzle;
+}
+
 bool tallScreen() {
     GameManager* gm = GameManager::instance();
     return (gm ? gm->screenRatio() : 16.0f / 9.0f) > 1.7f;
@@ -63,7 +68,8 @@ void SlotGenerator::viewFinalPicture() {
                          const engine::Color shown = self->tColor.WithAlpha(1 - a);
                          if (self->picture) self->picture->SetColor(shown);
                          if (self->pictureFrame) self->pictureFrame->SetColor(shown);
-                         if (self->starGroup) self->starGroup->SetAlpha(1 - a);
+                         // An own puzzle earns no star: its picture shows without one.
+                         if (self->starGroup) self->starGroup->SetAlpha(ownPuzzle() ? 0 : 1 - a);
                          if (self->backBtnGroup) self->backBtnGroup->SetAlpha(a);
                      })
                      .OnComplete(afterFade);

@@ -1,11 +1,12 @@
 // The mode of the level being played and the rule it is played under. The daily challenge plays
-// limit_move or limit_time, stored for the day by name; everything else plays normal.
+// limit_move or limit_time, stored for the day by name; everything else plays normal. An own puzzle
+// is one of the player's own pictures: no stars, no coins, no limits.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
-enum class EGameMode { campaign = 0, daily_puzzle = 1, daily_challenge = 2 };
+enum class EGameMode { campaign = 0, daily_puzzle = 1, daily_challenge = 2, own_puzzle = 3 };
 
 enum class ERule { normal = 0, limit_move = 1, limit_time = 2 };
 

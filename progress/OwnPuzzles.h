@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/PosID.h"
@@ -130,6 +131,24 @@ public:
 
     // The text of a state in the JSON lines and the list: "new", "started", "finished".
     static const char* StateName(EOwnPuzzleState state);
+    // One puzzle as the command line lists it, a compact JSON object: {"id":…,"pieces":…,
+    // "picture_width":…,"picture_height":…,"source_width":…,"source_height":…,"state":…,
+    // "progress":…,"created":…}.
+    static std::string ListLine(const OwnPuzzleInfo& info);
+
+    // Called by the level screen: `placed` of the puzzle's pieces are on the board (kept play), and
+    // the puzzle has been won. Both go to the store at once.
+    static void RecordPlay(const std::string& id, int placed);
+    static void RecordWin(const std::string& id);
+    // The store key of the own puzzle's kept play (the campaign keeps its own under another).
+    static constexpr const char* kInPlayKey = "OwnPuzzleInPlay";
+    // The level file, pictures and facts of a stored puzzle, inside its folder.
+    static constexpr const char* kLevelFile = "level content.txt";
+    static constexpr const char* kPictureFile = "picture.jpg";
+    static constexpr const char* kThumbnailFile = "thumbnail.jpg";
+    static constexpr const char* kInfoFile = "puzzle.json";
+    // Whether `id` has the form of a puzzle id (16 lower-case hex digits): nothing else names a folder.
+    static bool IsId(std::string_view id);
 
 private:
     std::filesystem::path folder;

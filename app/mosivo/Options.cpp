@@ -74,6 +74,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     auto* dump = prefs->add_subcommand("dump", "print the key-value store as one JSON object (reads only; exit 1 when it cannot be read)");
     dump->add_option("--data-dir", o.dataDir, "persistent data folder");
     prefs->require_subcommand(1);
+    auto* puzzles = cli.add_subcommand("puzzles", "the player's own puzzles");
+    auto* list = puzzles->add_subcommand(
+        "list", "print the stored own puzzles, newest first, one JSON line each (id, pieces, picture size, state); reads only");
+    list->add_option("--data-dir", o.dataDir, "persistent data folder");
+    puzzles->require_subcommand(1);
 
     try {
         cli.parse(argc, argv);
@@ -83,5 +88,6 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         return code == 0 ? 0 : 2;
     }
     o.prefsDump = dump->parsed();
+    o.puzzlesList = list->parsed();
     return std::nullopt;
 }

@@ -22,6 +22,7 @@ struct Options {
     std::string screenshot;
     double screenshotAt = 0;
     bool prefsDump = false;
+    bool puzzlesList = false;  // `mosivo puzzles list`: the player's own puzzles as JSON lines
     bool playTest = false;  // the level tool's play test: the first level opens without the tutorial
 };
 

@@ -37,6 +37,7 @@
 #include "engine/time/FrameScheduler.h"
 #include "engine/time/LocalClock.h"
 #include "progress/DataManager.h"
+#include "progress/OwnPuzzles.h"
 #include "scenes/GameScenes.h"
 #include "services/DeploymentSettings.h"
 #include "scenes/SceneNames.h"
@@ -151,6 +152,32 @@ int dumpPrefs() {
     return 0;
 }
 
+int listPuzzles() {
+    // Only reads, as the store dump does: the puzzles' progress comes from a copy of the store.
+    engine::Log::SetQuiet(true);
+    std::string error;
+    std::optional<nlohmann::ordered_json> values;
+    try {
+        values = engine::PrefsStore::DumpFile(engine::DataPaths::PersistentDataPath() / kStoreFile, error);
+    } catch (const std::exception& e) {
+        error = std::string("cannot find the data folder (") + e.what() + ")";
+    }
+    if (!values) {
+        std::cerr << "mosivo puzzles list: " << error << '\n';
+        return 1;
+    }
+    auto copy = engine::PrefsStore::OpenInMemory();
+    engine::Prefs::Use(copy.get());
+    for (const auto& [key, value] : values->items()) {
+        if (key.rfind("OwnPuzzle", 0) != 0) continue;
+        if (value.is_number_integer()) engine::Prefs::SetInt(key, value.get<int>());
+        else if (value.is_string()) engine::Prefs::SetString(key, value.get<std::string>());
+    }
+    for (const OwnPuzzleInfo& info : OwnPuzzles::ForDataFolder().List()) std::cout << OwnPuzzles::ListLine(info) << '\n';
+    engine::Prefs::Use(nullptr);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +196,7 @@ int main(int argc, char** argv) {
 
     if (!options.dataDir.empty()) engine::DataPaths::SetPersistentDataPath(options.dataDir);
     if (options.prefsDump) return dumpPrefs();
+    if (options.puzzlesList) return listPuzzles();
 
     int width = 540, height = 960;
     if (!parseWindow(options.window, width, height)) {
