@@ -9,6 +9,8 @@
 #include "engine/platform/PicturesFolder.h"
 #include "engine/platform/WebStorage.h"
 #include "engine/text/Translate.h"
+#include "progress/DataManager.h"
+#include "screens/MapUI.h"
 #include "screens/PhotoFrameView.h"
 #include "screens/PictureShelf.h"
 
@@ -22,6 +24,11 @@ void PuzzleMaker::Wire() {
 
 void PuzzleMaker::Update() {
     if (auto chosen = engine::PictureInput::TakeChosen()) OpenBytes(*chosen);
+    // A file waits for the home screen to be up: the first start's tutorial, or the level kept from
+    // the last run, opens then and would take the place of a puzzle opened before.
+    DataManager* data = DataManager::instance();
+    MapUI* map = MapUI::instance();
+    if (!data || !data->loaded() || !map || map->curtainUp()) return;
     while (!waiting_.empty()) {
         const std::filesystem::path file = std::move(waiting_.front());
         waiting_.pop_front();
@@ -128,6 +135,7 @@ void PuzzleMaker::opened(const OwnPuzzleResult& result) {
     }
     // In the browser the data folder reaches the page's storage only when asked.
     engine::WebStorage::RequestSync();
+    lastStored_ = result.id;
     storedEvt.Invoke(result.id);
     draft_ = OwnPuzzleDraft{};
     if (view) view->Show(nullptr, 1);

@@ -63,6 +63,8 @@ public:
 
     bool shown() const;
     int pieces() const { return pieces_; }
+    // The id of the puzzle this panel stored last (made or imported), empty before any.
+    const std::string& lastStored() const { return lastStored_; }
     const OwnPuzzleDraft& draft() const { return draft_; }
     std::string message() const { return messageText ? messageText->GetText() : std::string(); }
     OwnPuzzles store() const;
@@ -75,5 +77,6 @@ private:
 
     OwnPuzzleDraft draft_;
     int pieces_ = 25;
+    std::string lastStored_;
     static inline std::deque<std::filesystem::path> waiting_;
 };

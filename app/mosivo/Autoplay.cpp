@@ -255,12 +255,10 @@ void Autoplay::printCommitted() {
 bool Autoplay::ownPuzzleStep(engine::Node** tapTarget) {
     *tapTarget = nullptr;
     PuzzleMaker* maker = PuzzleMaker::instance();
-    if (!maker || !maker->shown()) return true;
-    if (!makerHeard_) {
-        makerHeard_ = true;
-        engine::Ref<Autoplay> self(this);
-        maker->storedEvt.Add([self](const std::string& id) { if (self) self->ownId_ = id; });
-    }
+    if (!maker) return true;
+    // Stored: made by the taps below, or a share file imported as soon as it was opened.
+    ownId_ = maker->lastStored();
+    if (!ownId_.empty() || !maker->shown()) return true;
     if (!maker->view || !maker->view->hasPicture()) {
         // The file could not be used: the panel says why, once, and there is nothing to play.
         if (panelSeenAt_ < 0) panelSeenAt_ = now();
@@ -385,6 +383,8 @@ engine::Routine Autoplay::play() {
             }
             if (target) {
                 co_await tap(target);
+                // "Make puzzle" stores the puzzle within the tap.
+                if (PuzzleMaker* maker = PuzzleMaker::instance()) ownId_ = maker->lastStored();
                 continue;
             }
         }

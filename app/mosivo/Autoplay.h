@@ -74,5 +74,4 @@ private:
     std::string ownId_;        // the own puzzle this run made (or imported)
     int ownPieces_ = 0;
     double panelSeenAt_ = -1;  // when the creation panel was first seen without a picture
-    bool makerHeard_ = false;
 };
