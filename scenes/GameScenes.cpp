@@ -20,6 +20,12 @@
 #include "scenes/LevelScreen.h"
 #include "scenes/CrossPromotionScreens.h"
 #include "scenes/MapScreen.h"
+#include "scenes/PuzzleMakerScreen.h"
+#include "engine/platform/PictureInput.h"
+#include "scenes/OwnPuzzleScreens.h"
+#include "screens/OwnPuzzleList.h"
+#include "screens/OwnPuzzlesCard.h"
+#include "screens/PuzzleMaker.h"
 #include "scenes/RateScreens.h"
 #include "scenes/RewardScreens.h"
 #include "scenes/SceneNames.h"
@@ -124,6 +130,32 @@ void wireBannerPlay(engine::Scene& scene, MapUI* map, LevelUI* levels, SlotGener
     };
 }
 
+// The "My puzzles" card and list open the creation panel; a puzzle made or imported shows in both.
+void wireOwnPuzzles(PuzzleMaker* maker, OwnPuzzleList* list, MapUI* map) {
+    engine::Ref<PuzzleMaker> makerRef(maker);
+    engine::Ref<OwnPuzzleList> listRef(list);
+    auto create = [makerRef] { if (makerRef) makerRef->Open(); };
+    if (list) list->create = create;
+    // The browser has no pictures folder: the "+" opens the page's own file input instead, and a
+    // share file is downloaded.
+    if (maker && engine::PictureInput::Available()) maker->choosePicture = [] { engine::PictureInput::Choose(); };
+    if (list && engine::PictureInput::Available())
+        list->download = [](const std::vector<uint8_t>& bytes, const std::string& name) {
+            engine::PictureInput::Download(bytes, name);
+        };
+    OwnPuzzlesCard* card = map && map->topCard ? map->topCard->GetComponent<OwnPuzzlesCard>() : nullptr;
+    engine::Ref<OwnPuzzlesCard> cardRef(card);
+    if (card) {
+        card->create = create;
+        card->openList = [listRef] { if (listRef) listRef->Show(); };
+    }
+    if (maker)
+        maker->storedEvt.Add([listRef, cardRef](const std::string&) {
+            if (listRef && listRef->shown()) listRef->Refresh();
+            if (cardRef) cardRef->Refresh();
+        });
+}
+
 }  // namespace
 
 void BuildLoadingScene(engine::Scene& scene) {
@@ -181,6 +213,7 @@ void BuildMainScene(engine::Scene& scene) {
     // both, the reward panels and the shop, and the settings dialog over everything.
     MapUI* map = BuildMapScreen(canvas);
     LevelUI* levels = BuildLevelList(canvas);
+    OwnPuzzleList* ownPuzzles = BuildOwnPuzzleList(canvas);
     Node* levelScreen = BuildLevelScreen(canvas);
     BuildClaimCoinUI(canvas);
     BuildShop(canvas);
@@ -188,6 +221,8 @@ void BuildMainScene(engine::Scene& scene) {
         Node* homeCoins = map->panel->Find("TopBar/Coins/Icon");
         BuildOfferShop(map->panel, homeCoins);
     }
+    // The creation panel of an own puzzle opens over any screen (a picture dropped in a level).
+    wireOwnPuzzles(BuildPuzzleMaker(canvas), ownPuzzles, map);
     Node* settings = canvas->Find("SettingsPanel");
     if (settings) settings->SetAsLastSibling();
     wireRatePrompt(canvas, map, levelScreen);

@@ -19,6 +19,8 @@
 #include "screens/StarUI.h"
 #include "scenes/AdOverlay.h"
 #include "scenes/DailyPanels.h"
+#include "scenes/OwnPuzzleScreens.h"
+#include "screens/OwnPuzzlesCard.h"
 #include "screens/DailyChallenge.h"
 #include "screens/DailyPuzzleRewarding.h"
 #include "screens/DailyPuzzles.h"
@@ -308,6 +310,7 @@ MapUI* BuildMapScreen(Node* canvas) {
     scroll->SetContent(content);
     ui->scroll = scroll;
     ui->scrollContent = content;
+    ui->topCard = BuildOwnPuzzlesCard(content)->GetNode();
     ui->unfinishedMapContent = content->AddChild("Unfinished");
     ui->finishedMapContent = content->AddChild("Finished");
     Node* header = Theme::MakeLabel(content, "Completed", FontSizes::heading, Palette::textLight, {900, 90}, Fonts::bold);

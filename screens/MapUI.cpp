@@ -265,6 +265,7 @@ void MapUI::checkTutorialSelectCollection() {
     DataManager* dm = DataManager::instance();
     const int stars = dm ? dm->star() : 0;
     if (stars >= 1 && stars <= 3 && !unfinishesMapButtons.empty() && handClick) {
+        ScrollIntoView(unfinishesMapButtons.front()->GetNode());  // the hand is never under the dock
         unfinishesMapButtons.front()->OnTutorial(handClick);
         return;
     }
@@ -279,6 +280,20 @@ void MapUI::checkTutorialSelectCollection() {
 }
 
 // ---- the list
+
+void MapUI::ScrollIntoView(engine::Node* card) {
+    if (!scroll || !scrollContent || !card) return;
+    engine::Node* view = scroll->GetNode();
+    const engine::Rect v = view->LocalRect(), c = card->LocalRect();
+    const float viewTop = view->TransformPoint({0, v.y + v.height}).y, viewBottom = view->TransformPoint({0, v.y}).y;
+    const float cardTop = card->TransformPoint({0, c.y + c.height}).y, cardBottom = card->TransformPoint({0, c.y}).y;
+    float shift = 0;
+    if (cardBottom < viewBottom) shift = viewBottom - cardBottom;
+    else if (cardTop > viewTop) shift = viewTop - cardTop;
+    if (shift == 0) return;
+    scrollContent->SetPosition(scrollContent->Position() + engine::Vector2{0, shift});
+    scroll->StopMovement();
+}
 
 void MapUI::LateUpdate() {
     if (!scaleAC || EffectRange <= 0) return;
@@ -307,6 +322,10 @@ void MapUI::layout() {
         }
         y += inList;
     };
+    if (topCard && topCard->ActiveSelf()) {  // "My puzzles" comes first, always open
+        topCard->SetLocalPosition({0, -(y + cardSpacing / 2)});
+        y += cardSpacing;
+    }
     placeList(unfinishedMapContent, unfinishesMapButtons);
     const bool anyFinished = !finishesMapButtons.empty();
     if (finishedHeader) {

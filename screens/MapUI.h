@@ -47,7 +47,8 @@ public:
     engine::Prefab originMapButton;            // builds one card under a list
     engine::Node* unfinishedMapContent = nullptr;
     engine::Node* finishedMapContent = nullptr;
-    engine::Node* finishedHeader = nullptr;  // the title over the finished list; hidden while it is empty
+    engine::Node* finishedHeader = nullptr;
+    engine::Node* topCard = nullptr;  // the "My puzzles" card over the collections (in scrollContent)  // the title over the finished list; hidden while it is empty
     engine::Node* scrollContent = nullptr;   // what the list's scroller moves (holds both lists)
     engine::ScrollRect* scroll = nullptr;
     NewMapPopup* newMapPopup = nullptr;
@@ -94,6 +95,8 @@ public:
 
     void LateUpdate() override;
 
+    // Moves the list just enough for `card` to be wholly in view.
+    void ScrollIntoView(engine::Node* card);
     // Every card, unfinished first (autoplay and tests find collections here).
     std::vector<MapButton*> Cards() const;
     bool curtainUp() const { return curtainUp_; }

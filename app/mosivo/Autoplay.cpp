@@ -31,6 +31,11 @@
 #include "screens/LevelWarningPopup.h"
 #include "screens/MapUI.h"
 #include "screens/NewMapPopup.h"
+#include "cutter/PhotoGrid.h"
+#include "progress/OwnPuzzles.h"
+#include "screens/PhotoFrameView.h"
+#include "screens/PuzzleMaker.h"
+#include <fstream>
 
 namespace {
 
@@ -247,6 +252,52 @@ void Autoplay::printCommitted() {
     unprinted_.clear();
 }
 
+bool Autoplay::ownPuzzleStep(engine::Node** tapTarget) {
+    *tapTarget = nullptr;
+    PuzzleMaker* maker = PuzzleMaker::instance();
+    if (!maker) return true;
+    // Stored: made by the taps below, or a share file imported as soon as it was opened.
+    ownId_ = maker->lastStored();
+    if (!ownId_.empty() || !maker->shown()) return true;
+    if (!maker->view || !maker->view->hasPicture()) {
+        // The file could not be used: the panel says why, once, and there is nothing to play.
+        if (panelSeenAt_ < 0) panelSeenAt_ = now();
+        if (!maker->message().empty() || now() - panelSeenAt_ > 10) {
+            std::fprintf(stderr, "autoplay: the creation panel cannot make a puzzle of %s: %s\n", picture.c_str(),
+                         maker->message().c_str());
+            return false;
+        }
+        return true;
+    }
+    const int wanted = pieces > 0 ? PhotoGrid::NearestOffered(pieces) : maker->pieces();
+    if (maker->pieces() != wanted) {
+        for (const auto& b : maker->pieceButtons)
+            if (b && b->Name() == "Pieces" + std::to_string(wanted)) *tapTarget = b.get();
+        return true;
+    }
+    ownPieces_ = wanted;
+    if (maker->makeButton) *tapTarget = maker->makeButton->GetNode();
+    return true;
+}
+
+void Autoplay::reportOwnWin() {
+    const OwnPuzzles store = OwnPuzzles::ForDataFolder();
+    const auto info = store.Find(ownId_);
+    char line[192];
+    std::snprintf(line, sizeof line, "{\"mode\":\"own_puzzle\",\"puzzle\":\"%s\",\"pieces\":%d,\"moves\":%d,\"seconds\":%.2f}\n",
+                  ownId_.c_str(), info ? info->pieces : ownPieces_, moves_, now() - openedAt_);
+    unprinted_.emplace_back(line);
+    printCommitted();
+    if (shareTo.empty()) return;
+    const auto bytes = store.ShareBytes(ownId_);
+    std::ofstream out(shareTo, std::ios::binary | std::ios::trunc);
+    if (bytes) out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    if (!bytes || !out.flush()) {
+        std::fprintf(stderr, "autoplay: the share file %s could not be written\n", shareTo.c_str());
+        app().Quit(1);
+    }
+}
+
 std::optional<engine::Node*> Autoplay::offerTap() {
     std::vector<Offer> offers = offersOnScreen();
     std::erase_if(advertTried_, [](const auto& entry) { return !shown(entry.first); });
@@ -323,6 +374,21 @@ engine::Routine Autoplay::play() {
             continue;
         }
 
+        // An own puzzle run: the creation panel over everything is worked first.
+        if (!picture.empty() && ownId_.empty()) {
+            engine::Node* target = nullptr;
+            if (!ownPuzzleStep(&target)) {
+                app().Quit(1);
+                co_return;
+            }
+            if (target) {
+                co_await tap(target);
+                // "Make puzzle" stores the puzzle within the tap.
+                if (PuzzleMaker* maker = PuzzleMaker::instance()) ownId_ = maker->lastStored();
+                continue;
+            }
+        }
+
         // A level on screen: notice a new one, play it, report the win once.
         if (board && board->playing && shown(board->panel.get())) {
             if (board->playNumber() != openPlay_) {
@@ -330,7 +396,11 @@ engine::Routine Autoplay::play() {
                 openedAt_ = now();
                 moves_ = 0;
             }
-            if (board->win && reportedPlay_ != openPlay_) {
+            if (board->win && reportedPlay_ != openPlay_ && !ownId_.empty() && OwnPuzzles::PlayingId() == ownId_) {
+                reportedPlay_ = openPlay_;
+                reportOwnWin();
+                lastWinAt_ = now();
+            } else if (board->win && reportedPlay_ != openPlay_) {
                 const int before = wins_;
                 reportWin(board);
                 // The last wanted win still plays out (the star and coins are credited on the way).

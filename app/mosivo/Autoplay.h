@@ -28,6 +28,12 @@ public:
     EGameMode mode = EGameMode::campaign;
     // Whether each win's line goes to standard output (a benchmark playing in process keeps quiet).
     bool printWins = true;
+    // An own puzzle run (--picture): the creation panel is worked by taps (the piece count, then
+    // "Make puzzle"), the puzzle is played, one own_puzzle line is printed after its stored win, the
+    // share file is written to `shareTo` when asked, and the run ends.
+    std::string picture;
+    int pieces = 0;  // 0: the panel's default
+    std::string shareTo;
     int wins() const { return wins_; }
     // The program's exit code when the catalogue holds no collection at all.
     static constexpr int kNoCollectionsExit = 3;
@@ -42,6 +48,9 @@ private:
     bool tryLevel(SlotGenerator* board);
     void reportWin(SlotGenerator* board);
     void printCommitted();
+    // One step on the creation panel of an own puzzle run; false when the run must stop (said on stderr).
+    bool ownPuzzleStep(engine::Node** tapTarget);
+    void reportOwnWin();
     // What to press on a reward panel or an offer on screen: nothing when there is none or none
     // can be pressed, a null node when the thing to do is wait (an advert that may still pay).
     std::optional<engine::Node*> offerTap();
@@ -62,4 +71,7 @@ private:
     double settledSince_ = -1;
     double coveredSince_ = -1;  // since when the daily panel to press has been covered
     double videoSeenAt_ = -1;  // when the video panel on screen was first seen
+    std::string ownId_;        // the own puzzle this run made (or imported)
+    int ownPieces_ = 0;
+    double panelSeenAt_ = -1;  // when the creation panel was first seen without a picture
 };

@@ -67,6 +67,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--play-test", o.playTest,
                  "a fresh player gets collection 0's first level as an ordinary level, without the tutorial "
                  "(the level tool's play test)");
+    auto* picture = cli.add_option("--picture", o.picture,
+                                   "start with the creation panel of an own puzzle open on this JPEG or PNG (a shared "
+                                   "puzzle's file is imported and opened)");
+    cli.add_option("--pieces", o.pieces, "with --picture: the piece count to choose (6 to 100; the nearest offered is taken)")
+        ->check(CLI::Range(6, 100))
+        ->needs(picture);
+    cli.add_option("--share-to", o.shareTo, "with --picture and --autoplay: write the puzzle's share file here after the win")
+        ->needs(picture);
     cli.add_option("--screenshot", o.screenshot, "write the frame shown at --at seconds to this PNG");
     cli.add_option("--at", o.screenshotAt, "game time of the screenshot in seconds")->check(kSeconds);
 

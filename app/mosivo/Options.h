@@ -24,6 +24,9 @@ struct Options {
     bool prefsDump = false;
     bool puzzlesList = false;  // `mosivo puzzles list`: the player's own puzzles as JSON lines
     bool playTest = false;  // the level tool's play test: the first level opens without the tutorial
+    std::string picture;   // a picture (or a shared puzzle) the creation panel opens on at start
+    int pieces = 0;        // with --picture under --autoplay: the piece count chosen (0: the panel's default)
+    std::string shareTo;   // with --picture under --autoplay: where the share file goes after the win
 };
 
 // Parses argv into `options`. Returns an exit code when the program should stop at once: 0 after

@@ -42,6 +42,7 @@
 #include "services/DeploymentSettings.h"
 #include "scenes/SceneNames.h"
 #include "scenes/Theme.h"
+#include "screens/PuzzleMaker.h"
 
 namespace {
 
@@ -99,6 +100,15 @@ int pumpEvents(engine::Application& app, engine::Renderer* renderer) {
             case SDL_QUIT:
                 engine::Prefs::Commit();
                 app.Quit();
+                break;
+            case SDL_DROPFILE:
+                // A picture (or a shared puzzle) dropped onto the window opens the creation panel,
+                // on whatever screen is up.
+                if (e.drop.file) {
+                    PuzzleMaker::OpenLater(e.drop.file);
+                    SDL_free(e.drop.file);
+                    e.drop.file = nullptr;
+                }
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -279,6 +289,7 @@ int main(int argc, char** argv) {
 #endif
 
     DataManager::SetPlayTest(options.playTest);
+    if (!options.picture.empty()) PuzzleMaker::OpenLater(options.picture);
     scenes::RegisterGameScenes(app);
     app.LoadScene(scenes::kLoadingScene);
     if (options.autoplay) {
@@ -287,6 +298,9 @@ int main(int argc, char** argv) {
         auto* autoplay = player->AddComponent<Autoplay>();
         autoplay->levelsWanted = options.levels;
         autoplay->watchAds = options.watchAds;
+        autoplay->picture = options.picture;
+        autoplay->pieces = options.pieces;
+        autoplay->shareTo = options.shareTo;
         autoplay->mode = options.mode == "daily-puzzle"      ? EGameMode::daily_puzzle
                          : options.mode == "daily-challenge" ? EGameMode::daily_challenge
                                                              : EGameMode::campaign;

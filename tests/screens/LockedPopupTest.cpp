@@ -43,6 +43,9 @@ TEST_P(LockedPopupTest, TheStarFollowsTheWordsOfTheFirstLine) {
     for (MapButton* c : map->Cards())
         if (c->data()->mapID() == 1) locked = c;
     ASSERT_NE(locked, nullptr);
+    // On a short screen the card starts below the daily panels: the player scrolls it into view.
+    map->ScrollIntoView(locked->GetNode());
+    app.RunFor(0.1);
     auto at = engine::Raycaster::RectPointToScreen(locked->GetNode());
     ASSERT_TRUE(at);
     engine::EventSystem::Current()->InjectTap(0, *at);
