@@ -12,6 +12,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
 #include "progress/CatalogueReader.h"
+#include "progress/CollectionKeys.h"
 #include "progress/GameManager.h"
 #include "progress/SoundManager.h"
 
@@ -123,9 +124,13 @@ engine::Routine DataManager::loadAllData() {
     std::shared_ptr<CatalogueReader> reader = CatalogueReader::Take();
     bool resumed = false;
     std::vector<StarsAsked> asked;
+    const int packaged = reader->End();
     while (auto collection = reader->Next()) {
         asked.push_back({collection->map.get(), collection->lostLevels, collection->daily, collection->requestedStars});
         if (collection->map) {
+            // Progress belongs to the collection's id, before anything reads it.
+            MapData& map = *collection->map;
+            map.SetStoreNumber(CollectionKeys::NumberFor(map.id(), map.mapID() < packaged ? map.mapID() : -1, packaged));
             mapDatas_.push_back(std::move(collection->map));
             if (mapDatas_.back()->category() == kDailyCategory) {
                 // The daily modes keep their own copy; progress lives in the store, so both see the same.
@@ -230,10 +235,10 @@ void DataManager::reportCatalogueEnd(int n) {
         if (!std::filesystem::is_directory(root.empty() ? "." : root, error))
             engine::Log::Error("content folder '" + root.string() + "' does not exist or is not a folder: there are no collections");
         else
-            engine::Log::Error("no collections: " + MapData::Folder(0) + "/Map Content is missing in '" + root.string() + "'");
-    } else if (std::filesystem::exists(std::filesystem::symlink_status(root / MapData::Folder(n + 1), error))) {
-        engine::Log::Error(MapData::Folder(n) + " is missing: the collections end there, and " +
-                           MapData::Folder(n + 1) + " and those after it are never read");
+            engine::Log::Error("no collections: " + MapData::PackagedFolder(0) + "/Map Content is missing in '" + root.string() + "'");
+    } else if (std::filesystem::exists(std::filesystem::symlink_status(root / MapData::PackagedFolder(n + 1), error))) {
+        engine::Log::Error(MapData::PackagedFolder(n) + " is missing: the collections end there, and " +
+                           MapData::PackagedFolder(n + 1) + " and those after it are never read");
     } else if (mapDatas_.empty()) {
         engine::Log::Error("no collections: every collection in '" + root.string() + "' is left out");
     }

@@ -38,6 +38,11 @@ struct DeploymentSettings {
     std::string moreGamesUrl;
     std::string shareUrl;
     std::string feedbackMail;
+    // The studio's signed content site (its folder, http:// or https://) and the base64 of its
+    // Ed25519 public key. Both empty: no delivered content in this deployment. Checked when the
+    // feed starts: values it cannot use are one log line and no feed.
+    std::string contentUrl;
+    std::string contentPublicKey;
 
     // Reads a document; members that are missing keep their defaults. Text that is not a JSON object
     // gives the defaults; a member of the wrong type or out of range keeps its default; an unknown
