@@ -32,3 +32,9 @@ int CollectionKeys::NumberFor(const std::string& id, int place, int floor) {
     Prefs::SetInt(kNextKey, std::max(Prefs::GetInt(kNextKey, 0), number + 1));
     return number;
 }
+
+bool CollectionKeys::Started(const std::string& id) {
+    if (!Prefs::HasKey(idKey(id))) return false;
+    const std::string map = "Map" + std::to_string(Prefs::GetInt(idKey(id), -1));
+    return Prefs::GetInt(map + "CurrentLevel", 0) > 0 || Prefs::HasKey(map + "Opened");
+}

@@ -13,4 +13,7 @@ public:
     // and no other id holds it (a packaged collection at its place on the map); else the first number
     // at or above `floor` that no id has held. Main thread (the store).
     static int NumberFor(const std::string& id, int place, int floor);
+    // Whether the player has started collection `id`: it has a number and a level of it was won or
+    // it was opened. Reads only.
+    static bool Started(const std::string& id);
 };

@@ -34,7 +34,7 @@ public:
     bool Checking() const { return feed_->Busy(); }
     // The unscaled time of the next check.
     double NextCheck() const { return nextCheck_; }
-    const ContentFeed& Feed() const { return *feed_; }
+    ContentFeed& Feed() { return *feed_; }
     int ChecksDone() const { return checksDone_; }
 
     // The offset of the day's first check for this install: drawn once from the game's random

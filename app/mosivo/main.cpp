@@ -37,6 +37,7 @@
 #include "engine/time/FramePacer.h"
 #include "engine/time/FrameScheduler.h"
 #include "engine/time/LocalClock.h"
+#include "progress/CollectionKeys.h"
 #include "progress/DataManager.h"
 #include "scenes/GameScenes.h"
 #include "services/DeploymentSettings.h"
@@ -258,6 +259,8 @@ int main(int argc, char** argv) {
     // in the background from the first frame on.
     const auto& deployment = QuarvelMobileAds::DeploymentSettings::Current();
     feedRunner = Quarvel::Content::FeedRunner::ForDeployment(deployment.contentUrl, deployment.contentPublicKey, dataDir);
+    // A collection the player has started stays installed when the catalogue drops it.
+    feedRunner->Feed().started = [](const std::string& id) { return CollectionKeys::Started(id); };
     app.AddHook(engine::Application::Phase::input, [&app, runner = feedRunner.get()] {
         const double next = runner->Step(app.GetTime().unscaledTime(), engine::LocalClock::Now());
         if (next < std::numeric_limits<double>::infinity()) app.WakeAt(next);
