@@ -182,20 +182,26 @@ protected:
 
 }  // namespace
 
-TEST_F(FeedRunTest, ACollectionPublishedAfterTheBuildIsInstalledAndPlayedThroughTheScreens) {
+TEST_F(FeedRunTest, ACollectionPublishedAfterTheBuildArrivesDuringPlayIsPlayedAndStaysOffline) {
     writeCollection(dir / "source", 0, "fresh-pictures", "Fresh Pictures", {1, 2});
     publish();
-    ProgramRun first = autoplay(1);
-    EXPECT_EQ(first.exitCode, 0);
-    ASSERT_TRUE(readInstalled(dir / "data")) << "installed in the background during the first run\n" << log();
+    // The packaged level, then the collection that arrived in the background meanwhile.
+    ProgramRun run = autoplay(3);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find("{\"map\":1,\"level\":0,\"mode\":\"campaign\""), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("{\"map\":1,\"level\":1,\"mode\":\"campaign\""), std::string::npos) << run.output;
     EXPECT_EQ(wholeOrWhy(dir / "data"), "");
-    ProgramRun second = autoplay(2);
-    EXPECT_EQ(second.exitCode, 0);
-    EXPECT_NE(second.output.find("{\"map\":1,\"level\":0,\"mode\":\"campaign\""), std::string::npos) << second.output;
-    EXPECT_NE(second.output.find("{\"map\":1,\"level\":1,\"mode\":\"campaign\""), std::string::npos) << second.output;
     const std::string dump = RunGame("prefs dump --data-dir " + quoted(dir / "data")).output;
     EXPECT_NE(dump.find("\"Map1CurrentLevel\":2"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"Map1Opened\":2020"), std::string::npos) << "the \"New\" mark went when it was opened";
+
+    // With the site gone the next start reads it from the data folder, and keeps it.
+    server.Stop();
+    const auto logBefore = log().size();
+    start();
+    EXPECT_NE(log().substr(logBefore).find("catalogue: 2 collections"), std::string::npos) << log();
+    EXPECT_EQ(wholeOrWhy(dir / "data"), "");
+    ASSERT_TRUE(readInstalled(dir / "data"));
 }
 
 TEST_F(FeedRunTest, AChangedLevelIsReplacedAndProgressStaysWithItsCollectionWhenTheCatalogueMovesOrDropsIt) {
@@ -205,6 +211,7 @@ TEST_F(FeedRunTest, AChangedLevelIsReplacedAndProgressStaysWithItsCollectionWhen
     start();
     ProgramRun played = autoplay(3);  // the packaged level, alpha's only one and beta's first
     EXPECT_NE(played.output.find("{\"map\":2,\"level\":0,"), std::string::npos) << played.output;
+    EXPECT_NE(log().find("catalogue: 3 collections"), std::string::npos) << "read from the data folder at start";
 
     // The next release: beta first with its second level changed, a new collection after it, and
     // alpha (finished) dropped.
