@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
+#include "engine/platform/WebStorage.h"
 #include "engine/storage/Prefs.h"
 #include "services/DeliveredContent.h"
 
@@ -60,7 +61,11 @@ double FeedRunner::Step(double now, engine::DateTime local) {
 void FeedRunner::checked(ContentFeed::EResult result) {
     ++checksDone_;
     nextCheck_ = now_ + ContentFeed::SecondsUntilNextCheck(secondsSinceMidnight(local_), 0, jitter_);
-    if (result == ContentFeed::EResult::installed) DeliveredContent::InstalledEvt().Invoke();
+    if (result == ContentFeed::EResult::installed) {
+        // In the browser the data folder reaches the page's lasting storage only when asked.
+        engine::WebStorage::RequestSync();
+        DeliveredContent::InstalledEvt().Invoke();
+    }
 }
 
 double FeedRunner::StoredJitter() {
