@@ -145,18 +145,7 @@ std::optional<std::string> secretKey(const fs::path& file) {
 }  // namespace
 
 std::string ContentPublisher::IdFor(const std::string& headerId, const std::string& category, int mapID) {
-    if (FeedCatalogue::ValidId(headerId)) return headerId;
-    std::string id;
-    for (char c : category) {
-        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        const bool keep = (lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9');
-        if (keep) id += lower;
-        else if (!id.empty() && id.back() != '-') id += '-';
-    }
-    while (!id.empty() && id.back() == '-') id.pop_back();
-    if (id.size() > 64) id.resize(64);
-    while (!id.empty() && id.back() == '-') id.pop_back();
-    return id.empty() ? "collection-" + std::to_string(mapID) : id;
+    return FeedCatalogue::StableId(headerId, category, mapID);
 }
 
 bool ContentPublisher::Keygen(const fs::path& keyBase) {

@@ -5,13 +5,13 @@
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "progress/Extension.h"
+#include "progress/MapData.h"
 
 namespace {
 
 // Where the level file of a collection's level lies, for the log.
 std::string levelFile(const LevelData& level) {
-    return "Maps/Map " + Extension::ConvertToStt(level.mapID, 3) + "/Level " +
-           Extension::ConvertToStt(level.folder(), 3) + "/level content";
+    return MapData::LevelFolder(level.mapID, level.folder()) + "/level content";
 }
 
 }  // namespace

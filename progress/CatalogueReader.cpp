@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,8 @@
 #include "engine/json/Json.h"
 #include "engine/resources/LoadQueue.h"
 #include "engine/resources/Resources.h"
+#include "services/DeliveredContent.h"
+#include "services/FeedCatalogue.h"
 
 namespace {
 
@@ -22,12 +25,20 @@ std::shared_ptr<CatalogueReader>& kept() {
 }  // namespace
 
 std::shared_ptr<CatalogueReader> CatalogueReader::Start() {
+    std::vector<Delivered> delivered;
+    for (auto& c : Quarvel::Content::DeliveredContent::Collections()) delivered.push_back({c.id, c.folder});
+    return Start(std::move(delivered));
+}
+
+std::shared_ptr<CatalogueReader> CatalogueReader::Start(std::vector<Delivered> delivered) {
     std::shared_ptr<CatalogueReader> reader(new CatalogueReader());
     reader->root_ = engine::Resources::Root();
+    // The numbers the last catalogue gave delivered folders are given again as this one is read.
+    MapData::ClearFolders();
 #ifdef __EMSCRIPTEN__
-    reader->headers_ = readHeaders();
+    reader->headers_ = readHeaders(delivered);
 #else
-    reader->headerRead_ = engine::LoadQueue::Submit(readHeaders);
+    reader->headerRead_ = engine::LoadQueue::Submit([delivered = std::move(delivered)] { return readHeaders(delivered); });
 #endif
     return reader;
 }
@@ -44,6 +55,7 @@ CatalogueReader::HeaderFields CatalogueReader::ParseHeader(std::string_view text
         return fields;
     }
     if (json->Has("category")) fields.category = json->GetString("category");
+    fields.id = json->GetString("id");
     // Kept as written, so that a number no content can meet is told as it was given.
     const nlohmann::ordered_json& stars = json->Get("star_requirement").Raw();
     fields.stars = stars.is_number() ? stars.get<double>() : json->GetDouble("star_requirement");
@@ -56,43 +68,64 @@ int CatalogueReader::Header::stars() const {
     return static_cast<int>(requestedStars);
 }
 
-CatalogueReader::Headers CatalogueReader::readHeaders() {
+CatalogueReader::Headers CatalogueReader::readHeaders(const std::vector<Delivered>& delivered) {
     Headers headers;
     std::optional<int> daily;
-    for (int n = 0;; ++n) {
-        const std::string headerPath = MapData::Folder(n) + "/Map Content";
+    std::set<std::string> ids;
+    std::vector<bool> placed(delivered.size(), false);
+    // Reads the header of collection `n` from its folder; false when nothing is there at all.
+    auto readOne = [&](int n, bool fromFeed) {
+        std::string headerPath = MapData::Folder(n) + "/Map Content";
         engine::Resources::TextFile read = engine::Resources::ReadText(headerPath, kMaxHeaderBytes);
         std::error_code error;
         const bool folderThere = std::filesystem::exists(
-            std::filesystem::symlink_status(engine::Resources::Root() / MapData::Folder(n), error));
-        if (!read.text && read.file.empty() && !folderThere) {
-            headers.end = n;
-            break;
+            std::filesystem::symlink_status(engine::Resources::Locate(MapData::Folder(n)), error));
+        if (!read.text && read.file.empty() && !folderThere) return false;
+        std::optional<HeaderFields> fields;
+        if (read.text) fields = ParseHeader(*read.text, read.file.string() + " (collection left out)");
+        // A packaged collection the feed delivered anew is read from the delivered folder instead.
+        if (!fromFeed && fields && fields->fault.empty()) {
+            const std::string id = FeedCatalogue::StableId(fields->id, fields->category.value_or(""), n);
+            for (size_t i = 0; i < delivered.size(); ++i) {
+                if (placed[i] || delivered[i].id != id) continue;
+                placed[i] = true;
+                fromFeed = true;
+                MapData::SetFolder(n, delivered[i].folder);
+                headerPath = MapData::Folder(n) + "/Map Content";
+                read = engine::Resources::ReadText(headerPath, kMaxHeaderBytes);
+                fields.reset();
+                if (read.text) fields = ParseHeader(*read.text, read.file.string() + " (collection left out)");
+                break;
+            }
         }
         Header& header = headers.list.emplace_back();
         header.mapID = n;
+        header.delivered = fromFeed;
         // A header that cannot be read would open a nameless collection for free: it is left out
         // (one log line), the collections after it keep their numbers, and the stars its levels
         // would have given are taken off what the later ones ask.
         std::string leftOut;
         if (!read.text) {
             leftOut = read.file.empty() ? "its header is missing" : "its header " + read.file.string() + " " + read.fault;
+        } else if (fields->fault == "not JSON") {
+            header.leftOut = true;  // logged by the reader
+        } else if (!fields->fault.empty()) {
+            leftOut = "its header is " + fields->fault;
         } else {
-            HeaderFields fields = ParseHeader(*read.text, read.file.string() + " (collection left out)");
-            if (fields.fault == "not JSON") {
-                header.leftOut = true;  // logged by the reader
-            } else if (!fields.fault.empty()) {
-                leftOut = "its header is " + fields.fault;
-            } else {
-                header.category = fields.category;
-                header.requestedStars = fields.stars;
-                header.daily = fields.category == kDailyCategory;
-                if (header.daily && daily) {
-                    leftOut = "it is a second \"" + std::string(kDailyCategory) + "\" collection (" +
-                              MapData::Folder(*daily) + " is the daily one)";
-                } else if (header.daily) {
-                    daily = n;
-                }
+            header.category = fields->category;
+            header.requestedStars = fields->stars;
+            header.daily = fields->category == kDailyCategory;
+            // Two collections of one name keep apart: the second is told by its number too.
+            header.id = FeedCatalogue::StableId(fields->id, fields->category.value_or(""), n);
+            if (!ids.insert(header.id).second) {
+                header.id += "-" + std::to_string(n);
+                ids.insert(header.id);
+            }
+            if (header.daily && daily) {
+                leftOut = "it is a second \"" + std::string(kDailyCategory) + "\" collection (" +
+                          MapData::Folder(*daily) + " is the daily one)";
+            } else if (header.daily) {
+                daily = n;
             }
         }
         if (!leftOut.empty()) {
@@ -106,12 +139,24 @@ CatalogueReader::Headers CatalogueReader::readHeaders() {
         auto& queued = headers.reads.emplace_back();
         if (!header.leftOut) queued = engine::LoadQueue::Submit([copy = header] { return CatalogueReader::read(copy); });
 #endif
+        return true;
+    };
+    int n = 0;
+    while (readOne(n, false)) ++n;
+    headers.end = n;
+    for (size_t i = 0; i < delivered.size(); ++i) {
+        if (placed[i]) continue;
+        MapData::SetFolder(n, delivered[i].folder);
+        if (readOne(n, true)) ++n;
+        else engine::Log::Error("delivered collection " + delivered[i].id + " has no folder " + delivered[i].folder);
     }
     return headers;
 }
 
 std::unique_ptr<MapData> CatalogueReader::read(const Header& header) {
-    return std::make_unique<MapData>(header.category, header.mapID, header.stars());
+    auto map = std::make_unique<MapData>(header.category, header.mapID, header.stars());
+    map->SetIdentity(header.id, header.delivered);
+    return map;
 }
 
 CatalogueReader::Headers& CatalogueReader::headers() {

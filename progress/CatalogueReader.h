@@ -36,16 +36,25 @@ public:
     // left out ("" when it is not). `source` names the header in the log of a text that is not JSON.
     struct HeaderFields {
         std::optional<std::string> category;
+        std::string id;  // the header's "id" member as written ("" when none)
         double stars = 0;
         std::string fault;
+    };
+    // A collection the content feed installed: its stable id and its resource folder. One with the
+    // id of a packaged collection is read in that collection's place; the others follow the packaged
+    // ones, numbered on from where those end, in the order given.
+    struct Delivered {
+        std::string id;
+        std::string folder;
     };
     static HeaderFields ParseHeader(std::string_view text, const std::string& source);
     // A collection header holds a name and a number: more than this is not a header.
     static constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
 
     // Starts reading the catalogue of the current content folder (Resources::Root(), which must not
-    // change while it is read). Main thread.
+    // change while it is read) with the collections the content feed has installed. Main thread.
     static std::shared_ptr<CatalogueReader> Start();
+    static std::shared_ptr<CatalogueReader> Start(std::vector<Delivered> delivered);
     // Keeps `reader` for the next Take (replacing one kept before).
     static void Offer(std::shared_ptr<CatalogueReader> reader);
     // Drops `reader` if it is still kept (its owner goes away before anyone took it).
@@ -63,7 +72,8 @@ public:
     std::optional<Collection> Next();
     // Waits until every collection is read: for a caller that is about to change the content.
     void Wait();
-    // The number of the first missing collection folder: where the catalogue ends (waits for the headers).
+    // The number of the first missing packaged collection folder: where the packaged catalogue ends
+    // and the delivered collections begin (waits for the headers).
     int End();
     const std::filesystem::path& Root() const { return root_; }
 
@@ -73,6 +83,8 @@ private:
         bool leftOut = false;
         bool daily = false;
         int lostLevels = 0;
+        std::string id;
+        bool delivered = false;
         std::optional<std::string> category;
         double requestedStars = 0;
         int stars() const;
@@ -86,7 +98,7 @@ private:
     };
 
     CatalogueReader() = default;
-    static Headers readHeaders();
+    static Headers readHeaders(const std::vector<Delivered>& delivered);
     static std::unique_ptr<MapData> read(const Header& header);
     Headers& headers();
 

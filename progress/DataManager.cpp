@@ -1,6 +1,7 @@
 #include "progress/DataManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -9,14 +10,17 @@
 #include "engine/core/Log.h"
 #include "engine/platform/ContentPackages.h"
 #include "engine/platform/DataPaths.h"
+#include "engine/resources/LoadQueue.h"
 #include "engine/platform/Vibration.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Prefs.h"
 #include "engine/time/LocalClock.h"
 #include "progress/CatalogueReader.h"
+#include "progress/CollectionKeys.h"
 #include "progress/GameManager.h"
 #include "progress/SoundManager.h"
 #include "services/DeploymentSettings.h"
+#include "services/DeliveredContent.h"
 
 using engine::Prefs;
 
@@ -28,6 +32,51 @@ constexpr int kNewPlayerCoins = 125;
 void DataManager::Awake() {
     checkData();
     StartRoutine(loadAllData());
+    engine::Ref<DataManager> self(this);
+    installedListener_ = Quarvel::Content::DeliveredContent::InstalledEvt().Add([self] {
+        if (!self) return;
+        self->deliveredPending_ = true;
+        if (self->loaded_ && !self->takingDelivered_) self->StartRoutine(self->takeDelivered());
+    });
+}
+
+void DataManager::OnDestroy() { Quarvel::Content::DeliveredContent::InstalledEvt().Remove(installedListener_); }
+
+engine::Routine DataManager::takeDelivered() {
+    takingDelivered_ = true;
+    while (deliveredPending_) {
+        deliveredPending_ = false;
+        for (const auto& delivered : Quarvel::Content::DeliveredContent::Collections()) {
+            const bool known = std::any_of(mapDatas_.begin(), mapDatas_.end(),
+                                           [&](const auto& m) { return m->id() == delivered.id; });
+            if (known) continue;
+            int number = packagedEnd_;
+            for (const auto& m : mapDatas_) number = std::max(number, m->mapID() + 1);
+            MapData::SetFolder(number, delivered.folder);
+            auto read = engine::Resources::ReadText(delivered.folder + "/Map Content", CatalogueReader::kMaxHeaderBytes);
+            if (!read.text) continue;
+            CatalogueReader::HeaderFields header = CatalogueReader::ParseHeader(*read.text, read.file.string());
+            if (!header.fault.empty() || header.category == kDailyCategory) continue;
+            const int stars = header.stars > 0 ? static_cast<int>(std::min<double>(header.stars, std::numeric_limits<int>::max())) : 0;
+#ifdef __EMSCRIPTEN__
+            auto map = std::make_unique<MapData>(header.category, number, stars);
+#else
+            auto reading = engine::LoadQueue::Submit(
+                [category = header.category, number, stars] { return std::make_unique<MapData>(category, number, stars); });
+            co_await engine::WaitUntil{[&reading] {
+                return reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            }};
+            auto map = reading.get();
+#endif
+            if (map->levelCount() == 0) continue;
+            map->SetIdentity(delivered.id, true);
+            map->SetStoreNumber(CollectionKeys::NumberFor(delivered.id, -1, packagedEnd_));
+            mapDatas_.push_back(std::move(map));
+            engine::Log::Info("catalogue: collection " + delivered.id + " arrived");
+            if (mapScreen) mapScreen->AddMap(mapDatas_.back().get());
+        }
+    }
+    takingDelivered_ = false;
 }
 
 void DataManager::checkData() {
@@ -126,9 +175,13 @@ engine::Routine DataManager::loadAllData() {
     std::shared_ptr<CatalogueReader> reader = CatalogueReader::Take();
     bool resumed = false;
     std::vector<StarsAsked> asked;
+    const int packaged = packagedEnd_ = reader->End();
     while (auto collection = reader->Next()) {
         asked.push_back({collection->map.get(), collection->lostLevels, collection->daily, collection->requestedStars});
         if (collection->map) {
+            // Progress belongs to the collection's id, before anything reads it.
+            MapData& map = *collection->map;
+            map.SetStoreNumber(CollectionKeys::NumberFor(map.id(), map.mapID() < packaged ? map.mapID() : -1, packaged));
             mapDatas_.push_back(std::move(collection->map));
             if (mapDatas_.back()->category() == kDailyCategory) {
                 // The daily modes keep their own copy; progress lives in the store, so both see the same.
@@ -161,6 +214,7 @@ engine::Routine DataManager::loadAllData() {
         mapScreen->Load(maps, [self] { if (self) self->checkTutorial(); });
     }
     onLoadedEvt.Invoke();
+    if (deliveredPending_) StartRoutine(takeDelivered());
 }
 
 MapData* DataManager::GetMapData(int mapID) const {
@@ -233,10 +287,10 @@ void DataManager::reportCatalogueEnd(int n) {
         if (!std::filesystem::is_directory(root.empty() ? "." : root, error))
             engine::Log::Error("content folder '" + root.string() + "' does not exist or is not a folder: there are no collections");
         else
-            engine::Log::Error("no collections: " + MapData::Folder(0) + "/Map Content is missing in '" + root.string() + "'");
-    } else if (std::filesystem::exists(std::filesystem::symlink_status(root / MapData::Folder(n + 1), error))) {
-        engine::Log::Error(MapData::Folder(n) + " is missing: the collections end there, and " +
-                           MapData::Folder(n + 1) + " and those after it are never read");
+            engine::Log::Error("no collections: " + MapData::PackagedFolder(0) + "/Map Content is missing in '" + root.string() + "'");
+    } else if (std::filesystem::exists(std::filesystem::symlink_status(root / MapData::PackagedFolder(n + 1), error))) {
+        engine::Log::Error(MapData::PackagedFolder(n) + " is missing: the collections end there, and " +
+                           MapData::PackagedFolder(n + 1) + " and those after it are never read");
     } else if (mapDatas_.empty()) {
         engine::Log::Error("no collections: every collection in '" + root.string() + "' is left out");
     }

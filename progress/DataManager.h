@@ -26,6 +26,7 @@ public:
     ILevelList* levelList = nullptr;
 
     void Awake() override;
+    void OnDestroy() override;
 
     // ---- wallet (no upper limits; gems and coins never go below zero through Add*)
     int star() const;
@@ -100,6 +101,13 @@ public:
 private:
     void checkData();
     engine::Routine loadAllData();
+    // Collections the content feed installed while the game runs join the catalogue and the map,
+    // read in the background one after the other. A delivered change to a collection already on
+    // the map is read at the next start (one of its levels may be in play).
+    engine::Routine takeDelivered();
+    uint64_t installedListener_ = 0;
+    bool deliveredPending_ = false, takingDelivered_ = false;
+    int packagedEnd_ = 0;
     bool frameSpent() const;
     void open(const LevelData& level, const MapData& map, const std::string& category);
     void reportCatalogueEnd(int n);

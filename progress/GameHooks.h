@@ -33,6 +33,8 @@ public:
     virtual ~IMapScreen() = default;
     virtual void Load(const std::vector<MapData*>& maps, std::function<void()> onReady) = 0;
     virtual void RefreshMap(int mapID) = 0;
+    // A collection that arrived while the map is up (delivered content): it gets its card.
+    virtual void AddMap(MapData* /*map*/) {}
 };
 
 // The level list of one collection.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <mutex>
 
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
@@ -13,14 +15,47 @@
 
 using engine::Prefs;
 
-std::string MapData::Folder(int mapID) { return "Maps/Map " + Extension::ConvertToStt(mapID, 3); }
+namespace {
+
+struct Folders {
+    std::mutex mutex;
+    std::map<int, std::string> byNumber;
+};
+
+Folders& folders() {
+    static Folders f;
+    return f;
+}
+
+}  // namespace
+
+std::string MapData::PackagedFolder(int mapID) { return "Maps/Map " + Extension::ConvertToStt(mapID, 3); }
+
+std::string MapData::Folder(int mapID) {
+    {
+        std::lock_guard lock(folders().mutex);
+        auto it = folders().byNumber.find(mapID);
+        if (it != folders().byNumber.end()) return it->second;
+    }
+    return PackagedFolder(mapID);
+}
+
+void MapData::SetFolder(int mapID, const std::string& folder) {
+    std::lock_guard lock(folders().mutex);
+    folders().byNumber[mapID] = folder;
+}
+
+void MapData::ClearFolders() {
+    std::lock_guard lock(folders().mutex);
+    folders().byNumber.clear();
+}
 
 std::string MapData::LevelFolder(int mapID, int levelID) {
     return Folder(mapID) + "/Level " + Extension::ConvertToStt(levelID, 3);
 }
 
 MapData::MapData(std::optional<std::string> category, int mapID, int starRequirement)
-    : category_(std::move(category)), mapID_(mapID), starRequirement_(starRequirement) {
+    : category_(std::move(category)), mapID_(mapID), storeNumber_(mapID), starRequirement_(starRequirement) {
     texture_ = engine::Resources::LoadTexture(Folder(mapID) + "/map icon");
     for (int i = 0;; ++i) {
         const std::string path = LevelFolder(mapID, i) + "/level content";
@@ -42,7 +77,7 @@ bool MapData::levelFolderExists(int mapID, int levelID) {
     // Anything in the folder's place counts, a broken link or a file too: it is a level that is there
     // and cannot be read, not the end of the collection.
     std::error_code error;
-    const auto folder = engine::Resources::Root() / LevelFolder(mapID, levelID);
+    const auto folder = engine::Resources::Locate(LevelFolder(mapID, levelID));
     return std::filesystem::exists(std::filesystem::symlink_status(folder, error));
 }
 
@@ -114,4 +149,9 @@ void MapData::FinishLevel(bool even) {
         setCurrentEven(dailyIndex(true) + 2);
     else
         setCurrentOdd(dailyIndex(false) + 2);
+}
+
+bool MapData::isNew() const { return delivered_ && Prefs::GetInt(key("Opened"), 0) != kStoredTrue; }
+void MapData::MarkOpened() {
+    if (isNew()) Prefs::SetInt(key("Opened"), kStoredTrue);
 }

@@ -1,7 +1,7 @@
 // One collection of levels: its name, icon and levels, and the player's progress in it (unlocked,
 // levels passed, and for the daily collection where each daily sequence stands). Progress lives in
-// the store under keys "Map" + id + suffix and is read on every access, so two objects with the same
-// id share it.
+// the store under keys "Map" + store number + suffix and is read on every access, so two objects
+// with the same number share it; the number belongs to the collection's stable id (CollectionKeys).
 #pragma once
 
 #include <memory>
@@ -62,20 +62,45 @@ public:
     // No level is left in that sequence: it has been played through, or it is empty.
     bool dailyFinished(bool even) const { return dailyIndex(even) >= levelCount(); }
 
-    // "Maps/Map NNN" and "Maps/Map NNN/Level LLL".
+    // The collection's resource folder: "Maps/Map NNN", or the delivered folder the catalogue
+    // gave that number; and "FOLDER/Level LLL".
     static std::string Folder(int mapID);
     static std::string LevelFolder(int mapID, int levelID);
+    // "Maps/Map NNN", whatever the catalogue placed at that number.
+    static std::string PackagedFolder(int mapID);
+    // Set while the catalogue is read (any thread): collection `mapID` is read from `folder` (a
+    // delivered collection's resource path). ClearFolders forgets every such folder.
+    static void SetFolder(int mapID, const std::string& folder);
+    static void ClearFolders();
+
+    // The stable id its progress belongs to, and whether it came through the content feed.
+    const std::string& id() const { return id_; }
+    bool delivered() const { return delivered_; }
+    void SetIdentity(std::string id, bool delivered) {
+        id_ = std::move(id);
+        delivered_ = delivered;
+    }
+    // The number its progress is kept under ("Map" + number + …): bound to its id by the catalogue
+    // before any screen sees the collection; its place on the map until then.
+    int storeNumber() const { return storeNumber_; }
+    void SetStoreNumber(int number) { storeNumber_ = number; }
+    // A delivered collection the player has not opened yet: its map card shows "New".
+    bool isNew() const;
+    void MarkOpened();
 
 private:
     // Reads the level file of folder `levelID` and appends it; false when there is none (not logged
     // when its folder is missing too: the collection ends there) or it cannot be played (one line).
     bool readLevel(const std::string& path, int levelID);
     static bool levelFolderExists(int mapID, int levelID);
-    std::string key(const char* suffix) const { return "Map" + std::to_string(mapID_) + suffix; }
+    std::string key(const char* suffix) const { return "Map" + std::to_string(storeNumber_) + suffix; }
 
     std::optional<std::string> category_;
     int mapID_;
+    int storeNumber_;
     int starRequirement_;
+    std::string id_;
+    bool delivered_ = false;
     std::shared_ptr<engine::Texture> texture_;
     std::vector<LevelData> levelDatas_;
     int unplayableLevels_ = 0;

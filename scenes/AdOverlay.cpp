@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "progress/Extension.h"
+#include "progress/MapData.h"
 #include "scenes/Theme.h"
 
 namespace scenes {
@@ -26,7 +27,8 @@ engine::Ref<AdOverlay>& current() {
     return ref;
 }
 
-std::string mapFolder(int map) { return "Maps/Map " + Extension::ConvertToStt(map, 3); }
+// The collection at that number, delivered or packaged.
+std::string mapFolder(int map) { return MapData::Folder(map); }
 
 // Shows the middle square of a picture in a square frame.
 void showSquare(engine::RawImage* image, std::shared_ptr<engine::Texture> texture) {

@@ -1,6 +1,7 @@
 #include "scenes/MapScreen.h"
 
 #include "engine/resources/TextureShapes.h"
+#include "engine/text/Translate.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Anchor.h"
 #include "engine/ui/Button.h"
@@ -64,6 +65,18 @@ Node* tile(Node* parent, const char* name, Vector2 size, engine::Color color) {
     img->SetColor(color);
     img->SetRaycastTarget(false);
     return n;
+}
+
+// "New" on the icon's top corner of a delivered collection until the player opens it.
+void addNewMark(Node* card, MapButton* mb, Vector2 iconAt) {
+    Node* mark = tile(card, "NewMark", {132, 54}, Palette::danger);
+    mark->SetLocalPosition(iconAt + Vector2{-kIconSize / 2 + 40, kIconSize / 2 - 10});
+    mark->SetLocalRotation(8);
+    Node* text = Theme::MakeLabel(mark, engine::i18n::T("New"), FontSizes::body * 0.8f, Palette::textLight, {124, 50},
+                                  Fonts::bold);
+    if (auto* t = text->GetComponent<engine::Text>()) t->SetShrinkToFit(true);
+    mark->SetActive(false);
+    mb->newObj = mark;
 }
 
 // One collection card: the icon at the left (a stack of pictures behind it once a level is done,
@@ -152,6 +165,7 @@ Node* buildCard(Node* parent) {
     mb->starText->GetNode()->SetLocalPosition({textRight + 1, -44});
     Theme::AddTextShadow(mb->starText->GetNode());
     mb->lockObj = lock;
+    addNewMark(card, mb, iconAt);
     return card;
 }
 

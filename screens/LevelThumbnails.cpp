@@ -15,7 +15,8 @@ namespace {
 constexpr int kCacheQuality = 88;
 
 std::string keyOf(int mapID, int levelID, int width, int height, float radius) {
-    return std::to_string(mapID) + "/" + std::to_string(levelID) + "/" + std::to_string(width) + "x" +
+    // By the collection's folder: a delivered collection keeps its thumbnails wherever the map puts it.
+    return MapData::Folder(mapID) + "/" + std::to_string(levelID) + "/" + std::to_string(width) + "x" +
            std::to_string(height) + "/" + std::to_string(static_cast<int>(radius * 10));
 }
 
@@ -42,7 +43,7 @@ std::unordered_map<std::string, std::list<LevelThumbnails::Entry>::iterator>& Le
 
 fs::path LevelThumbnails::CacheFile(int mapID, int levelID, int width, int height) {
     return engine::DataPaths::PersistentDataPath() / "thumbnails" /
-           ("Map " + Extension::ConvertToStt(mapID, 3)) /
+           fs::path(MapData::Folder(mapID)).filename() /
            ("Level " + Extension::ConvertToStt(levelID, 3) + " " + std::to_string(width) + "x" +
             std::to_string(height) + ".jpg");
 }

@@ -54,6 +54,13 @@ void MapButton::Refresh() {
     if (rewardObj) rewardObj->SetActive(unlocked && !data_->finished());
     if (imageStackIcon) imageStackIcon->SetActive(done > 0);
     if (levelListBtn) levelListBtn->SetActive(unlocked);
+    if (newObj) newObj->SetActive(data_->isNew());
+}
+
+void MapButton::opened() {
+    if (!data_ || !data_->isNew()) return;
+    data_->MarkOpened();
+    Refresh();
 }
 
 void MapButton::IsLast(bool last) {
@@ -73,6 +80,7 @@ void MapButton::_click() {
         followTutorialAct.Clear();
         follow.Invoke();
     }
+    opened();
     if (GameManager* gm = GameManager::instance()) gm->SetPlayMode(EGameMode::campaign);
     engine::Ref<MapButton> self(this);
     underCover(kChangeDelay, [self] {
@@ -96,6 +104,7 @@ void MapButton::_openLevelList() {
         _click();
         return;
     }
+    opened();
     const int mapID = data_->mapID();
     underCover(kChangeDelay, [mapID] {
         if (DataManager* dm = DataManager::instance()) dm->LoadMapLevels(mapID);

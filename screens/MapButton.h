@@ -26,6 +26,7 @@ public:
     engine::Ref<engine::Node> lockObj;
     engine::Ref<engine::Node> rewardObj;       // on open collections still to finish
     engine::Ref<engine::Node> levelListBtn;    // the card's list button (hidden while locked)
+    engine::Ref<engine::Node> newObj;          // "New" on a delivered collection not opened yet
     engine::Ref<engine::Node> tutorialTarget;  // where the tutorial hand's fingertip touches the card
     // How the card shows an icon (the look rounds its corners); empty shows it as it is.
     std::function<std::shared_ptr<engine::Texture>(const std::shared_ptr<engine::Texture>&)> iconStyle;
@@ -49,6 +50,11 @@ public:
     void OnTutorial(engine::Node* tutorialTrfm);
     void Unlock();
     bool locked() const { return lockObj && lockObj->ActiveSelf(); }
+
+private:
+    // The player opens the collection (plays it or lists its levels): it is not new any more.
+    void opened();
+public:
 
 private:
     MapData* data_ = nullptr;

@@ -30,6 +30,17 @@ constexpr float kLastCardY = 1;    // ... and comes to rest here
 int MapUI::lastUnfinishedMapID() const { return engine::Prefs::GetInt("lastUnfinishedMapID", 0); }
 void MapUI::setLastUnfinishedMapID(int mapID) { engine::Prefs::SetInt("lastUnfinishedMapID", mapID); }
 
+void MapUI::AddMap(MapData* map) {
+    if (!map || map->category() == kDailyCategory || !originMapButton || !unfinishedMapContent) return;
+    const bool done = map->finished();
+    engine::Node* list = done && finishedMapContent ? finishedMapContent : unfinishedMapContent;
+    MapButton* card = originMapButton.Instantiate<MapButton>(list);
+    if (!card) return;
+    (done ? finishesMapButtons : unfinishesMapButtons).push_back(card);
+    card->SetData(map);
+    layout();
+}
+
 void MapUI::Load(const std::vector<MapData*>& maps, std::function<void()> finishCallback) {
     _Open();
     if (originMapButton && unfinishedMapContent) {

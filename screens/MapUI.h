@@ -75,6 +75,7 @@ public:
     void setLastUnfinishedMapID(int mapID);
 
     void Load(const std::vector<MapData*>& maps, std::function<void()> finishCallback) override;
+    void AddMap(MapData* map) override;
     void _Open();
     void Close();
     void MapOpen(MapButton* mapButton);

@@ -53,6 +53,8 @@ public:
 
     // What is installed now, and where.
     const FeedCatalogue& Installed() const { return installed_; }
+    // DATA/feed: the folder every installed folder lies in.
+    const std::filesystem::path& Root() const { return root_; }
     std::filesystem::path CollectionFolder(const std::string& id) const;
     std::filesystem::path DayFolder(const std::string& date) const;
 

@@ -118,6 +118,8 @@ DeploymentSettings DeploymentSettings::Parse(std::string_view text, std::string_
     root.Text("share_url", s.shareUrl);
     root.Text("feedback_mail", s.feedbackMail);
     root.Flag("daily_generation", s.dailyGeneration);
+    root.Text("content_url", s.contentUrl);
+    root.Text("content_public_key", s.contentPublicKey);
     return s;
 }
 

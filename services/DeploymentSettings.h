@@ -41,6 +41,11 @@ struct DeploymentSettings {
     // Daily levels made on the device once the scheduled and packaged ones are played through; off:
     // "Coming soon!" until new ones arrive.
     bool dailyGeneration = true;
+    // The studio's signed content site (its folder, http:// or https://) and the base64 of its
+    // Ed25519 public key. Both empty: no delivered content in this deployment. Checked when the
+    // feed starts: values it cannot use are one log line and no feed.
+    std::string contentUrl;
+    std::string contentPublicKey;
 
     // Reads a document; members that are missing keep their defaults. Text that is not a JSON object
     // gives the defaults; a member of the wrong type or out of range keeps its default; an unknown

@@ -232,3 +232,19 @@ std::string FeedCatalogue::Write() const {
     doc["days"] = std::move(dayList);
     return doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
+
+std::string FeedCatalogue::StableId(const std::string& headerId, const std::string& category, int mapID) {
+    if (FeedCatalogue::ValidId(headerId)) return headerId;
+    std::string id;
+    for (char c : category) {
+        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        const bool keep = (lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9');
+        if (keep) id += lower;
+        else if (!id.empty() && id.back() != '-') id += '-';
+    }
+    while (!id.empty() && id.back() == '-') id.pop_back();
+    if (id.size() > 64) id.resize(64);
+    while (!id.empty() && id.back() == '-') id.pop_back();
+    return id.empty() ? "collection-" + std::to_string(mapID) : id;
+}
+

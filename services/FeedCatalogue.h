@@ -69,6 +69,10 @@ public:
     std::string Write() const;
 
     static bool ValidId(std::string_view id);
+    // A collection's stable id: its header's "id" when that is a valid id, else made from its name
+    // (lower-case letters and digits, other runs as one '-'), else "collection-" + its number. The
+    // publisher and the game both name collections by it.
+    static std::string StableId(const std::string& headerId, const std::string& category, int mapID);
     static bool ValidDate(std::string_view date);
     static bool ValidDigest(std::string_view hex);
     bool operator==(const FeedCatalogue&) const = default;

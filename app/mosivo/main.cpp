@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -36,10 +37,12 @@
 #include "engine/time/FramePacer.h"
 #include "engine/time/FrameScheduler.h"
 #include "engine/time/LocalClock.h"
+#include "progress/CollectionKeys.h"
 #include "progress/DataManager.h"
 #include "progress/OwnPuzzles.h"
 #include "scenes/GameScenes.h"
 #include "services/DeploymentSettings.h"
+#include "services/FeedRunner.h"
 #include "scenes/SceneNames.h"
 #include "scenes/Theme.h"
 #include "screens/PuzzleMaker.h"
@@ -249,6 +252,8 @@ int main(int argc, char** argv) {
     if (options.headless || (options.autoplay && engine::FrameLoop::DrivenByBrowser()))
         clock = std::make_unique<engine::VirtualClock>();
     else clock = std::make_unique<engine::RealClock>();
+    // Made before the application and gone after it: the frame hook below steps it.
+    std::unique_ptr<Quarvel::Content::FeedRunner> feedRunner;
     auto appOwner = std::make_unique<engine::Application>(std::move(clock));
     engine::Application& app = *appOwner;
 
@@ -287,6 +292,17 @@ int main(int argc, char** argv) {
 #ifdef SIGUSR1
     std::signal(SIGUSR1, onReportSignal);
 #endif
+
+    // The delivered content is known before the loading scene reads the catalogue; its checks run
+    // in the background from the first frame on.
+    const auto& deployment = QuarvelMobileAds::DeploymentSettings::Current();
+    feedRunner = Quarvel::Content::FeedRunner::ForDeployment(deployment.contentUrl, deployment.contentPublicKey, dataDir);
+    // A collection the player has started stays installed when the catalogue drops it.
+    feedRunner->Feed().started = [](const std::string& id) { return CollectionKeys::Started(id); };
+    app.AddHook(engine::Application::Phase::input, [&app, runner = feedRunner.get()] {
+        const double next = runner->Step(app.GetTime().unscaledTime(), engine::LocalClock::Now());
+        if (next < std::numeric_limits<double>::infinity()) app.WakeAt(next);
+    });
 
     DataManager::SetPlayTest(options.playTest);
     if (!options.picture.empty()) PuzzleMaker::OpenLater(options.picture);

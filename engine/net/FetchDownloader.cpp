@@ -53,6 +53,16 @@ public:
             attr.requestDataSize = e->request.body.size();
             e->headerStore = {"Content-Type",
                               e->request.contentType.empty() ? "application/octet-stream" : e->request.contentType};
+        }
+        // Extra header lines ("Name: value"), e.g. a conditional request's validators.
+        for (const std::string& line : e->request.headers) {
+            const auto colon = line.find(':');
+            if (colon == std::string::npos || line.find_first_of("\r\n") != std::string::npos) continue;
+            const auto value = line.find_first_not_of(' ', colon + 1);
+            e->headerStore.push_back(line.substr(0, colon));
+            e->headerStore.push_back(value == std::string::npos ? "" : line.substr(value));
+        }
+        if (!e->headerStore.empty()) {
             for (auto& h : e->headerStore) e->headers.push_back(h.c_str());
             e->headers.push_back(nullptr);
             attr.requestHeaders = e->headers.data();
@@ -73,6 +83,23 @@ public:
     int Pending() const override { return pending_; }
 
 private:
+    // The answer's ETag and Last-Modified, for the next conditional request.
+    static void readValidators(emscripten_fetch_t* fetch, HttpResponse& response) {
+        const std::size_t length = emscripten_fetch_get_response_headers_length(fetch);
+        if (length == 0 || length > 64 * 1024) return;
+        std::string text(length + 1, '\0');
+        emscripten_fetch_get_response_headers(fetch, text.data(), text.size());
+        char** pairs = emscripten_fetch_unpack_response_headers(text.c_str());
+        if (!pairs) return;
+        for (char** p = pairs; p[0] && p[1]; p += 2) {
+            std::string name = p[0];
+            for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            if (name == "etag") response.etag = p[1];
+            else if (name == "last-modified") response.lastModified = p[1];
+        }
+        emscripten_fetch_free_unpacked_response_headers(pairs);
+    }
+
     static void onDone(emscripten_fetch_t* fetch) {
         auto* e = static_cast<Exchange*>(fetch->userData);
         FetchDownloader* owner = e->owner;
@@ -85,6 +112,7 @@ private:
             e->response.completed = true;
             e->response.status = fetch->status;
             e->response.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+            readValidators(fetch, e->response);
         }
         emscripten_fetch_close(fetch);
         if (owner) owner->finished_.push_back(std::unique_ptr<Exchange>(e));

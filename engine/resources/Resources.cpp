@@ -1,5 +1,6 @@
 #include "engine/resources/Resources.h"
 
+#include <map>
 #include <mutex>
 #include <system_error>
 
@@ -12,6 +13,7 @@ namespace {
 struct RootState {
     std::mutex mutex;
     std::filesystem::path root;
+    std::map<std::string, std::filesystem::path> mounts;
 };
 
 RootState& rootState() {
@@ -42,7 +44,7 @@ std::optional<std::filesystem::path> insideRoot(std::string_view path) {
 
 std::optional<std::filesystem::path> findFile(const std::filesystem::path& relative,
                                               std::initializer_list<std::string_view> extensions) {
-    const std::filesystem::path base = Resources::Root() / relative;
+    const std::filesystem::path base = Resources::Locate(relative);
     for (std::string_view extension : extensions) {
         // Appended, not replaced: "Level 1.5/picture" keeps its dot.
         std::filesystem::path candidate = base;
@@ -74,6 +76,26 @@ std::filesystem::path Resources::Root() {
     return rootState().root;
 }
 
+void Resources::Mount(const std::string& name, const std::filesystem::path& folder) {
+    std::lock_guard lock(rootState().mutex);
+    if (folder.empty()) rootState().mounts.erase(name);
+    else rootState().mounts[name] = folder;
+}
+
+std::filesystem::path Resources::Locate(const std::filesystem::path& relative) {
+    std::lock_guard lock(rootState().mutex);
+    auto first = relative.begin();
+    if (first != relative.end()) {
+        auto mounted = rootState().mounts.find(first->string());
+        if (mounted != rootState().mounts.end()) {
+            std::filesystem::path inside = mounted->second;
+            for (auto part = std::next(first); part != relative.end(); ++part) inside /= *part;
+            return inside;
+        }
+    }
+    return rootState().root / relative;
+}
+
 std::optional<std::filesystem::path> Resources::Find(std::string_view path,
                                                      std::initializer_list<std::string_view> extensions) {
     const auto relative = insideRoot(path);
@@ -85,7 +107,7 @@ Resources::TextFile Resources::ReadText(std::string_view path, std::size_t maxBy
     TextFile result;
     const auto relative = insideRoot(path);
     if (!relative) return result;
-    const std::filesystem::path base = Root() / *relative;
+    const std::filesystem::path base = Locate(*relative);
     std::optional<TextFile> obstacle;
     for (std::string_view extension : {".txt", ".json", ""}) {
         std::filesystem::path candidate = base;

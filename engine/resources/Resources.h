@@ -26,6 +26,12 @@ public:
     // The content folder; until set it is empty, which means the working folder.
     static void SetRoot(const std::filesystem::path& root);
     static std::filesystem::path Root();
+    // Lends the folder `folder` to resource paths that begin with `name` + "/": they are found there
+    // instead of under Root() (content fetched at run time into the data folder, read as packaged
+    // content is). `name` is one folder name no packaged content uses; an empty `folder` withdraws it.
+    static void Mount(const std::string& name, const std::filesystem::path& folder);
+    // The file-system path behind a resource path's folder part (the root, or a mounted folder).
+    static std::filesystem::path Locate(const std::filesystem::path& relative);
 
     // The largest text LoadText reads unless its caller names a limit fitted to what the text holds.
     static constexpr std::size_t kMaxTextBytes = 1 << 20;

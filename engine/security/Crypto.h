@@ -1,5 +1,6 @@
 // The cryptography the content feed stands on: Ed25519 key pairs, detached signatures and SHA-256
-// digests (libsodium on the desktop), and the base64 text the keys are written in. The studio signs
+// digests (libsodium on the desktop; in the browser build the portable checks of PortableCrypto,
+// which cannot make keys or sign), and the base64 text the keys are written in. The studio signs
 // its content catalogue with the secret key; the game checks it against the public key its
 // deployment settings name, and every downloaded file against its digest, before anything is used.
 #pragma once
@@ -16,8 +17,8 @@ public:
     static constexpr std::size_t kSecretKeyBytes = 64;
     static constexpr std::size_t kSignatureBytes = 64;
 
-    // False where this build has no cryptography (the browser build): nothing can be checked there,
-    // so nothing signed is accepted.
+    // False where this build has no cryptography (libsodium failed to start): nothing can be checked
+    // there, so nothing signed is accepted.
     static bool Available();
 
     struct KeyPair {

@@ -158,6 +158,28 @@ TEST_F(ResourcesTest, PathsLeavingTheRootAreRefusedAndLogged) {
     }
 }
 
+// A folder lent under a name (the feed's installed content in the data folder) is read as the
+// content folder is, the paths inside it as strictly; withdrawn, the name is an ordinary folder again.
+TEST_F(ResourcesTest, AMountedFolderIsReadUnderItsNameAndPathsStayInside) {
+    const fs::path lent = base / "lent";
+    fs::create_directories(lent / "c-1" / "Level 000");
+    std::ofstream(lent / "c-1" / "Level 000" / "level content.txt") << "delivered";
+    fs::copy_file(kPictures / "rgba.png", lent / "c-1" / "map icon.png");
+    write("@lent/c-1/Level 000/level content.txt", "packaged under that name");
+    Resources::Mount("@lent", lent);
+    EXPECT_EQ(Resources::LoadText("@lent/c-1/Level 000/level content"), "delivered");
+    EXPECT_NE(Resources::LoadTexture("@lent/c-1/map icon"), nullptr);
+    EXPECT_EQ(Resources::Locate("@lent/c-1"), lent / "c-1");
+    EXPECT_EQ(Resources::LoadText("texts/bare"), "no extension") << "the rest stays in the content folder";
+    {
+        LogCapture log;
+        EXPECT_FALSE(Resources::LoadText("@lent/../../outside").has_value());
+        EXPECT_EQ(log.errors.size(), 1u);
+    }
+    Resources::Mount("@lent", {});
+    EXPECT_EQ(Resources::LoadText("@lent/c-1/Level 000/level content"), "packaged under that name");
+}
+
 TEST_F(ResourcesTest, RootCanBeChanged) {
     EXPECT_EQ(Resources::Root(), root);
     Resources::SetRoot(root / "Maps" / "Map 000");

@@ -74,7 +74,8 @@ TEST(DeploymentSettingsTest, ReadsItsMembersAndKeepsDefaultsForWhatIsMissingOrWr
     auto s = DeploymentSettings::Parse(R"({"ads":{"provider":"none","fill_rate":0.25,"load_seconds":3,
         "fail_loads":true,"banner_id":"b","interstitial_id":"i","rewarded_id":"r","test_devices":["X1"]},
         "remote_settings_url":"http://127.0.0.1:1/rc","analytics_url":"http://127.0.0.1:1/a",
-        "store_url":"https://store/game","feedback_mail":"a@b.c","extra":1})", "full");
+        "store_url":"https://store/game","feedback_mail":"a@b.c","extra":1,
+        "content_url":"https://cdn.example/mosivo/","content_public_key":"S2V5"})", "full");
     EXPECT_EQ(s.ads.provider, "none");
     EXPECT_DOUBLE_EQ(s.ads.fillRate, 0.25);
     EXPECT_DOUBLE_EQ(s.ads.loadSeconds, 3);
@@ -85,6 +86,8 @@ TEST(DeploymentSettingsTest, ReadsItsMembersAndKeepsDefaultsForWhatIsMissingOrWr
     EXPECT_EQ(s.analyticsUrl, "http://127.0.0.1:1/a");
     EXPECT_EQ(s.storeUrl, "https://store/game");
     EXPECT_EQ(s.feedbackMail, "a@b.c");
+    EXPECT_EQ(s.contentUrl, "https://cdn.example/mosivo/");
+    EXPECT_EQ(s.contentPublicKey, "S2V5");
     EXPECT_TRUE(log.errors.empty());
 
     struct Case {
@@ -99,6 +102,7 @@ TEST(DeploymentSettingsTest, ReadsItsMembersAndKeepsDefaultsForWhatIsMissingOrWr
         {R"({"ads":{"provider":"bigads"}})", 1, "none"},
         {R"({"ads":{"provider":7,"fill_rate":"all","load_seconds":-1}})", 3, "local"},
         {R"({"ads":{"fill_rate":2},"remote_settings_url":5})", 2, "local"},
+        {R"({"content_url":["http://x/"],"content_public_key":1})", 2, "local"},
     };
     for (const auto& c : cases) {
         log.errors.clear();
@@ -108,6 +112,7 @@ TEST(DeploymentSettingsTest, ReadsItsMembersAndKeepsDefaultsForWhatIsMissingOrWr
         EXPECT_DOUBLE_EQ(d.ads.fillRate, 1) << c.text;
         EXPECT_GE(d.ads.loadSeconds, 0) << c.text;
         EXPECT_EQ(d.remoteSettingsUrl, "") << c.text;
+        EXPECT_EQ(d.contentUrl + d.contentPublicKey, "") << c.text;
     }
     log.errors.clear();
     auto missing = DeploymentSettings::Load("/nonexistent/deployment.json");
