@@ -10,6 +10,7 @@
 #include "board/SlotGenerator.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/NodeTweens.h"
+#include "progress/Motion.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ void PolygonDrag::liftFromBoard(engine::Node* dragParent) {
     tweener = engine::Tween::Virtual(0, 1, kPopSeconds, [self, parent](float t) {
                   PolygonDrag* d = self.get();
                   if (!d || !parent) return;
-                  d->currentScale = kLiftedScale * (d->clickAC ? d->clickAC->Evaluate(t) : 1.0f);
+                  d->currentScale = kLiftedScale * (d->clickAC ? Motion::Curve(*d->clickAC, t) : 1.0f);
                   parent->SetLocalScale(d->currentScale);
                   parent->SetPosition(d->mousePos + d->dragOffset * (d->currentScale / d->startScale));
               }).SetTarget(dragParent);
@@ -153,7 +154,7 @@ void PolygonDrag::liftFromTray(engine::Node* dragParent) {
     if (board && board->currentTutorialGroup.get() == polygonGroup()) board->HideHand();
     engine::Ref<PolygonDrag> self(this);
     tweener = engine::tweens::Scale(dragParent, kLiftedScale, kLiftSeconds)
-                  .SetEase(engine::Ease::OutBack)
+                  .SetEase(Motion::Calm(engine::Ease::OutBack))
                   .OnUpdate([self] {
                       PolygonDrag* d = self.get();
                       engine::Node* parent = d ? d->dragParentNode() : nullptr;

@@ -5,6 +5,7 @@
 #include "board/SlotGenerator.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Graphic.h"
+#include "progress/Motion.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ void PolygonGroup::SignalMisplaced() {
     shake_ = engine::Tween::Virtual(0, 1, kSignalSeconds, [self](float t) {
                  PolygonGroup* g = self.get();
                  if (!g || !g->dragParent) return;
-                 float dx = kShakeWidth * std::sin(t * kShakeSwings * 2 * kPi) * (1 - t);
+                 float dx = Motion::Shake(kShakeWidth * std::sin(t * kShakeSwings * 2 * kPi) * (1 - t));
                  g->dragParent->SetPosition(g->shakeBase_ + engine::Vector2{dx, 0});
              })
                  .SetEase(engine::Ease::Linear)

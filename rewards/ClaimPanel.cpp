@@ -6,6 +6,7 @@
 #include "engine/tween/NodeTweens.h"
 #include "progress/SoundManager.h"
 #include "services/BridgeController.h"
+#include "progress/Motion.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ void ClaimPanel::x2Rewarded() {
     engine::Ref<engine::Node> label(rewardText ? rewardText->GetNode() : nullptr);
     auto curve = exploseAC;
     pop_ = engine::Tween::Virtual(0, 1, kPopSeconds, [label, curve](float t) {
-               if (label && curve) label->SetLocalScale(curve->Evaluate(t));
+               if (label && curve) label->SetLocalScale(Motion::Curve(*curve, t));
            })
                .SetTarget(GetNode())
                .OnComplete([self, credited] {
@@ -146,7 +147,7 @@ void ClaimPanel::close() {
     engine::KillTween(closing_);
     if (iconImage)
         closing_ = engine::tweens::Scale(iconImage->GetNode(), 0, kShrinkSeconds)
-                       .SetEase(engine::Ease::InBack)
+                       .SetEase(Motion::Calm(engine::Ease::InBack))
                        .SetDelay(kCloseDelay)
                        .OnComplete(fade);
     else

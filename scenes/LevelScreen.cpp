@@ -15,6 +15,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
 #include "progress/ButtonClick.h"
+#include "progress/Motion.h"
 #include "rewards/ClaimGemUI.h"
 #include "rewards/CoinUI.h"
 #include "rewards/ShopPanel.h"
@@ -239,7 +240,7 @@ void buildPlayRow(Node* bottom, SlotGenerator* board, LevelScreenControls* refs,
     Node* arrow = Theme::MakeIcon(pointer, EIcon::hand, 110, Palette::textLight);
     arrow->SetLocalRotation(180);
     Theme::AddTextShadow(arrow, 5);
-    engine::tweens::LocalMoveY(arrow, -26, 0.45f).SetEase(engine::Ease::InOutQuad).SetLoops(-1, engine::LoopType::yoyo);
+    Motion::Bob(arrow, 0, -26, 0.45f);
     pointer->SetActive(false);
     board->hintHand = pointer;
 }

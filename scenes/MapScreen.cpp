@@ -14,6 +14,7 @@
 #include "progress/DataManager.h"
 #include "progress/SettingToggle.h"
 #include "progress/SoundManager.h"
+#include "progress/Motion.h"
 #include "rewards/CoinUI.h"
 #include "rewards/GemUI.h"
 #include "screens/StarUI.h"
@@ -228,7 +229,7 @@ Node* buildTutorialHand(Node* parent) {
     constexpr float kTipX = 18, kTipY = -52, kBob = 24;
     finger->SetLocalPosition({kTipX, kTipY});
     Theme::AddTextShadow(finger, 5);
-    engine::tweens::LocalMoveY(finger, kTipY - kBob, 0.45f).SetEase(engine::Ease::InOutQuad).SetLoops(-1, engine::LoopType::yoyo);
+    Motion::Bob(finger, kTipY, kTipY - kBob, 0.45f);
     hand->SetActive(false);
     return hand;
 }

@@ -10,6 +10,7 @@
 #include "progress/GameModes.h"
 #include "screens/DailyClock.h"
 #include "screens/DailyPuzzles.h"
+#include "progress/Motion.h"
 
 using engine::Prefs;
 
@@ -79,11 +80,11 @@ void DailyPuzzleRewarding::playFill() {
         if (targetRef && imgRef) imgRef->SetColor({1, 1, 1, targetRef->LocalScale().x - 1});
     };
     engine::Ref<DailyPuzzleRewarding> self(this);
-    tweener = engine::tweens::Scale(target, 2.0f, 0.125f).SetEase(engine::Ease::OutExpo).OnUpdate(brighten).OnComplete(
+    tweener = Motion::Scale(target, 2.0f, 0.125f, engine::Ease::OutExpo).OnUpdate(brighten).OnComplete(
         [self, targetRef, brighten] {
             if (!self || !targetRef) return;
             self->tweener =
-                engine::tweens::Scale(targetRef.get(), 1.0f, 0.6f).SetEase(engine::Ease::OutQuart).OnUpdate(brighten).OnComplete([self] {
+                Motion::Scale(targetRef.get(), 1.0f, 0.6f, engine::Ease::OutQuart).OnUpdate(brighten).OnComplete([self] {
                     if (!self) return;
                     if (self->playedDays() != kDays) {
                         self->release(0.45f);
