@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
+#include "progress/ComfortSettings.h"
 #include "progress/Extension.h"
 
 namespace {
@@ -39,8 +40,34 @@ void GroupGenerator::Generate(const LevelData& levelData, std::shared_ptr<engine
                                " stays empty");
             return;
         }
+        group->trayGrowth = 1;
         group->SetData(groupData, levelData.posOffset, levelData.scaleRatio, levelData.pictureSize, texture);
         groups.push_back(group);
+    }
+    growTray(levelData);
+}
+
+void GroupGenerator::growTray(const LevelData& levelData) {
+    fit_ = {};
+    if (!trayArea || !ComfortSettings::LargeTray() || groups.empty()) return;
+    // The cells' boxes in tray units, as the pieces rest now.
+    std::vector<engine::RectF> cells;
+    for (PolygonGroup* group : groups) {
+        const engine::Vector2 at = group->GetNode()->LocalPosition();
+        const float s = group->GetNode()->LocalScale().x;
+        for (PolygonSlot* slot : group->slots) {
+            const engine::Node* n = slot->GetNode();
+            const engine::Vector2 corner = at + n->LocalPosition() * s;
+            cells.push_back({corner.x, corner.y, n->RectSize().x * s, n->RectSize().y * s});
+        }
+    }
+    fit_ = TrayFit::Fit(cells, trayArea(static_cast<float>(levelData.pictureSize.y)));
+    if (fit_.scale == 1) return;
+    for (PolygonGroup* group : groups) {
+        engine::Node* node = group->GetNode();
+        group->trayGrowth = fit_.scale;
+        node->SetLocalScale(group->groupScale * group->trayGrowth);
+        node->SetLocalPosition(fit_.Apply(node->LocalPosition()));
     }
 }
 

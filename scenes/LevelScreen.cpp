@@ -15,6 +15,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
 #include "progress/ButtonClick.h"
+#include "progress/GameManager.h"
 #include "progress/Motion.h"
 #include "rewards/ClaimGemUI.h"
 #include "rewards/CoinUI.h"
@@ -139,6 +140,10 @@ void buildTray(Node* panel, SlotGenerator* board) {
     generator->originGroup = generator->groupPrefab.Instantiate<PolygonGroup>(tray);
     generator->originGroup->groupScale = LevelLayout::kGroupScale;
     generator->originGroup->GetNode()->SetActive(false);
+    generator->trayArea = [](float pictureHeight) {
+        GameManager* gm = GameManager::instance();
+        return LevelLayout::TrayAreaOnScreen(gm ? gm->screenRatio() : 16.0f / 9.0f, pictureHeight);
+    };
     board->groupGenerator = generator;
 }
 
