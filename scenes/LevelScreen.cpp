@@ -31,6 +31,7 @@
 #include "screens/InGameOffer.h"
 #include "screens/LevelUI.h"
 #include "screens/LostPanel.h"
+#include "screens/MirroredRow.h"
 #include "screens/OptionButtonsPanel.h"
 #include "screens/StarUI.h"
 #include "screens/UIAppear.h"
@@ -248,6 +249,8 @@ void buildPlayRow(Node* bottom, SlotGenerator* board, LevelScreenControls* refs,
     Motion::Bob(arrow, 0, -26, 0.45f);
     pointer->SetActive(false);
     board->hintHand = pointer;
+    // Last, once every button of the row stands in its right-handed place.
+    buttons->AddComponent<MirroredRow>();
 }
 
 void buildFinishRow(Node* bottom, SlotGenerator* board, LevelScreenControls* refs) {
