@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +28,14 @@ public:
     // given height (board units). The larger tray pieces setting grows the pieces into it; without
     // it (none wired) pieces rest as the level file has them.
     std::function<engine::RectF(float pictureHeight)> trayArea;
+    // Packs pieces afresh into `area` (tray units): one resting position per footprint (a piece's
+    // cells' boxes relative to its position), or none when they do not fit. Seeded, so one level
+    // always gets the same tray; it never draws on the game's random source. May be none: the
+    // larger pieces then keep the level file's arrangement, only grown.
+    using Footprint = std::vector<engine::RectF>;
+    std::function<std::optional<std::vector<engine::Vector2>>(const std::vector<Footprint>& footprints,
+                                                              engine::RectF area, uint64_t seed)>
+        pack;
 
     std::vector<PolygonGroup*> groups;      // the level's pieces in file order
     std::vector<PolygonGroup*> groupsPool;  // every piece ever made
@@ -48,7 +57,8 @@ public:
     // The first piece not on the board, or none.
     PolygonGroup* GetTutorialGroup();
     PolygonGroup* GetGroup();
-    // The growth the last Generate gave the resting arrangement (scale 1 when it rests as the file has it).
+    // The growth the last Generate gave the resting pieces (scale 1 when they rest as the file has
+    // them); its shift only holds when the file's arrangement was kept, grown.
     const TrayFit& LastFit() const { return fit_; }
 
 private:

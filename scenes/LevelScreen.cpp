@@ -6,6 +6,8 @@
 #include "board/PeekButton.h"
 #include "board/SlotGenerator.h"
 #include "board/TrayReach.h"
+#include "cutter/LevelRandom.h"
+#include "cutter/TrayPacker.h"
 #include "engine/core/Application.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Anchor.h"
@@ -144,6 +146,10 @@ void buildTray(Node* panel, SlotGenerator* board) {
     generator->trayArea = [](float pictureHeight) {
         GameManager* gm = GameManager::instance();
         return LevelLayout::TrayAreaOnScreen(gm ? gm->screenRatio() : 16.0f / 9.0f, pictureHeight);
+    };
+    generator->pack = [](const std::vector<GroupGenerator::Footprint>& footprints, engine::RectF area, uint64_t seed) {
+        LevelRandom random(seed);
+        return TrayPacker::Pack(footprints, area, random);
     };
     board->groupGenerator = generator;
 }
