@@ -40,7 +40,8 @@ void ClaimPanel::open(int value, const std::string& content, std::function<void(
 }
 
 void ClaimPanel::Update() {
-    if (lightImage)
+    // The rays behind the reward turn slowly; with reduced motion they stand still.
+    if (lightImage && !Motion::Reduced())
         lightImage->SetLocalRotation(lightImage->LocalRotation() +
                                      kLightDegreesPerSecond * engine::Application::Current()->GetTime().deltaTime());
 }
