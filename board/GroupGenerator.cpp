@@ -4,10 +4,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
+#include "progress/ComfortSettings.h"
 #include "progress/Extension.h"
 #include "progress/MapData.h"
 
 namespace {
+
+// Tries of the growth search when packing the larger pieces afresh.
+constexpr int kPackSteps = 6;
 
 // Where the level file of a collection's level lies, for the log.
 std::string levelFile(const LevelData& level) {
@@ -39,8 +43,66 @@ void GroupGenerator::Generate(const LevelData& levelData, std::shared_ptr<engine
                                " stays empty");
             return;
         }
+        group->trayGrowth = 1;
         group->SetData(groupData, levelData.posOffset, levelData.scaleRatio, levelData.pictureSize, texture);
         groups.push_back(group);
+    }
+    growTray(levelData);
+}
+
+void GroupGenerator::growTray(const LevelData& levelData) {
+    fit_ = {};
+    if (!trayArea || !ComfortSettings::LargeTray() || groups.empty()) return;
+    // The cells' boxes in tray units, as the pieces rest now.
+    std::vector<engine::RectF> cells;
+    for (PolygonGroup* group : groups) {
+        const engine::Vector2 at = group->GetNode()->LocalPosition();
+        const float s = group->GetNode()->LocalScale().x;
+        for (PolygonSlot* slot : group->slots) {
+            const engine::Node* n = slot->GetNode();
+            const engine::Vector2 corner = at + n->LocalPosition() * s;
+            cells.push_back({corner.x, corner.y, n->RectSize().x * s, n->RectSize().y * s});
+        }
+    }
+    const engine::RectF area = trayArea(static_cast<float>(levelData.pictureSize.y));
+    fit_ = TrayFit::Fit(cells, area);
+    if (fit_.scale == 1) return;
+    std::vector<engine::Vector2> places;
+    for (PolygonGroup* group : groups) places.push_back(fit_.Apply(group->GetNode()->LocalPosition()));
+    if (pack) {
+        // The level file's arrangement grows only until its widest row meets the tray's sides;
+        // packed afresh the pieces may grow further, up to the same limit.
+        const uint64_t seed = static_cast<uint64_t>(levelData.mapID) * 1000 + static_cast<uint64_t>(levelData.levelID);
+        float best = fit_.scale;
+        float low = fit_.scale, high = TrayFit::kMaxGrowth;
+        for (int step = 0; step < kPackSteps && high - low > 0.01f; ++step) {
+            const float k = step == 0 ? high : (low + high) / 2;
+            std::vector<Footprint> footprints;
+            for (PolygonGroup* group : groups) {
+                const float s = group->GetNode()->LocalScale().x * k;
+                Footprint f;
+                for (PolygonSlot* slot : group->slots) {
+                    const engine::Node* n = slot->GetNode();
+                    f.push_back({n->LocalPosition().x * s, n->LocalPosition().y * s, n->RectSize().x * s, n->RectSize().y * s});
+                }
+                footprints.push_back(std::move(f));
+            }
+            if (auto packed = pack(footprints, area, seed); packed && packed->size() == groups.size()) {
+                best = k;
+                places = std::move(*packed);
+                low = k;
+                if (step == 0) break;
+            } else {
+                high = k;
+            }
+        }
+        fit_.scale = best;
+    }
+    for (size_t i = 0; i < groups.size(); ++i) {
+        engine::Node* node = groups[i]->GetNode();
+        groups[i]->trayGrowth = fit_.scale;
+        node->SetLocalScale(groups[i]->groupScale * groups[i]->trayGrowth);
+        node->SetLocalPosition(places[i]);
     }
 }
 

@@ -3,13 +3,16 @@
 // teaches next.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "board/LevelData.h"
 #include "board/PolygonGroup.h"
+#include "board/TrayFit.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
@@ -21,11 +24,24 @@ public:
     // container, whose origin is the canvas centre and whose scale is the board container's.
     engine::Ref<PolygonGroup> originGroup;
     engine::Prefab groupPrefab;
+    // The tray area of the screen the level is shown on, in tray units, for a board picture of the
+    // given height (board units). The larger tray pieces setting grows the pieces into it; without
+    // it (none wired) pieces rest as the level file has them.
+    std::function<engine::RectF(float pictureHeight)> trayArea;
+    // Packs pieces afresh into `area` (tray units): one resting position per footprint (a piece's
+    // cells' boxes relative to its position), or none when they do not fit. Seeded, so one level
+    // always gets the same tray; it never draws on the game's random source. May be none: the
+    // larger pieces then keep the level file's arrangement, only grown.
+    using Footprint = std::vector<engine::RectF>;
+    std::function<std::optional<std::vector<engine::Vector2>>(const std::vector<Footprint>& footprints,
+                                                              engine::RectF area, uint64_t seed)>
+        pack;
 
     std::vector<PolygonGroup*> groups;      // the level's pieces in file order
     std::vector<PolygonGroup*> groupsPool;  // every piece ever made
 
-    // Rebuilds the tray for `levelData`. A piece without cells cannot be shown or placed: it is left
+    // Rebuilds the tray for `levelData`: with the larger tray pieces setting on, the arrangement
+    // grows once here (TrayFit) and then keeps its size and places for the whole level. A piece without cells cannot be shown or placed: it is left
     // out, and the level file and the piece are logged once.
     void Generate(const LevelData& levelData, std::shared_ptr<engine::Texture> texture);
     void Hide(float duration);
@@ -41,7 +57,13 @@ public:
     // The first piece not on the board, or none.
     PolygonGroup* GetTutorialGroup();
     PolygonGroup* GetGroup();
+    // The growth the last Generate gave the resting pieces (scale 1 when they rest as the file has
+    // them); its shift only holds when the file's arrangement was kept, grown.
+    const TrayFit& LastFit() const { return fit_; }
 
 private:
+    void growTray(const LevelData& levelData);
+
+    TrayFit fit_;
     std::set<std::string> reported_;  // "map/level/piece" already logged as empty
 };

@@ -95,6 +95,8 @@ private:
     // Touches are ignored once the play is over, and during the tutorial on any piece but its own.
     bool ignoresTouch() const;
     engine::Node* dragParentNode() const;
+    // The cells layer's scale at board size for this cell's piece.
+    float liftedScale() const;
     void stopTweens();
     void liftFromBoard(engine::Node* dragParent);
     void liftFromTray(engine::Node* dragParent);

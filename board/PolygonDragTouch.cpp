@@ -10,6 +10,7 @@
 #include "board/SlotGenerator.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/NodeTweens.h"
+#include "progress/Motion.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ constexpr float kLiftSeconds = 0.1f;
 constexpr float kPopSeconds = 0.15f;
 constexpr float kReturnSeconds = 0.2f;
 constexpr float kLandSeconds = 0.1f;
-constexpr float kLiftedScale = 2;
 const engine::Vector2 kAboveFinger{0, 0.45f};  // doubled by the lift: 0.9 world units
 constexpr int kTouchVibration = 5;             // ms
 constexpr int kLandVibration = 10;
@@ -73,6 +73,11 @@ engine::Vector2 bottomOf(const std::vector<PolygonDrag*>& cells, float maskWidth
 
 }  // namespace
 
+float PolygonDrag::liftedScale() const {
+    PolygonGroup* group = polygonGroup();
+    return group ? group->LiftedScale() : PolygonGroup::kLiftedScale;
+}
+
 engine::Vector2 PolygonDrag::getGroupBottom() const {
     PolygonGroup* group = polygonGroup();
     if (!group || group->drags.empty()) return GetNode()->Position();
@@ -102,7 +107,7 @@ engine::Vector2 PolygonDrag::TrayReleasePoint(engine::Vector2 place) const {
     // above it, wherever the piece was touched: the cell's offset from that point doubles too.
     const engine::Vector2 bottom = bottomOf(group->drags, maskImage ? maskImage->RectSize().x : 0,
                                             [](const PolygonDrag* d) { return d->RestingPosition(); });
-    return place - (RestingPosition() - bottom + kAboveFinger) * kLiftedScale;
+    return place - (RestingPosition() - bottom + kAboveFinger) * group->LiftedScale();
 }
 
 void PolygonDrag::OnPointerDown(const engine::PointerEventData& e) {
@@ -139,7 +144,7 @@ void PolygonDrag::liftFromBoard(engine::Node* dragParent) {
     tweener = engine::Tween::Virtual(0, 1, kPopSeconds, [self, parent](float t) {
                   PolygonDrag* d = self.get();
                   if (!d || !parent) return;
-                  d->currentScale = kLiftedScale * (d->clickAC ? d->clickAC->Evaluate(t) : 1.0f);
+                  d->currentScale = d->liftedScale() * (d->clickAC ? Motion::Curve(*d->clickAC, t) : 1.0f);
                   parent->SetLocalScale(d->currentScale);
                   parent->SetPosition(d->mousePos + d->dragOffset * (d->currentScale / d->startScale));
               }).SetTarget(dragParent);
@@ -152,8 +157,8 @@ void PolygonDrag::liftFromTray(engine::Node* dragParent) {
     SlotGenerator* board = SlotGenerator::instance();
     if (board && board->currentTutorialGroup.get() == polygonGroup()) board->HideHand();
     engine::Ref<PolygonDrag> self(this);
-    tweener = engine::tweens::Scale(dragParent, kLiftedScale, kLiftSeconds)
-                  .SetEase(engine::Ease::OutBack)
+    tweener = engine::tweens::Scale(dragParent, liftedScale(), kLiftSeconds)
+                  .SetEase(Motion::Calm(engine::Ease::OutBack))
                   .OnUpdate([self] {
                       PolygonDrag* d = self.get();
                       engine::Node* parent = d ? d->dragParentNode() : nullptr;
@@ -228,7 +233,7 @@ void PolygonDrag::sendBack(engine::Node* dragParent) {
 }
 
 void PolygonDrag::land(engine::Node* dragParent) {
-    dragParent->SetLocalScale(kLiftedScale);
+    dragParent->SetLocalScale(liftedScale());
     if (PolygonGroup* group = polygonGroup()) group->FadeOutline(0);
     PolygonSlot* slot = equipSlot.get();
     engine::Vector2 offset = slot ? slot->GetNode()->Position() - GetNode()->Position() : engine::Vector2{};

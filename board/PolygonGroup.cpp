@@ -5,6 +5,8 @@
 #include "board/SlotGenerator.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Graphic.h"
+#include "progress/ComfortSettings.h"
+#include "progress/Motion.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ void PolygonGroup::SetData(const GroupData& groupData, Vector2Int posOffset, flo
     engine::KillTween(outline_);
     if (slotParent) slotParent->SetAlpha(1);
     resetDrag();
-    node->SetLocalScale(groupScale);
+    node->SetLocalScale(groupScale * trayGrowth);
     for (PolygonSlot* slot : slots) slot->GetNode()->SetActive(false);
     for (PolygonDrag* drag : drags) {
         drag->GetNode()->SetActive(false);
@@ -168,6 +170,24 @@ void PolygonGroup::setEdgeColor(engine::Color color) {
                 if (auto* image = (*edge)->GetComponent<engine::Graphic>()) image->SetColor(color);
 }
 
+void PolygonGroup::setContrastEdges(bool on) {
+    if (on == contrastEdges_) return;
+    contrastEdges_ = on;
+    for (PolygonDrag* cell : drags) {
+        int k = 0;
+        for (auto* edge : {&cell->topRight, &cell->lowerRight, &cell->lower, &cell->lowerLeft, &cell->topLeft, &cell->top}) {
+            engine::Node* node = edge->get();
+            const bool dark = k++ % 2 == 0;
+            if (!node) continue;
+            if (on && edgeWidth_ == 0) edgeWidth_ = node->RectSize().y;
+            const float width = on ? edgeWidth_ * kContrastEdgeThickness : edgeWidth_;
+            if (width > 0) node->SetRectSize({node->RectSize().x, width});
+            if (auto* image = node->GetComponent<engine::Graphic>())
+                image->SetColor(on ? (dark ? misplacedDark : misplacedLight) : edgeColor_);
+        }
+    }
+}
+
 void PolygonGroup::SignalMisplaced() {
     engine::Node* cells = dragParent.get();
     if (!cells || drags.empty()) return;
@@ -177,18 +197,24 @@ void PolygonGroup::SignalMisplaced() {
     engine::Graphic* edge = first->top ? first->top->GetComponent<engine::Graphic>() : nullptr;
     edgeColor_ = edge ? edge->GetColor() : engine::Color::Hex(0xffffff);
     engine::Ref<PolygonGroup> self(this);
+    const bool contrast = ComfortSettings::HighContrast();
     // Sideways swings that die away, so the piece ends exactly where it lay (also when cut short).
     shake_ = engine::Tween::Virtual(0, 1, kSignalSeconds, [self](float t) {
                  PolygonGroup* g = self.get();
                  if (!g || !g->dragParent) return;
-                 float dx = kShakeWidth * std::sin(t * kShakeSwings * 2 * kPi) * (1 - t);
+                 float dx = Motion::Shake(kShakeWidth * std::sin(t * kShakeSwings * 2 * kPi) * (1 - t));
                  g->dragParent->SetPosition(g->shakeBase_ + engine::Vector2{dx, 0});
              })
                  .SetEase(engine::Ease::Linear)
                  .SetTarget(cells);
-    flash_ = engine::Tween::Virtual(0, 1, kSignalSeconds, [self](float t) {
+    flash_ = engine::Tween::Virtual(0, 1, kSignalSeconds, [self, contrast](float t) {
                  PolygonGroup* g = self.get();
                  if (!g) return;
+                 if (contrast) {
+                     // Not a change of hue alone: the borders stand out by shape for the whole signal.
+                     g->setContrastEdges(t < 1);
+                     return;
+                 }
                  float k = t < kFlashPeak ? t / kFlashPeak : 1 - (t - kFlashPeak) / (1 - kFlashPeak);
                  g->setEdgeColor(mix(g->edgeColor_, g->misplacedEdge, k));
              })

@@ -24,6 +24,9 @@ class PolygonGroup : public engine::Component {
 public:
     // ---- scene content
     float groupScale = 0.5f;
+    // The larger tray pieces setting's growth of this level's resting arrangement (1: as the level
+    // file has it). The piece rests at groupScale × trayGrowth; lifted, it is still board size.
+    float trayGrowth = 1;
     engine::Ref<PolygonSlot> originSlot;  // outline slot template (hidden, under slotParent)
     engine::Prefab slotPrefab;
     engine::Ref<PolygonDrag> originDrag;  // cell template (hidden, under dragParent)
@@ -31,6 +34,11 @@ public:
     engine::Ref<engine::CanvasGroup> slotParent;
     engine::Ref<engine::Node> dragParent;
     engine::Color misplacedEdge = engine::Color::Hex(0xff4d4d);  // the border flash of a misplaced piece
+    // With high contrast the misplaced piece's borders turn thick and notched instead: its edges
+    // alternate these two colours, at kContrastEdgeThickness times their width, for the signal.
+    engine::Color misplacedDark = engine::Color::Hex(0x14102a);
+    engine::Color misplacedLight = engine::Color::Hex(0xffe14d);
+    static constexpr float kContrastEdgeThickness = 3;
 
     // ---- the piece
     std::vector<PolygonSlot*> slots;      // outline, one per cell, in the piece's cell order
@@ -68,6 +76,9 @@ public:
     // it lies on the board, back when it returns (0.2 s fades).
     void FadeOutline(float alpha);
     static constexpr float kHeldOutline = 0.4f;
+    // The cells layer's scale when lifted or on the board (board size): 2 for a piece resting at half size.
+    static constexpr float kLiftedScale = 2;
+    float LiftedScale() const { return kLiftedScale / trayGrowth; }
 
     // A full board that is not the picture: the piece shakes sideways and its borders flash once
     // (0.45 s), then it rests exactly where it lay. Changes no state.
@@ -81,8 +92,13 @@ public:
 
 private:
     void setEdgeColor(engine::Color color);
+    // The high-contrast misplaced look on every cell border (thick, alternating colours), or off:
+    // the borders' own colour and width back.
+    void setContrastEdges(bool on);
 
     engine::Tween shake_, flash_, outline_;
     engine::Vector2 shakeBase_;
     engine::Color edgeColor_;
+    bool contrastEdges_ = false;
+    float edgeWidth_ = 0;  // a border's own width, read as the high-contrast look comes on
 };

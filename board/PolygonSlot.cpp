@@ -5,6 +5,7 @@
 
 #include "board/PolygonDrag.h"
 #include "engine/tween/NodeTweens.h"
+#include "progress/ComfortSettings.h"
 
 namespace {
 
@@ -97,9 +98,26 @@ void PolygonSlot::ShowEdges(unsigned hidden) {
     for (size_t k = 0; k < std::size(kEdges); ++k) show(this->*kEdges[k], (hidden & 1u << k) == 0);
 }
 
+void PolygonSlot::applyLook() {
+    engine::Image* image = equipImage.get();
+    if (!image) return;
+    if (!lookKnown_) {
+        normalSprite_ = image->GetSprite();
+        normalColor_ = image->GetColor();
+        lookKnown_ = true;
+    }
+    const bool contrast = contrastSprite && ComfortSettings::HighContrast();
+    const float alpha = image->GetColor().a;
+    if (image->GetSprite() != (contrast ? contrastSprite : normalSprite_))
+        image->SetSprite(contrast ? contrastSprite : normalSprite_);
+    image->SetColor((contrast ? contrastColor : normalColor_).WithAlpha(alpha));
+}
+
 void PolygonSlot::fadeHighlight(float alpha, float delay) {
     engine::KillTween(fadeTweener);
     if (!equipImage) return;
+    // The look is chosen as the highlight comes up, so a change of the setting shows at the next one.
+    if (alpha > 0) applyLook();
     fadeTweener = engine::tweens::Fade(equipImage.get(), alpha, kFadeSeconds).SetEase(engine::Ease::OutQuad);
     if (delay > 0) fadeTweener.SetDelay(delay);
 }

@@ -11,7 +11,9 @@
 #include "board/PosID.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
+#include "engine/resources/Sprite.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 
@@ -28,6 +30,11 @@ public:
     engine::Ref<engine::Node> edge;         // holds the six edges; scaled with the cell
     engine::Ref<engine::Node> topRight, lowerRight, lower, lowerLeft, topLeft, top;
     engine::Vector2 normalSize;             // template width W and height H, unscaled board units
+    // The highlight's high-contrast look for colour-blind players (a thick two-colour outline in
+    // place of the tint): shown instead of the normal look while that setting is on. None keeps
+    // the normal look.
+    std::shared_ptr<engine::Sprite> contrastSprite;
+    engine::Color contrastColor = engine::Color::Hex(0xffffff);
 
     // ---- placing
     // Puts the slot on cell `posID`: raw place (0.75·W·x, H·y + H/2 for odd x), minus `posOffset`,
@@ -73,12 +80,17 @@ public:
 private:
     void layoutChildren(float scaleRatio);
     void fadeHighlight(float alpha, float delay);
+    // Gives the highlight the look the high-contrast setting asks for now (its opacity kept).
+    void applyLook();
 
     PosID posID;
     engine::Vector2 localPos;
     bool equiped = false;
     engine::Ref<PolygonDrag> equipDrag;
     engine::Tween fadeTweener;
+    bool lookKnown_ = false;  // the normal look below has been read from the highlight
+    std::shared_ptr<engine::Sprite> normalSprite_;
+    engine::Color normalColor_;
 };
 
 // The neighbour pass shared by the board and the pieces: calls visit(i, j, angle) for every pair of

@@ -10,6 +10,7 @@
 #include "engine/tween/NodeTweens.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
+#include "progress/Motion.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ void SlotGenerator::open() {
     opening_ = true;
     node->SetLocalScale(0);
     engine::Ref<SlotGenerator> self(this);
-    titleTween_ = engine::tweens::Scale(node, 1, kTitlePop).SetEase(engine::Ease::OutBack).OnComplete([self, node] {
+    titleTween_ = Motion::Scale(node, 1, kTitlePop, engine::Ease::OutBack, title).OnComplete([self, node] {
         if (!self) return;
         self->titleTween_ = engine::tweens::LocalMove(node, self->contentTextOriginPos, kTitleRise)
                                 .SetEase(engine::Ease::InOutQuart)

@@ -70,7 +70,8 @@ void SlotGenerator::placeHint(PolygonGroup* group) {
     engine::Ref<SlotGenerator> self(this);
     engine::Ref<PolygonDrag> first(group->drags.front());
     engine::Ref<engine::Node> parent(dragParent);
-    tweener = engine::tweens::Scale(dragParent, 2, kHintGrow).OnComplete([self, first, parent] {
+    const float lifted = group->LiftedScale();
+    tweener = engine::tweens::Scale(dragParent, lifted, kHintGrow).OnComplete([self, first, parent, lifted] {
         if (!self || !first || !parent) return;
         PolygonSlot* slot = first->viewSlot.get();
         engine::Vector2 offset = slot ? slot->GetNode()->Position() - first->GetNode()->Position() : engine::Vector2{};
@@ -78,7 +79,7 @@ void SlotGenerator::placeHint(PolygonGroup* group) {
         self->tweener =
             engine::tweens::Move(parent.get(), parent->Position() + offset, kHintFlight).SetEase(engine::Ease::InQuad);
         engine::KillTween(self->tweener1);
-        self->tweener1 = engine::tweens::Scale(parent.get(), 2, kHintFlight)
+        self->tweener1 = engine::tweens::Scale(parent.get(), lifted, kHintFlight)
                              .SetEase(engine::Ease::InQuad)
                              .OnComplete([self] {
                                  if (!self) return;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr float kLiftedScale = 2;  // a piece on the board, as a landing leaves it
 
 EGameMode modeNow() {
     GameManager* gm = GameManager::instance();
@@ -256,7 +255,7 @@ bool SlotGenerator::restorePieces(const std::vector<int>& anchors, const std::ve
             drag->Pass(targets[g][c]);
             drag->Equip();
         }
-        parent->SetLocalScale(kLiftedScale);
+        parent->SetLocalScale(group->LiftedScale());  // on the board, as a landing leaves it
         PolygonDrag* first = group->drags.front();
         parent->SetPosition(parent->Position() + targets[g][0]->GetNode()->Position() - first->GetNode()->Position());
         group->lastEquipPos = targets[g][0]->GetPosID();

@@ -6,6 +6,7 @@
 #include "engine/tween/NodeTweens.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
+#include "progress/Motion.h"
 
 namespace {
 
@@ -105,8 +106,7 @@ void SlotGenerator::AddStar(std::function<void()> callback) {
     node->SetLocalScale(0);
     engine::Ref<SlotGenerator> self(this);
     engine::Ref<engine::Node> starNode(node), goalNode(goal);
-    starTween_ = engine::tweens::Scale(node, 1, kStarPop)
-                     .SetEase(engine::Ease::OutBounce)
+    starTween_ = Motion::Scale(node, 1, kStarPop, engine::Ease::OutBounce)
                      .OnComplete([self, starNode, goalNode, land] {
                          if (!self || !starNode) return;
                          engine::Vector2 target = goalNode ? goalNode->Position() : starNode->Position();

@@ -6,6 +6,7 @@
 #include "engine/tween/NodeTweens.h"
 #include "progress/SoundManager.h"
 #include "services/BridgeController.h"
+#include "progress/Motion.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ void ClaimPanel::open(int value, const std::string& content, std::function<void(
 }
 
 void ClaimPanel::Update() {
-    if (lightImage)
+    // The rays behind the reward turn slowly; with reduced motion they stand still.
+    if (lightImage && !Motion::Reduced())
         lightImage->SetLocalRotation(lightImage->LocalRotation() +
                                      kLightDegreesPerSecond * engine::Application::Current()->GetTime().deltaTime());
 }
@@ -106,7 +108,7 @@ void ClaimPanel::x2Rewarded() {
     engine::Ref<engine::Node> label(rewardText ? rewardText->GetNode() : nullptr);
     auto curve = exploseAC;
     pop_ = engine::Tween::Virtual(0, 1, kPopSeconds, [label, curve](float t) {
-               if (label && curve) label->SetLocalScale(curve->Evaluate(t));
+               if (label && curve) label->SetLocalScale(Motion::Curve(*curve, t));
            })
                .SetTarget(GetNode())
                .OnComplete([self, credited] {
@@ -146,7 +148,7 @@ void ClaimPanel::close() {
     engine::KillTween(closing_);
     if (iconImage)
         closing_ = engine::tweens::Scale(iconImage->GetNode(), 0, kShrinkSeconds)
-                       .SetEase(engine::Ease::InBack)
+                       .SetEase(Motion::Calm(engine::Ease::InBack))
                        .SetDelay(kCloseDelay)
                        .OnComplete(fade);
     else

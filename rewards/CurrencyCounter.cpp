@@ -6,6 +6,7 @@
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
 #include "progress/SoundManager.h"
+#include "progress/Motion.h"
 
 void CurrencyCounter::OnEnable() {
     engine::Ref<CurrencyCounter> self(this);
@@ -55,10 +56,9 @@ void CurrencyCounter::bump() {
     engine::KillTween(tweener);
     engine::Ref<engine::Node> target(icon.get());
     engine::Ref<CurrencyCounter> self(this);
-    tweener = engine::tweens::Scale(icon.get(), kBumpScale, kBumpSeconds)
-                  .SetEase(engine::Ease::InOutQuad)
+    tweener = Motion::Scale(icon.get(), kBumpScale, kBumpSeconds, engine::Ease::InOutQuad)
                   .OnComplete([self, target] {
                       if (!self || !target) return;
-                      self->tweener = engine::tweens::Scale(target.get(), 1, kBumpSeconds).SetEase(engine::Ease::InOutQuad);
+                      self->tweener = Motion::Scale(target.get(), 1, kBumpSeconds, engine::Ease::InOutQuad);
                   });
 }

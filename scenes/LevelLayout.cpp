@@ -15,9 +15,20 @@ float LevelLayout::MaxPictureHeight() {
 }
 
 engine::RectF LevelLayout::TrayAreaOf(const LevelScreenLayout& layout, float pictureHeight) {
+    return TrayAreaOf(layout, pictureHeight, layout.tightestHeight);
+}
+
+engine::RectF LevelLayout::TrayAreaOnScreen(float screenRatio, float pictureHeight) {
+    if (screenRatio == kTallRatio) return TrayArea(pictureHeight);
+    const LevelScreenLayout& layout = For(screenRatio);
+    return TrayAreaOf(layout, pictureHeight, kCanvasWidth * std::max(screenRatio, kMinScreenRatio));
+}
+
+engine::RectF LevelLayout::TrayAreaOf(const LevelScreenLayout& layout, float pictureHeight, float canvasHeight) {
     const float s = layout.layoutScale;
+    canvasHeight = std::max(canvasHeight, layout.tightestHeight);
     float top = (layout.boardPos.y - s * pictureHeight / 2 - kTrayGapBelowBoard) / s;
-    float bottom = (-layout.tightestHeight / 2 + layout.playRowHeight + kTrayGapAbovePlayRow) / s;
+    float bottom = (-canvasHeight / 2 + layout.playRowHeight + kTrayGapAbovePlayRow) / s;
     float halfWidth = (kCanvasWidth / 2 - kTraySideMargin) / s;
     return {-halfWidth, bottom, 2 * halfWidth, top - bottom};
 }

@@ -74,6 +74,12 @@ public:
     // The tray area of one layout for a picture `pictureHeight` board units high, in tray units;
     // lower-left corner and size. Empty (zero or negative height) when the picture leaves no room.
     static engine::RectF TrayAreaOf(const LevelScreenLayout& layout, float pictureHeight);
+    // The same on a canvas `canvasHeight` units high (at least the layout's tightest height): a
+    // taller screen moves the play row down and leaves the tray more room below.
+    static engine::RectF TrayAreaOf(const LevelScreenLayout& layout, float pictureHeight, float canvasHeight);
+    // The tray area of the screen of ratio `screenRatio` (height / width) as the level screen lays
+    // it out; a screen of ratio exactly kTallRatio, which mixes the two layouts, gets TrayArea.
+    static engine::RectF TrayAreaOnScreen(float screenRatio, float pictureHeight);
     // The part of the tray that lies inside the tray area of both layouts.
     static engine::RectF TrayArea(float pictureHeight);
 };

@@ -6,6 +6,8 @@
 #include "board/PeekButton.h"
 #include "board/SlotGenerator.h"
 #include "board/TrayReach.h"
+#include "cutter/LevelRandom.h"
+#include "cutter/TrayPacker.h"
 #include "engine/core/Application.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Anchor.h"
@@ -15,6 +17,8 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
 #include "progress/ButtonClick.h"
+#include "progress/GameManager.h"
+#include "progress/Motion.h"
 #include "rewards/ClaimGemUI.h"
 #include "rewards/CoinUI.h"
 #include "rewards/ShopPanel.h"
@@ -29,6 +33,7 @@
 #include "screens/InGameOffer.h"
 #include "screens/LevelUI.h"
 #include "screens/LostPanel.h"
+#include "screens/MirroredRow.h"
 #include "screens/OptionButtonsPanel.h"
 #include "screens/StarUI.h"
 #include "screens/UIAppear.h"
@@ -138,6 +143,14 @@ void buildTray(Node* panel, SlotGenerator* board) {
     generator->originGroup = generator->groupPrefab.Instantiate<PolygonGroup>(tray);
     generator->originGroup->groupScale = LevelLayout::kGroupScale;
     generator->originGroup->GetNode()->SetActive(false);
+    generator->trayArea = [](float pictureHeight) {
+        GameManager* gm = GameManager::instance();
+        return LevelLayout::TrayAreaOnScreen(gm ? gm->screenRatio() : 16.0f / 9.0f, pictureHeight);
+    };
+    generator->pack = [](const std::vector<GroupGenerator::Footprint>& footprints, engine::RectF area, uint64_t seed) {
+        LevelRandom random(seed);
+        return TrayPacker::Pack(footprints, area, random);
+    };
     board->groupGenerator = generator;
 }
 
@@ -239,9 +252,11 @@ void buildPlayRow(Node* bottom, SlotGenerator* board, LevelScreenControls* refs,
     Node* arrow = Theme::MakeIcon(pointer, EIcon::hand, 110, Palette::textLight);
     arrow->SetLocalRotation(180);
     Theme::AddTextShadow(arrow, 5);
-    engine::tweens::LocalMoveY(arrow, -26, 0.45f).SetEase(engine::Ease::InOutQuad).SetLoops(-1, engine::LoopType::yoyo);
+    Motion::Bob(arrow, 0, -26, 0.45f);
     pointer->SetActive(false);
     board->hintHand = pointer;
+    // Last, once every button of the row stands in its right-handed place.
+    buttons->AddComponent<MirroredRow>();
 }
 
 void buildFinishRow(Node* bottom, SlotGenerator* board, LevelScreenControls* refs) {

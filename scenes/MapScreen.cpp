@@ -15,6 +15,7 @@
 #include "progress/DataManager.h"
 #include "progress/SettingToggle.h"
 #include "progress/SoundManager.h"
+#include "progress/Motion.h"
 #include "rewards/CoinUI.h"
 #include "rewards/GemUI.h"
 #include "screens/StarUI.h"
@@ -26,6 +27,7 @@
 #include "screens/DailyPuzzleRewarding.h"
 #include "screens/DailyPuzzles.h"
 #include "scenes/RewardScreens.h"
+#include "scenes/ComfortRows.h"
 #include "scenes/Theme.h"
 #include "screens/MapUI.h"
 #include "screens/NewMapPopup.h"
@@ -244,7 +246,7 @@ Node* buildTutorialHand(Node* parent) {
     constexpr float kTipX = 18, kTipY = -52, kBob = 24;
     finger->SetLocalPosition({kTipX, kTipY});
     Theme::AddTextShadow(finger, 5);
-    engine::tweens::LocalMoveY(finger, kTipY - kBob, 0.45f).SetEase(engine::Ease::InOutQuad).SetLoops(-1, engine::LoopType::yoyo);
+    Motion::Bob(finger, kTipY, kTipY - kBob, 0.45f);
     hand->SetActive(false);
     return hand;
 }
@@ -363,17 +365,20 @@ Node* BuildSettingsDialog(Node* canvas, Node* opener) {
     Node* root = canvas->AddChild("SettingsPanel");
     engine::Anchor::Stretch(root);
     Theme::MakeDimmer(root);
-    Node* dialog = Theme::MakeDialog(root, "Settings", {880, 760});
+    // Rows kRowStep apart from the top: sound, music, vibration, the language, then the comfort rows.
+    constexpr float kRowWidth = 800, kRowStep = 135, kFirstRowY = 560;
+    constexpr float kComfortRowsY = kFirstRowY - 4 * kRowStep;  // the row above them is the language's
+    Node* dialog = Theme::MakeDialog(root, "Settings", {880, 1440});
     struct Row {
         EIcon icon;
         const char* label;
         ESetting setting;
         float y;
-    } rows[] = {{EIcon::sound, "Sound", ESetting::sfx, 170},
-                {EIcon::music, "Music", ESetting::music, 30},
-                {EIcon::vibration, "Vibration", ESetting::vibration, -110}};
+    } rows[] = {{EIcon::sound, "Sound", ESetting::sfx, kFirstRowY},
+                {EIcon::music, "Music", ESetting::music, kFirstRowY - kRowStep},
+                {EIcon::vibration, "Vibration", ESetting::vibration, kFirstRowY - 2 * kRowStep}};
     for (const Row& r : rows) {
-        engine::Toggle* toggle = Theme::MakeSettingRow(dialog, r.icon, r.label, 720);
+        engine::Toggle* toggle = Theme::MakeSettingRow(dialog, r.icon, r.label, kRowWidth);
         toggle->GetNode()->Parent()->SetLocalPosition({0, r.y});
         auto* setting = toggle->GetNode()->AddComponent<SettingToggle>();
         setting->eSetting = r.setting;
@@ -386,12 +391,13 @@ Node* BuildSettingsDialog(Node* canvas, Node* opener) {
         setting->statusText = status->GetComponent<engine::Text>();
         toggle->GetNode()->AddComponent<ButtonClick>();
     }
+    AddComfortRows(dialog, kComfortRowsY, kRowStep, kRowWidth);
     Node* done = Theme::MakeButton(dialog, "Done", EButtonStyle::success, Metrics::smallButton);
-    done->SetLocalPosition({0, -270});
+    done->SetLocalPosition({0, -520});
     done->AddComponent<ButtonClick>();
     Node* version = Theme::MakeLabel(dialog, "Version " MOSIVO_VERSION, FontSizes::small, Palette::textMuted,
                                      {600, 50});
-    version->SetLocalPosition({0, -345});
+    version->SetLocalPosition({0, -610});
     engine::Ref<Node> rootRef(root);
     auto hide = [rootRef] { if (rootRef) rootRef->SetActive(false); };
     if (auto* b = done->GetComponent<engine::Button>()) b->onClick.Add(hide);

@@ -46,6 +46,7 @@ Node* buildBoardSlot(Node* parent) {
         if (auto* image = equip->GetComponent<engine::Image>()) {
             image->SetSprite(Theme::Sprites().hexagon);
             image->SetColor(kHighlight);
+            if (auto* slot = node->GetComponent<PolygonSlot>()) slot->contrastSprite = Theme::Sprites().hexagonRing;
         }
     if (Node* mark = node->Find("Tutorial"))
         if (auto* image = mark->GetComponent<engine::Image>()) {

@@ -124,6 +124,7 @@ ThemeSprites Theme::MakeSprites() {
     s.glow = make([] { return ThemeArt::Glow(128); });
     s.hexagon = make([] { return ThemeArt::Hexagon(256); });
     s.hexagonLine = make([] { return ThemeArt::Hexagon(256, 10); });
+    s.hexagonRing = make([] { return ThemeArt::HexagonRing(256, 44, Color::Hex(0x14102a), Color::Hex(0xffffff)); });
     s.star = make([] { return ThemeArt::Star(160); });
     s.starShape = make([] { return ThemeArt::StarShape(160); });
     s.coin = make([] { return ThemeArt::Coin(128); });

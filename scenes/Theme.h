@@ -116,7 +116,7 @@ private:
 // The sprites of the look, made once.
 struct ThemeSprites {
     ThemeSprite panel, panelShadow, small, smallShadow, pill, pillShadow, pillGloss, track, disc, discShadow, glow,
-        hexagon, hexagonLine, star, starShape, coin, gem;
+        hexagon, hexagonLine, hexagonRing, star, starShape, coin, gem;
 };
 
 class Theme {

@@ -250,6 +250,17 @@ std::shared_ptr<engine::Sprite> ThemeArt::Hexagon(int width, int line) {
     return engine::Sprite::Create(t);
 }
 
+std::shared_ptr<engine::Sprite> ThemeArt::HexagonRing(int width, int line, Color outer, Color inner) {
+    int h = static_cast<int>(std::lround(width * 0.8660254f));
+    auto poly = hexagon({width * 0.5f, h * 0.5f}, width * 0.5f - 1);
+    auto t = raster(art("HexagonRing", {double(width), double(line)}), width, h, [&](Vector2 p) {
+        float d = sdPolygon(p, poly);
+        float band = std::fabs(d + line * 0.5f) - line * 0.5f;
+        return coverage(d > -line * 0.5f ? outer : inner, band);
+    });
+    return engine::Sprite::Create(t);
+}
+
 std::shared_ptr<engine::Sprite> ThemeArt::Star(int size) {
     float c = size * 0.5f, outer = size * 0.49f;
     auto shape = star({c, c - size * 0.02f}, outer, outer * 0.52f);

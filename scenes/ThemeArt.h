@@ -33,6 +33,9 @@ public:
     static std::shared_ptr<engine::Sprite> Glow(int radius);
     // A white flat-topped hexagon (fill, or an outline band of `line` pixels).
     static std::shared_ptr<engine::Sprite> Hexagon(int width, int line = 0);
+    // A flat-topped hexagon outline band of `line` pixels in two colours, `outer` along the edge and
+    // `inner` inside it: it reads against a picture of any colour (the high-contrast highlight).
+    static std::shared_ptr<engine::Sprite> HexagonRing(int width, int line, engine::Color outer, engine::Color inner);
 
     // Full-colour pictures, shown with a white colour.
     static std::shared_ptr<engine::Sprite> Star(int size);       // gold, bevelled

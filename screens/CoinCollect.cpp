@@ -9,6 +9,7 @@
 #include "progress/GameManager.h"
 #include "progress/SoundManager.h"
 #include "services/BridgeController.h"
+#include "progress/Motion.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ void CoinCollect::_X4() {
             if (self->rewardText) self->rewardText->SetText("+" + std::to_string(bonus));
             self->step_ = engine::Tween::Virtual(0, 1, 0.5f, [self](float t) {
                               if (!self || !self->rewardText) return;
-                              const float s = self->exploseAC ? self->exploseAC->Evaluate(t) : 1.0f;
+                              const float s = self->exploseAC ? Motion::Curve(*self->exploseAC, t) : 1.0f;
                               self->rewardText->GetNode()->SetLocalScale(s);
                           })
                               .SetTarget(self.get())

@@ -10,6 +10,7 @@
 #include "progress/GameModes.h"
 #include "screens/DailyClock.h"
 #include "screens/DailyPuzzles.h"
+#include "progress/Motion.h"
 
 using engine::Prefs;
 
@@ -75,15 +76,24 @@ void DailyPuzzleRewarding::playFill() {
     engine::KillTween(tweener);
     engine::Ref<engine::Node> targetRef(target);
     engine::Ref<engine::Image> imgRef(img);
-    auto brighten = [targetRef, imgRef] {
-        if (targetRef && imgRef) imgRef->SetColor({1, 1, 1, targetRef->LocalScale().x - 1});
-    };
     engine::Ref<DailyPuzzleRewarding> self(this);
-    tweener = engine::tweens::Scale(target, 2.0f, 0.125f).SetEase(engine::Ease::OutExpo).OnUpdate(brighten).OnComplete(
+    // The day's glow follows its swell; with reduced motion the day does not swell and the glow
+    // fades in and out over the same times instead.
+    const bool still = Motion::Reduced();
+    auto brighten = [self, targetRef, imgRef, still](bool rising) {
+        if (!targetRef || !imgRef) return;
+        float glow = targetRef->LocalScale().x - 1;
+        if (still && self && self->tweener.Duration() > 0) {
+            const float t = std::min(1.0f, self->tweener.Elapsed() / self->tweener.Duration());
+            glow = rising ? t : 1 - t;
+        }
+        imgRef->SetColor({1, 1, 1, glow});
+    };
+    tweener = Motion::Scale(target, 2.0f, 0.125f, engine::Ease::OutExpo).OnUpdate([brighten] { brighten(true); }).OnComplete(
         [self, targetRef, brighten] {
             if (!self || !targetRef) return;
             self->tweener =
-                engine::tweens::Scale(targetRef.get(), 1.0f, 0.6f).SetEase(engine::Ease::OutQuart).OnUpdate(brighten).OnComplete([self] {
+                Motion::Scale(targetRef.get(), 1.0f, 0.6f, engine::Ease::OutQuart).OnUpdate([brighten] { brighten(false); }).OnComplete([self] {
                     if (!self) return;
                     if (self->playedDays() != kDays) {
                         self->release(0.45f);

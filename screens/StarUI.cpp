@@ -2,6 +2,7 @@
 
 #include "engine/tween/NodeTweens.h"
 #include "progress/DataManager.h"
+#include "progress/Motion.h"
 
 namespace {
 
@@ -17,10 +18,9 @@ void StarUI::bump() {
     engine::KillTween(tweener);
     engine::Ref<engine::Node> target(icon.get());
     engine::Ref<StarUI> self(this);
-    tweener = engine::tweens::Scale(icon.get(), kBumpScale, kBumpSeconds)
-                  .SetEase(engine::Ease::InOutQuad)
+    tweener = Motion::Scale(icon.get(), kBumpScale, kBumpSeconds, engine::Ease::InOutQuad)
                   .OnComplete([self, target] {
                       if (!self || !target) return;
-                      self->tweener = engine::tweens::Scale(target.get(), 1, kBumpSeconds).SetEase(engine::Ease::InOutQuad);
+                      self->tweener = Motion::Scale(target.get(), 1, kBumpSeconds, engine::Ease::InOutQuad);
                   });
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/tween/NodeTweens.h"
+#include "progress/Motion.h"
 
 void UIAppear::Awake() {
     if (!canvasGroup) {
@@ -14,30 +15,33 @@ void UIAppear::Awake() {
 void UIAppear::OnEnable() {
     engine::Node* node = GetNode();
     engine::KillTween(tween_);
-    if (fading && canvasGroup) canvasGroup->SetAlpha(0);
+    // With reduced motion the element neither grows nor slides: it only fades in, in the same time.
+    const bool still = Motion::Reduced();
+    const bool fades = (fading || still) && canvasGroup;
+    if (fades) canvasGroup->SetAlpha(0);
     engine::Ref<UIAppear> self(this);
     if (anim == AppearAnim::scale) {
-        node->SetLocalScale(startValue);
+        node->SetLocalScale(still ? engine::Vector2{1, 1} : startValue);
         tween_ = engine::tweens::Scale(node, engine::Vector2{1, 1}, duration);
     } else {
-        node->SetLocalPosition(node->LocalPosition() + startValue);
+        node->SetLocalPosition(still ? originPos : node->LocalPosition() + startValue);
         tween_ = engine::tweens::LocalMove(node, originPos, duration);
     }
-    tween_.SetEase(ease)
+    tween_.SetEase(Motion::Calm(ease, still))
         .SetDelay(appearDelay)
         .SetUpdate(true)
         .OnStart([self] {
             if (self) self->appearEvt.Invoke();
         })
-        .OnUpdate([self] {
-            if (!self || !self->fading || !self->canvasGroup) return;
+        .OnUpdate([self, fades] {
+            if (!self || !fades || !self->canvasGroup) return;
             const float dt = engine::Application::Current()->GetTime().deltaTime();
             const float gain = self->anim == AppearAnim::scale ? 2 * dt / self->duration : 4 * dt;
             self->canvasGroup->SetAlpha(self->canvasGroup->Alpha() + gain);
         })
-        .OnComplete([self] {
+        .OnComplete([self, fades] {
             // An element that does not fade keeps whatever opacity it has.
-            if (self && self->fading && self->canvasGroup) self->canvasGroup->SetAlpha(1);
+            if (self && fades && self->canvasGroup) self->canvasGroup->SetAlpha(1);
         });
 }
 

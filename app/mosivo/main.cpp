@@ -28,6 +28,7 @@
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/HeapPolicy.h"
 #include "engine/platform/InstalledContent.h"
+#include "engine/platform/MotionPreference.h"
 #include "engine/platform/PageAddress.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/video/VideoPlayer.h"
@@ -38,6 +39,7 @@
 #include "engine/time/FrameScheduler.h"
 #include "engine/time/LocalClock.h"
 #include "progress/CollectionKeys.h"
+#include "progress/ComfortSettings.h"
 #include "progress/DataManager.h"
 #include "progress/OwnPuzzles.h"
 #include "scenes/GameScenes.h"
@@ -232,6 +234,8 @@ int main(int argc, char** argv) {
 
     auto store = engine::PrefsStore::Open(dataDir / kStoreFile);
     engine::Prefs::Use(store.get());
+    // A player who has not chosen gets the system's wish for less motion.
+    ComfortSettings::SetSystemReducedMotion(engine::MotionPreference::SystemPrefersReduced());
 
     engine::Random::Seed(options.seed ? *options.seed : std::random_device{}());
 
