@@ -126,7 +126,10 @@ void Application::Destroy(Object* object) {
     auto* app = Current();
     if (!object || object->destroying_ || !app) return;
     object->destroying_ = true;
-    DrawChanges::Note();
+    // What goes is passed by from now on: its node, or the component's, is marked.
+    if (auto* node = dynamic_cast<Node*>(object)) node->MarkDrawChange(true);
+    else if (auto* c = dynamic_cast<Component*>(object); c && c->GetNode()) c->GetNode()->MarkDrawChange(true);
+    else DrawChanges::Note();
     app->destroyQueue_.push_back(Ref<Object>(object));
 }
 

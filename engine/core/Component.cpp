@@ -7,7 +7,8 @@ namespace engine {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    DrawChanges::Note();
+    if (node_) node_->MarkDrawChange(true);
+    else DrawChanges::Note();
     if (enabled) ++Node::activations_;
     if (!node_ || !node_->ActiveInHierarchy()) return;
     if (enabled) {

@@ -31,7 +31,7 @@ public:
     // Setters that change what this component draws call this (see DrawChanges): a change to
     // something hidden is not one on screen (showing it again is).
     void NoteDrawChange() const {
-        if (!node_ || node_->ActiveInHierarchy()) DrawChanges::Note();
+        if (node_) node_->MarkDrawChange();
     }
 
     // Runs the routine at once up to its first wait; later steps run each frame after Update.

@@ -33,6 +33,16 @@ void Node::SetLocalRotation(float degrees) {
 
 Node::Node(std::string name) : name_(std::move(name)) {}
 
+void Node::MarkDrawChange(bool evenHidden) const {
+    const uint64_t stamp = ++drawStamps_;
+    bool shown = true;
+    for (const Node* n = this; n; n = n->parent_) {
+        n->drawStamp_ = stamp;
+        shown = shown && n->activeSelf_;
+    }
+    if (evenHidden || (shown && ActiveInHierarchy())) DrawChanges::NoteMarked();
+}
+
 Node::~Node() {
     // Children first, then our components: a component may still look at its children while going.
     children_.clear();
@@ -48,7 +58,7 @@ Node* Node::AddChild(std::string name) {
 
 void Node::adopt(std::unique_ptr<Node> child, int index) {
     ++hierarchyChanges_;
-    DrawChanges::Note();
+    MarkDrawChange(true);
     child->parent_ = this;
     addBusy(static_cast<int64_t>(child->busy_));
     child->setScene(scene_);
@@ -58,7 +68,9 @@ void Node::adopt(std::unique_ptr<Node> child, int index) {
 
 std::unique_ptr<Node> Node::detach() {
     ++hierarchyChanges_;
-    DrawChanges::Note();
+    // Roots are gathered afresh each frame: a root going needs no mark.
+    if (parent_) parent_->MarkDrawChange(true);
+    else DrawChanges::NoteMarked();
     auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& p) { return p.get() == this; });
     std::unique_ptr<Node> self = std::move(*it);
@@ -70,7 +82,7 @@ std::unique_ptr<Node> Node::detach() {
 
 void Node::setScene(Scene* scene) {
     ++hierarchyChanges_;
-    DrawChanges::Note();
+    DrawChanges::NoteMarked();  // what it draws moves with the node, whose parent is marked
     scene_ = scene;
     for (auto& c : children_) c->setScene(scene);
 }
@@ -110,7 +122,8 @@ void Node::SetSiblingIndex(int index) {
     int current = SiblingIndex();
     index = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
     if (current == index) return;
-    DrawChanges::Note();
+    if (parent_) parent_->MarkDrawChange(true);
+    else DrawChanges::NoteMarked();
     auto self = std::move(siblings[current]);
     siblings.erase(siblings.begin() + current);
     siblings.insert(siblings.begin() + index, std::move(self));
@@ -150,7 +163,7 @@ bool Node::ActiveInHierarchy() const {
 void Node::SetActive(bool active) {
     if (activeSelf_ == active) return;
     ++hierarchyChanges_;
-    DrawChanges::Note();
+    MarkDrawChange(true);
     bool wasActive = ActiveInHierarchy();
     activeSelf_ = active;
     bool nowActive = ActiveInHierarchy();
@@ -179,7 +192,7 @@ void Node::propagateActivation(bool becameActive) {
 void Node::attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     ++activations_;
-    DrawChanges::Note();
+    MarkDrawChange(true);
     c->node_ = this;
     components_.push_back(std::move(component));
     addBusy(1);

@@ -34,6 +34,27 @@ public:
     // reads), so a pass that checked its nodes as active can trust that while it stays the same.
     static uint64_t HierarchyChanges() { return hierarchyChanges_; }
 
+    // ---- drawing marks
+    // The last change that can alter what this subtree draws (see DrawChanges): it grows whenever
+    // something on this node or below it changes.
+    uint64_t DrawStamp() const { return drawStamp_; }
+    // Marks a change to what this node draws on it and its ancestors, and notes it as a change on
+    // screen where the node shows (or, `evenHidden`, always: a node shown, hidden or moved in the
+    // tree). A hidden node's change is marked too: it shows when the node is shown again.
+    void MarkDrawChange(bool evenHidden = false) const;
+    // What a drawer last recorded for this subtree, kept here so that a drawer can reuse it while the
+    // subtree's stamp and what it was drawn under stand still. Only the drawer reads or writes it.
+    struct DrawMemo {
+        uint64_t drawer = 0;         // which drawer recorded it (0: none)
+        uint64_t frame = 0;          // the drawer's frame it was recorded in
+        uint64_t stamp = 0;          // DrawStamp then
+        uint32_t first = 0, end = 0;  // its primitives in that frame
+        float under[7] = {};         // the parent's map and the opacity handed down
+        int32_t clip[4] = {};        // the clip in force, if clipped
+        bool clipped = false;
+    };
+    DrawMemo& Memo() const { return memo_; }
+
     // ---- naming and hierarchy
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
@@ -133,10 +154,13 @@ private:
     static bool live(const Component* c);
     // A move of something hidden is not a change on screen (showing it again is).
     void noteDrawChange() const {
-        if (ActiveInHierarchy()) DrawChanges::Note();
+        MarkDrawChange();
     }
+    mutable uint64_t drawStamp_ = 0;
+    mutable DrawMemo memo_;
     static inline uint64_t activations_ = 0;
     static inline uint64_t hierarchyChanges_ = 0;
+    static inline uint64_t drawStamps_ = 0;
     // Components in this subtree (this node's included) that may still want Start, Update or
     // LateUpdate: the frame's walk passes by subtrees without any.
     size_t busy_ = 0;

@@ -102,6 +102,14 @@ public:
     void Hexagon(const Affine2& m, const Rect& r, const TextureRef& t, const RectF& uv, SDL_Color color,
                  float borderWidth, SDL_Color borderColor);
 
+    // Reusing what the last frame recorded: the frame being recorded (counted from the first), how
+    // many primitives it holds so far, and the last frame's primitives [first, end) recorded again as
+    // they were (false, with nothing recorded, where that frame holds no such range, or where one of
+    // them names a texture made, changed or freed since: what drew it must look again).
+    uint64_t FrameNumber() const { return frames_; }
+    uint32_t Recorded() const { return static_cast<uint32_t>(commands_.size()); }
+    bool Replay(uint32_t first, uint32_t end);
+
     // Sends the geometry gathered so far to SDL. Every other kind of drawing, a clip change and the
     // end of the frame do it themselves; call it before drawing past the painter.
     void Flush();
@@ -250,6 +258,11 @@ private:
     std::vector<SDL_Rect> screenDamage_;         // the frame's damage while the floor's is worked out
     std::vector<const SDL_Texture*> floorChanged_;  // textures changed since the floor was drawn
     std::vector<uint8_t> differs_;               // per primitive: it differs from the last frame
+    // Replaying the last frame's primitives: whether it may be done at all this frame, and, where
+    // textures changed since, how many of the last frame's first i primitives name one of them.
+    bool replayable_ = false;
+    bool replayChecked_ = false;
+    std::vector<uint32_t> staleBefore_;
     // Key → first place of a frame's primitives (open addressing), for matching when the frames part.
     using KeyTable = std::vector<std::pair<uint64_t, uint32_t>>;
     static void index(const Command* commands, size_t n, KeyTable& table);

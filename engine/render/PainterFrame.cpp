@@ -76,6 +76,22 @@ void Painter::BeginFrame(int viewportWidth, int viewportHeight, SDL_Color backgr
     sourceKey_ = 0;
     sourceCount_ = 0;
     recording_ = true;
+    // The last frame's primitives that name a texture changed since cannot be recorded again as
+    // they were.
+    replayChecked_ = textureChanges_ != lastTextureChanges_;
+    replayable_ = true;
+    if (replayChecked_) {
+        changed_.clear();
+        replayable_ = texturesChangedSince(lastTextureChanges_, changed_);
+        staleBefore_.resize(lastCommands_.size() + 1);
+        staleBefore_[0] = 0;
+        for (size_t k = 0; replayable_ && k < lastCommands_.size(); ++k) {
+            const SDL_Texture* t = lastCommands_[k].t.texture;
+            const bool stale = t && std::find(changed_.begin(), changed_.end(), t) != changed_.end();
+            staleBefore_[k + 1] = staleBefore_[k] + (stale ? 1 : 0);
+        }
+        changed_.clear();
+    }
 }
 
 void Painter::SetSource(const void* source, const void* role) {
@@ -99,6 +115,13 @@ Painter::Command& Painter::record(Kind kind) {
     if (c.clipped) c.clip = recordClip_;
     c.key = mix(sourceKey_, sourceCount_++);
     return c;
+}
+
+bool Painter::Replay(uint32_t first, uint32_t end) {
+    if (!recording_ || !replayable_ || first > end || end > lastCommands_.size()) return false;
+    if (replayChecked_ && staleBefore_[end] != staleBefore_[first]) return false;
+    commands_.insert(commands_.end(), lastCommands_.begin() + first, lastCommands_.begin() + end);
+    return true;
 }
 
 void Painter::Fill(const Affine2& m, const Rect& r, SDL_Color color) {

@@ -124,6 +124,7 @@ void Renderer::Render(const Application& app) {
     const bool resized = UpdateViewport();
     if (resized) relayout(app);
     drawer_->SetTargetKeeps(outputKeepsPixels() && !outputShared_);
+    drawer_->SetReuseSubtrees(reuseSubtrees_);
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_Rect vp{viewport_.x, viewport_.y, viewport_.width, viewport_.height};

@@ -90,6 +90,10 @@ public:
     // Something besides the game draws on the output between frames (a tool's panels over the game):
     // each frame is then kept in a texture of its own rather than in the output's pixels.
     void SetOutputShared(bool shared) { outputShared_ = shared; }
+    // Whether frames reuse what unchanged subtrees recorded in the last one (on by default); off, every
+    // frame walks the whole scene and leaves the subtrees' memos to the renderer that reuses them
+    // (a second renderer drawing the same scenes for comparison).
+    void SetReuseSubtrees(bool reuse) { reuseSubtrees_ = reuse; }
 
     // ---- pixels. The whole output (bars included), bottom row first like every engine::Texture.
     // Meaningful after Render and before Present (a window's back buffer is undefined after it).
@@ -137,6 +141,7 @@ private:
     DrawStats stats_;
     bool drawing_ = true;
     bool outputShared_ = false;
+    bool reuseSubtrees_ = true;
     bool lastChanged_ = true;
     bool presentOwed_ = true;
     long presented_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/render/SceneDrawer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/core/Application.h"
@@ -67,6 +68,8 @@ Rect aspectFit(const Rect& r, float aspect) {  // aspect = width / height of wha
 
 SceneDrawer::SceneDrawer(SDL_Renderer* renderer, TextureCache& textures, TextCache& texts)
     : textures_(textures), texts_(texts), painter_(renderer) {
+    static std::atomic<uint64_t> drawers{0};
+    id_ = ++drawers;
     canvases_.reserve(8);
     clips_.reserve(8);
 }
@@ -125,7 +128,15 @@ void SceneDrawer::Draw(const Application& app, int viewportWidth, int viewportHe
     const bool same = drawn_ && changes == drawnChanges_ && camera == drawnCamera_ && &app == drawnApp_ &&
                       background.r == drawnBackground_.r && background.g == drawnBackground_.g &&
                       background.b == drawnBackground_.b && background.a == drawnBackground_.a;
-    if (repeatStill_ && same && !textures_.AnyEdited() && painter_.RepeatFrame(viewportWidth, viewportHeight)) return;
+    const bool edited = textures_.AnyEdited();
+    if (repeatStill_ && same && !edited && painter_.RepeatFrame(viewportWidth, viewportHeight)) return;
+    // Subtrees are reused only from the frame just before, where nothing that is not marked on a node
+    // changed since: no change to everything, no texture edited (the painter turns down what names a
+    // texture made, changed or freed), the same viewport (what culls) and the same scenes.
+    const uint64_t whole = DrawChanges::Whole();
+    replay_ = reuseSubtrees_ && drawn_ && !edited && whole == drawnWhole_ && &app == drawnApp_ &&
+              viewportWidth == viewportWidth_ && viewportHeight == viewportHeight_;
+    drawnWhole_ = whole;
     drawn_ = true;
     drawnChanges_ = changes;
     drawnCamera_ = camera;
@@ -162,6 +173,38 @@ void SceneDrawer::Draw(const Application& app, int viewportWidth, int viewportHe
 
 void SceneDrawer::drawNode(const Node& node, const Affine2& parent, float parentAlpha) {
     if (!node.ActiveSelf() || node.IsDestroying()) return;
+    if (!reuseSubtrees_) return walkNode(node, parent, parentAlpha);
+    Node::DrawMemo& memo = node.Memo();
+    const uint64_t frame = painter_.FrameNumber();
+    // Copied: the walk below may grow the stack.
+    const bool clipped = !clips_.empty();
+    const SDL_Rect clip = clipped ? clips_.back() : SDL_Rect{};
+    const float under[7] = {parent.a, parent.b, parent.c, parent.d, parent.tx, parent.ty, parentAlpha};
+    const uint64_t stamp = node.DrawStamp();
+    if (replay_ && memo.drawer == id_ && memo.frame + 1 == frame && memo.stamp == stamp &&
+        std::equal(under, under + 7, memo.under) && memo.clipped == clipped &&
+        (!clipped || (memo.clip[0] == clip.x && memo.clip[1] == clip.y && memo.clip[2] == clip.w && memo.clip[3] == clip.h))) {
+        const uint32_t at = painter_.Recorded();
+        if (painter_.Replay(memo.first, memo.end)) {
+            memo.end = at + (memo.end - memo.first);
+            memo.first = at;
+            memo.frame = frame;
+            return;
+        }
+    }
+    const uint32_t first = painter_.Recorded();
+    walkNode(node, parent, parentAlpha);
+    memo.drawer = id_;
+    memo.frame = frame;
+    memo.stamp = stamp;
+    memo.first = first;
+    memo.end = painter_.Recorded();
+    std::copy(under, under + 7, memo.under);
+    memo.clipped = clipped;
+    memo.clip[0] = clip.x, memo.clip[1] = clip.y, memo.clip[2] = clip.w, memo.clip[3] = clip.h;
+}
+
+void SceneDrawer::walkNode(const Node& node, const Affine2& parent, float parentAlpha) {
     ++painter_.Stats().nodes;
     const Affine2 m = parent * Affine2::Local(node);
 

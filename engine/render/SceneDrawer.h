@@ -39,6 +39,10 @@ public:
     // Whether a frame with no draw change since the last one (DrawChanges) repeats that frame without
     // walking the scene; on by default.
     void SetRepeatStill(bool repeat) { repeatStill_ = repeat; }
+    // Whether subtrees with no change marked since the last frame (Node::DrawStamp), drawn under the
+    // same map, opacity and clip, have their recorded primitives reused instead of being walked; on
+    // by default.
+    void SetReuseSubtrees(bool reuse) { reuseSubtrees_ = reuse; }
     const DrawStats& Stats() { return painter_.Stats(); }
     bool FrameChanged() const { return painter_.FrameChanged(); }
 
@@ -46,7 +50,10 @@ public:
     static void CollectCanvases(const Application& app, std::vector<Node*>& out);
 
 private:
+    // Draws a subtree, or records again what it recorded in the last frame where nothing in it or
+    // above it changed.
     void drawNode(const Node& node, const Affine2& parent, float parentAlpha);
+    void walkNode(const Node& node, const Affine2& parent, float parentAlpha);
     // Draws one graphic; `tint`, if given, replaces its colour (for `shadow`), keeping its alpha.
     void drawGraphic(const Component& c, const Affine2& m, float alpha, const Color* tint, const Component* shadow);
     void drawShadows(const Node& node, const Affine2& m, float alpha);
@@ -72,6 +79,10 @@ private:
     int viewportWidth_ = 0, viewportHeight_ = 0;
     // What the last frame was drawn from, to tell a frame that can only repeat it.
     bool repeatStill_ = true;
+    bool reuseSubtrees_ = true;
+    bool replay_ = false;  // this frame may reuse subtrees' recordings
+    uint64_t id_ = 0;      // told apart from every other drawer in the subtrees' memos
+    uint64_t drawnWhole_ = 0;
     bool drawn_ = false;
     uint64_t drawnChanges_ = 0;
     const void* drawnCamera_ = nullptr;

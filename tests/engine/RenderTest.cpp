@@ -304,29 +304,36 @@ TEST_P(RenderTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole) {
     shadow->SetColor(Color::Hex(0x000000, 0.5f));
     shadow->SetOffset({12, -12});
 
-    // `floor`: what lies under the change is copied from the kept floor, not drawn again.
-    struct Step { const char* what; std::function<void()> change; bool partial; bool floor = false; } steps[] = {
+    // `floor`: what lies under the change is copied from the kept floor, not drawn again. `walked`,
+    // where not -1: the nodes walked, the changed ones and their ancestors (the rest reuse what they
+    // recorded in the last frame).
+    struct Step { const char* what; std::function<void()> change; bool partial; bool floor = false; int walked = -1; } steps[] = {
         {"nothing", [] {}, true},
-        {"a piece moves", [&] { held->SetLocalPosition({37, -260}); }, true, true},
+        {"a piece moves", [&] { held->SetLocalPosition({37, -260}); }, true, true, 2},
         {"it moves over the window", [&] { held->SetLocalPosition({180, 350}); }, true, true},
         {"the ground changes as it moves", [&] {
              held->SetLocalPosition({150, 300});
              ground->GetComponent<RawImage>()->SetColor(Color::Hex(0xe0e0ff));
          }, false},
         {"it moves on over the changed ground", [&] { held->SetLocalPosition({120, 280}); }, true},
-        {"a cell recolours", [&] { cells[5]->SetColor(Color::Hex(0xff8080)); }, true},
-        {"a cell hides", [&] { cells[9]->GetNode()->SetActive(false); }, true},
+        {"a cell recolours", [&] { cells[5]->SetColor(Color::Hex(0xff8080)); }, true, false, 2},
+        {"a cell hides", [&] { cells[9]->GetNode()->SetActive(false); }, true, false, 1},
         {"it shows again", [&] { cells[9]->GetNode()->SetActive(true); }, true},
         {"it moves while a far cell recolours", [&] {
              held->SetLocalPosition({60, -240});
              cells[20]->SetColor(Color::Hex(0x80ff80));
-         }, true},
+         }, true, false, 3},
         {"the piece goes under the cells", [&] { held->SetSiblingIndex(1); }, true},
         {"and back on top", [&] { held->SetAsLastSibling(); }, true},
-        {"the clipped bar slides", [&] { wide->SetLocalPosition({-150, 40}); }, true},
+        {"the clipped bar slides", [&] { wide->SetLocalPosition({-150, 40}); }, true, false, 3},
+        {"the window hides, its bar recolours unseen and the window shows again", [&] {
+             window->SetActive(false);
+             wide->GetComponent<Image>()->SetColor(Color::Hex(0xff0000, 0.7f));
+             window->SetActive(true);
+         }, true},
         {"the window moves", [&] { window->SetLocalPosition({60, 250}); }, true},
         {"a bar turns", [&] { tilted->SetLocalRotation(-35); }, true},
-        {"a label changes", [&] { text->SetText("Level 13"); }, true},
+        {"a label changes", [&] { text->SetText("Level 13"); }, true, false, 2},
         {"a hidden image fades in", [&] { ghost->GetComponent<Image>()->SetColor(Color::Hex(0xff00ff, 0.5f)); }, true},
         {"the picture is edited", [&] {
              for (int y = 0; y < 8; ++y)
@@ -338,7 +345,7 @@ TEST_P(RenderTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole) {
         {"mid-drag a cell moves", [&] {
              held->SetLocalPosition({20, -200});
              cells[2]->GetNode()->SetLocalPosition({-340, -420});
-         }, true},
+         }, true, false, 3},
         {"mid-drag a cell hides", [&] {
              held->SetLocalPosition({-20, -150});
              cells[3]->GetNode()->SetActive(false);
@@ -359,10 +366,12 @@ TEST_P(RenderTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole) {
         step.change();
         auto kept = frame();
         const int reused = renderer->LastFrameStats().reused, floored = renderer->LastFrameStats().floored;
+        const int walked = renderer->LastFrameStats().nodes;
         // A frame with nothing changed is the last one again, the scene not walked; any change is
         // noted and walks it.
         EXPECT_EQ(renderer->LastFrameStats().nodes == 0, std::string(step.what) == "nothing") << step.what;
         auto fresh = Renderer::CreateHeadless(200, 400);
+        fresh->SetReuseSubtrees(false);
         fresh->Render(app);
         auto whole = fresh->ReadPixels();
         fresh.reset();
@@ -373,6 +382,9 @@ TEST_P(RenderTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole) {
                 differ += a.r != b.r || a.g != b.g || a.b != b.b;
             }
         EXPECT_EQ(differ, 0) << step.what;
+        if (step.walked >= 0) {
+            EXPECT_EQ(walked, step.walked) << step.what;
+        }
         if (step.partial) {
             EXPECT_GT(reused, 0) << step.what << ": drawn only where it changed";
         }
@@ -408,6 +420,7 @@ TEST_P(RenderTest, AnOpaqueCoverOverTheWholeScreenSkipsWhatItHides) {
         const DrawStats stats = renderer->LastFrameStats();
         // Drawn whole by a new renderer: the same pixels as drawn over the last frame.
         auto fresh = Renderer::CreateHeadless(200, 400);
+        fresh->SetReuseSubtrees(false);
         fresh->Render(app);
         auto whole = fresh->ReadPixels();
         fresh.reset();
