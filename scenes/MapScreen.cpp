@@ -372,8 +372,8 @@ Node* BuildSettingsDialog(Node* canvas, Node* opener) {
     Node* done = Theme::MakeButton(dialog, "Done", EButtonStyle::success, Metrics::smallButton);
     done->SetLocalPosition({0, -270});
     done->AddComponent<ButtonClick>();
-    Node* version = Theme::MakeLabel(dialog, "Version " MOSIVO_VERSION, FontSizes::small, Palette::textMuted,
-                                     {600, 50});
+    Node* version = Theme::MakeLabel(dialog, "", FontSizes::small, Palette::textMuted, {600, 50});
+    version->GetComponent<engine::Text>()->SetPattern("Version {0}", {engine::i18n::Arg::Verbatim(MOSIVO_VERSION)});
     version->SetLocalPosition({0, -345});
     engine::Ref<Node> rootRef(root);
     auto hide = [rootRef] { if (rootRef) rootRef->SetActive(false); };

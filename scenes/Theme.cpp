@@ -273,7 +273,7 @@ Node* Theme::MakeLabel(Node* parent, const std::string& text, float fontSize, Co
     if (rectSize.y <= 0) rectSize.y = fontSize * 1.4f;
     Node* n = child(parent, "Label", rectSize);
     auto* t = n->AddComponent<engine::Text>();
-    t->SetText(text);
+    t->SetKey(text);  // a label in a scene is English text, shown in the player's language
     t->SetFontSize(fontSize);
     t->SetColor(color);
     t->SetFont(font);
