@@ -19,6 +19,7 @@
 #include "screens/StarUI.h"
 #include "scenes/AdOverlay.h"
 #include "scenes/DailyPanels.h"
+#include "scenes/LanguageScreens.h"
 #include "screens/DailyChallenge.h"
 #include "screens/DailyPuzzleRewarding.h"
 #include "screens/DailyPuzzles.h"
@@ -346,15 +347,15 @@ Node* BuildSettingsDialog(Node* canvas, Node* opener) {
     Node* root = canvas->AddChild("SettingsPanel");
     engine::Anchor::Stretch(root);
     Theme::MakeDimmer(root);
-    Node* dialog = Theme::MakeDialog(root, "Settings", {880, 760});
+    Node* dialog = Theme::MakeDialog(root, "Settings", {880, 900});
     struct Row {
         EIcon icon;
         const char* label;
         ESetting setting;
         float y;
-    } rows[] = {{EIcon::sound, "Sound", ESetting::sfx, 170},
-                {EIcon::music, "Music", ESetting::music, 30},
-                {EIcon::vibration, "Vibration", ESetting::vibration, -110}};
+    } rows[] = {{EIcon::sound, "Sound", ESetting::sfx, 240},
+                {EIcon::music, "Music", ESetting::music, 100},
+                {EIcon::vibration, "Vibration", ESetting::vibration, -40}};
     for (const Row& r : rows) {
         engine::Toggle* toggle = Theme::MakeSettingRow(dialog, r.icon, r.label, 720);
         toggle->GetNode()->Parent()->SetLocalPosition({0, r.y});
@@ -369,12 +370,13 @@ Node* BuildSettingsDialog(Node* canvas, Node* opener) {
         setting->statusText = status->GetComponent<engine::Text>();
         toggle->GetNode()->AddComponent<ButtonClick>();
     }
+    BuildLanguageRow(dialog, -180, root);
     Node* done = Theme::MakeButton(dialog, "Done", EButtonStyle::success, Metrics::smallButton);
-    done->SetLocalPosition({0, -270});
+    done->SetLocalPosition({0, -330});
     done->AddComponent<ButtonClick>();
     Node* version = Theme::MakeLabel(dialog, "", FontSizes::small, Palette::textMuted, {600, 50});
     version->GetComponent<engine::Text>()->SetPattern("Version {0}", {engine::i18n::Arg::Verbatim(MOSIVO_VERSION)});
-    version->SetLocalPosition({0, -345});
+    version->SetLocalPosition({0, -405});
     engine::Ref<Node> rootRef(root);
     auto hide = [rootRef] { if (rootRef) rootRef->SetActive(false); };
     if (auto* b = done->GetComponent<engine::Button>()) b->onClick.Add(hide);

@@ -166,6 +166,7 @@ std::string Theme::Glyph(EIcon icon) {
         case EIcon::plus: return utf8(0xf067);
         case EIcon::eye: return utf8(0xf06e);
         case EIcon::grid: return utf8(0xf009);
+        case EIcon::language: return utf8(0xf0ac);
         case EIcon::star: case EIcon::starEmpty: case EIcon::coin: case EIcon::gem: return "";
     }
     return "";

@@ -67,6 +67,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--play-test", o.playTest,
                  "a fresh player gets collection 0's first level as an ordinary level, without the tutorial "
                  "(the level tool's play test)");
+    cli.add_option("--lang", o.lang,
+                   "the language of this run, a catalogue code such as de, pt-BR or vi (content/lang/CODE.json); "
+                   "not stored (default: the one chosen in the settings, else the system's)");
     cli.add_option("--screenshot", o.screenshot, "write the frame shown at --at seconds to this PNG");
     cli.add_option("--at", o.screenshotAt, "game time of the screenshot in seconds")->check(kSeconds);
 

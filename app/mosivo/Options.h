@@ -22,7 +22,8 @@ struct Options {
     std::string screenshot;
     double screenshotAt = 0;
     bool prefsDump = false;
-    bool playTest = false;  // the level tool's play test: the first level opens without the tutorial
+    bool playTest = false;
+    std::string lang;  // the language of this run (a catalogue code), else the stored or the system's  // the level tool's play test: the first level opens without the tutorial
 };
 
 // Parses argv into `options`. Returns an exit code when the program should stop at once: 0 after

@@ -27,6 +27,9 @@
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/HeapPolicy.h"
 #include "engine/platform/InstalledContent.h"
+#include "engine/platform/SystemLanguages.h"
+#include "engine/text/Translate.h"
+#include "progress/GameLanguage.h"
 #include "engine/platform/PageAddress.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/video/VideoPlayer.h"
@@ -151,6 +154,15 @@ int dumpPrefs() {
     return 0;
 }
 
+// The language catalogues: beside the content read, else (a content folder of the level tool's,
+// which has none) those of the installed content.
+std::filesystem::path languageFolder() {
+    std::error_code ec;
+    const std::filesystem::path beside = engine::Resources::Root() / "lang";
+    if (std::filesystem::is_directory(beside, ec)) return beside;
+    return engine::InstalledContent::Find(MOSIVO_DEFAULT_CONTENT) / "lang";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,6 +203,17 @@ int main(int argc, char** argv) {
 
     auto store = engine::PrefsStore::Open(dataDir / kStoreFile);
     engine::Prefs::Use(store.get());
+    if (!options.lang.empty() && !GameLanguage::LooksLikeCode(options.lang)) {
+        std::cerr << "--lang wants a language code such as de or pt-BR, not \"" << engine::Log::Printable(options.lang) << "\"\n";
+        return 2;
+    }
+    GameLanguage::Start(languageFolder(), options.lang, engine::SystemLanguages::Preferred());
+    if (!options.lang.empty() && engine::i18n::Nearest(options.lang).empty()) {
+        std::string offered;
+        for (const std::string& code : engine::i18n::Available()) offered += (offered.empty() ? "" : ", ") + code;
+        std::cerr << "--lang: the game has no catalogue near \"" << options.lang << "\" (it has " << offered << ")\n";
+        return 2;
+    }
 
     engine::Random::Seed(options.seed ? *options.seed : std::random_device{}());
 
