@@ -6,16 +6,15 @@
 #include "engine/storage/Prefs.h"
 #include "engine/text/Translate.h"
 
-std::string GameLanguage::Start(const std::filesystem::path& folder, const std::string& runLanguage,
-                                const std::vector<std::string>& systemLanguages) {
-    const int read = engine::i18n::LoadCatalogues(folder);
+std::string GameLanguage::Start(const std::string& runLanguage, const std::vector<std::string>& systemLanguages) {
     std::string wanted;
     if (!runLanguage.empty()) wanted = runLanguage;
     else if (engine::Prefs::HasKey(kPrefsKey)) wanted = engine::Prefs::GetString(kPrefsKey);
     else wanted = engine::i18n::FromPreferred(systemLanguages);
     const std::string now = engine::i18n::SetLanguage(wanted);
-    engine::Log::Info("Language " + now + " (" + std::to_string(read) + " catalogues besides English in " +
-                      folder.string() + ")");
+    std::string offered;
+    for (const std::string& code : engine::i18n::Available()) offered += (offered.empty() ? "" : " ") + code;
+    engine::Log::Info("Language " + now + " (offered: " + offered + ")");
     return now;
 }
 

@@ -11,10 +11,9 @@ class GameLanguage {
 public:
     static constexpr const char* kPrefsKey = "language";
 
-    // Reads the catalogues in `folder` and makes the language current by the order above; a
-    // `runLanguage` (--lang) holds for this run only and is not stored. Returns the code now current.
-    static std::string Start(const std::filesystem::path& folder, const std::string& runLanguage,
-                             const std::vector<std::string>& systemLanguages);
+    // Makes the language current by the order above, among the catalogues read (i18n::LoadCatalogues);
+    // a `runLanguage` (--lang) holds for this run only and is not stored. Returns the code now current.
+    static std::string Start(const std::string& runLanguage, const std::vector<std::string>& systemLanguages);
     // The player's choice in the settings: shown at once everywhere and stored.
     static void Choose(const std::string& code);
     // Whether `code` has the form of a language code ("de", "pt-BR", "sr-Latn-RS").

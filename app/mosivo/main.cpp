@@ -207,13 +207,14 @@ int main(int argc, char** argv) {
         std::cerr << "--lang wants a language code such as de or pt-BR, not \"" << engine::Log::Printable(options.lang) << "\"\n";
         return 2;
     }
-    GameLanguage::Start(languageFolder(), options.lang, engine::SystemLanguages::Preferred());
+    engine::i18n::LoadCatalogues(languageFolder());
     if (!options.lang.empty() && engine::i18n::Nearest(options.lang).empty()) {
         std::string offered;
         for (const std::string& code : engine::i18n::Available()) offered += (offered.empty() ? "" : ", ") + code;
         std::cerr << "--lang: the game has no catalogue near \"" << options.lang << "\" (it has " << offered << ")\n";
         return 2;
     }
+    GameLanguage::Start(options.lang, engine::SystemLanguages::Preferred());
 
     engine::Random::Seed(options.seed ? *options.seed : std::random_device{}());
 
