@@ -57,8 +57,9 @@ public:
 class ILostPanel {
 public:
     virtual ~ILostPanel() = default;
-    // `content` is the offer ("+6 moves", "+19 s"); `callBack` gives the limit back and hides the panel.
-    virtual void View(const std::string& content, ERule rule, bool canRevive, std::function<void()> callBack) = 0;
+    // The offer is the English pattern `offer` ("+{0} moves", "+{0} s") with `amount` in its place;
+    // `callBack` gives the limit back and hides the panel.
+    virtual void View(const std::string& offer, int amount, ERule rule, bool canRevive, std::function<void()> callBack) = 0;
     // A new play: the one revive of a play is available again.
     virtual void Reset() = 0;
 };

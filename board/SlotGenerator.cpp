@@ -148,13 +148,15 @@ void SlotGenerator::Generate(const LevelData& level, std::shared_ptr<engine::Tex
     if (replayOptionBtn) replayOptionBtn->SetActive(campaign);
     if (mode == EGameMode::daily_challenge) {
         chooseRule();
-        if (contentText) contentText->SetText("Daily Challenge");
+        if (contentText) contentText->SetKey("Daily Challenge");
     } else {
         rule = ERule::normal;
         if (ruleText) ruleText->GetNode()->SetActive(false);
-        if (contentText)
-            contentText->SetText(campaign ? category + " " + std::to_string(levelNumber) + "/" + std::to_string(levelCount)
-                                          : category);
+        if (contentText && campaign)
+            contentText->SetPattern("{0} {1}/{2}", {engine::i18n::Arg::Key(category), engine::i18n::Arg::Num(levelNumber),
+                                                    engine::i18n::Arg::Num(levelCount)});
+        else if (contentText)
+            contentText->SetKey(category);
     }
     generate(level, std::move(texture));
     open();
@@ -296,12 +298,12 @@ void SlotGenerator::setRuleData() {
         int m = static_cast<int>(1.5f * static_cast<float>(pieces));
         m -= m % 2;
         maxMove = movesRemain = m;
-        showCounter("Moves: " + std::to_string(m));
+        showCounter("Moves: {0}", m);
     }
 }
 
-void SlotGenerator::showCounter(const std::string& text) {
-    if (ruleText) ruleText->SetText(text);
+void SlotGenerator::showCounter(const char* pattern, int value) {
+    if (ruleText) ruleText->SetPattern(pattern, {engine::i18n::Arg::Num(value)});
 }
 
 void SlotGenerator::replayCounter() {

@@ -227,7 +227,8 @@ private:
     void setTitle(int levelCount, int levelNumber);
     void chooseRule();
     void layOut(bool tall);
-    void showCounter(const std::string& text);
+    // The rule counter shows English `pattern` ("Moves: {0}") with `value` in its place.
+    void showCounter(const char* pattern, int value);
     void replayCounter();
     void clearHighlights();
     void stepCoinOffer();

@@ -224,7 +224,7 @@ void SlotGenerator::Move() {
     ++moveCount;
     if (rule == ERule::limit_move) {
         movesRemain -= 1;
-        showCounter("Moves: " + std::to_string(movesRemain));
+        showCounter("Moves: {0}", movesRemain);
         replayCounter();
         if (movesRemain == 0 && !finished) outOfMoves();
     }
@@ -236,7 +236,7 @@ void SlotGenerator::outOfMoves() {
     finished = true;
     engine::Ref<SlotGenerator> self(this);
     if (lostPanel)
-        lostPanel->View("+" + std::to_string(maxMove / 2) + " moves", rule, reviceChance > 0, [self] {
+        lostPanel->View("+{0} moves", maxMove / 2, rule, reviceChance > 0, [self] {
             if (!self) return;
             self->continuePlayMove(self->maxMove / 2);
             hide(self->lostPanel.node());
@@ -257,14 +257,14 @@ void SlotGenerator::continuePlayTime(float amount) {
 
 void SlotGenerator::continuePlayMove(int amount) {
     movesRemain = amount;
-    showCounter("Moves: " + std::to_string(amount));
+    showCounter("Moves: {0}", amount);
     replayCounter();
 }
 
 void SlotGenerator::setTimeChange(int value) {
     if (value == _time) return;
     _time = value;
-    showCounter("Remaining " + std::to_string(value) + "s");
+    showCounter("Remaining {0}s", value);
     if (value <= 5) BoardSounds::Play(value <= 0 ? timeOutClip : countClip);
     replayCounter();
     KeepPlayState();  // once a second: a kill never gives back more time than was left
@@ -341,7 +341,7 @@ void SlotGenerator::timeOut() {
     engine::Ref<SlotGenerator> self(this);
     const int offered = static_cast<int>((maxTime - 2) * 0.5f);
     if (lostPanel)
-        lostPanel->View("+" + std::to_string(offered) + " s", rule, reviceChance > 0, [self] {
+        lostPanel->View("+{0} s", offered, rule, reviceChance > 0, [self] {
             if (!self) return;
             self->timeRemain = static_cast<float>(static_cast<int>(self->maxTime * 0.5f));
             self->setTimeChange(static_cast<int>(self->timeRemain));

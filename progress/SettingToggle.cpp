@@ -41,5 +41,5 @@ void SettingToggle::_valueChanged(bool value) {
 }
 
 void SettingToggle::showStatus(bool on) {
-    if (statusText) statusText->SetText(on ? "On" : "Off");
+    if (statusText) statusText->SetKey(on ? "On" : "Off");
 }

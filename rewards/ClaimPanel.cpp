@@ -24,10 +24,10 @@ void ClaimPanel::open(int value, const std::string& content, std::function<void(
     claiming_ = false;
     engine::KillTween(closing_);
     engine::KillTween(pop_);
-    if (contentText) contentText->SetText(content);
+    if (contentText) contentText->SetKey(content);
     if (iconImage) iconImage->GetNode()->SetLocalScale(1);
     if (rewardText) {
-        rewardText->SetText("+" + std::to_string(value));
+        rewardText->SetPattern("+{0}", {engine::i18n::Arg::Num(value)});
         rewardText->GetNode()->SetLocalScale(1);
     }
     show(noThanksBtn, true);
@@ -98,7 +98,7 @@ void ClaimPanel::x2Rewarded() {
     if (!event.empty())
         if (auto* bridge = Quarvel::Bridge::BridgeController::instance()) bridge->TrackingDataGame(event);
     amount() *= multiplier();
-    if (rewardText) rewardText->SetText("+" + std::to_string(amount()));
+    if (rewardText) rewardText->SetPattern("+{0}", {engine::i18n::Arg::Num(amount())});
     // In the wallet now; the pop only delays the flight that shows it.
     FlyPool* pool = FlyPool::instance();
     const int owed = std::max(0, amount() - preCredited);

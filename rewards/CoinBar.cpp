@@ -6,8 +6,8 @@
 #include "services/BridgeController.h"
 
 void CoinBar::Awake() {
-    if (price != 0 && priceText) priceText->SetText(std::to_string(price));
-    if (rewardText) rewardText->SetText(std::to_string(reward));
+    if (price != 0 && priceText) priceText->SetText(engine::i18n::Number(price));
+    if (rewardText) rewardText->SetText(engine::i18n::Number(reward));
     // The rows follow the wallet and the day's advert count while the shop is open and closed alike:
     // a refresh costs nothing and keeps a row from showing a stale state the moment it is shown.
     engine::Ref<CoinBar> self(this);
@@ -40,7 +40,7 @@ void CoinBar::checkBtn() {
     }
     GameManager* gm = GameManager::instance();
     const int watched = gm ? gm->watchedCoinAdsCount() : kAdsPerDay;
-    if (priceText) priceText->SetText(std::to_string(kAdsPerDay - watched) + "/" + std::to_string(kAdsPerDay));
+    if (priceText) priceText->SetPattern("{0}/{1}", {engine::i18n::Arg::Num(kAdsPerDay - watched), engine::i18n::Arg::Num(kAdsPerDay)});
     if (buyBtn) buyBtn->SetInteractable(watched < kAdsPerDay);
     if (avaiableAdsObj) avaiableAdsObj->SetActive(watched < kAdsPerDay);
 }

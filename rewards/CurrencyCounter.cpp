@@ -39,7 +39,7 @@ void CurrencyCounter::view(bool increase) {
     const int now = std::max(0, dm ? amount(*dm) : 0);
     const bool grew = now > shown_;
     shown_ = now;
-    if (valueText) valueText->SetText(std::to_string(now));
+    if (valueText) valueText->SetText(engine::i18n::Number(now));
     if (increase && grew && icon) {
         ++bumps_;
         bump();

@@ -5,7 +5,7 @@
 #include "services/BridgeController.h"
 
 void GemBar::Awake() {
-    if (rewardText) rewardText->SetText(std::to_string(reward));
+    if (rewardText) rewardText->SetText(engine::i18n::Number(reward));
     engine::Ref<GemBar> self(this);
     if (GameManager* gm = GameManager::instance()) {
         game_ = gm;
@@ -24,7 +24,7 @@ void GemBar::OnEnable() { checkBtn(); }
 void GemBar::checkBtn() {
     GameManager* gm = GameManager::instance();
     const bool taken = !gm || gm->watchedAdsGem();
-    if (priceText) priceText->SetText(taken ? "Claimed" : "Claim");
+    if (priceText) priceText->SetKey(taken ? "Claimed" : "Claim");
     if (buyBtn) buyBtn->SetInteractable(!taken);
     if (avaiableAdsObj) avaiableAdsObj->SetActive(!taken);
 }

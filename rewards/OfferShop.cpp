@@ -20,7 +20,7 @@ void OfferShop::_Open() {
     if (gameNow() - lastTime < delay) return;
     if (SlotGenerator* board = SlotGenerator::instance(); board && board->playing) return;
     GetNode()->SetActive(true);
-    if (rewardText) rewardText->SetText("+" + std::to_string(reward));
+    if (rewardText) rewardText->SetPattern("+{0}", {engine::i18n::Arg::Num(reward)});
     if (SoundManager* sound = SoundManager::instance()) sound->PlaySfx(appearClip);
 }
 

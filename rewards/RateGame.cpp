@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/storage/Prefs.h"
+#include "engine/text/Translate.h"
 #include "progress/DataManager.h"
 #include "progress/GameManager.h"
 #include "progress/GameModes.h"
@@ -88,7 +89,7 @@ void RateGame::_Rate() {
 std::string RateGame::MailAddress() const {
     const std::string subject = MyEscapeURL(gamename);
     const std::string body =
-        MyEscapeURL(std::string(kMailLines[0]) + "\r\n" + kMailLines[1] + "\r\n" + kMailLines[2]);
+        MyEscapeURL(engine::i18n::T(kMailLines[0]) + "\r\n" + engine::i18n::T(kMailLines[1]) + "\r\n" + engine::i18n::T(kMailLines[2]));
     return "mailto:" + emailAndroid + "?subject=" + subject + "&body=" + body;
 }
 

@@ -88,7 +88,7 @@ int AdOverlay::pickHouseAdvert(engine::RawImage* image, engine::Text* title) {
         auto texture = engine::Resources::LoadTexture(folder + "/Level 000/picture");
         if (!texture) continue;
         showSquare(image, std::move(texture));
-        if (title) title->SetText(category);
+        if (title) title->SetKey(category);
         return map;
     }
     showSquare(image, nullptr);
@@ -161,15 +161,15 @@ void AdOverlay::refresh() {
     int whole = static_cast<int>(std::ceil(left_));
     if (countdownText) {
         countdownText->GetNode()->Parent()->SetActive(counting);
-        countdownText->SetText(std::to_string(whole));
+        countdownText->SetText(engine::i18n::Number(whole));
     }
     // An interstitial can be closed once its countdown is over; a rewarded advert at any time, but
     // it pays only when watched to the end.
     if (closeButton) closeButton->GetNode()->SetActive(format_ == EAdFormat::rewarded || !counting);
     if (noteText) {
-        if (format_ == EAdFormat::interstitial) noteText->SetText(counting ? "The game goes on in a moment" : "Thanks for watching");
-        else if (counting) noteText->SetText("Reward in " + std::to_string(whole) + " s");
-        else noteText->SetText("Reward earned!");
+        if (format_ == EAdFormat::interstitial) noteText->SetKey(counting ? "The game goes on in a moment" : "Thanks for watching");
+        else if (counting) noteText->SetPattern("Reward in {0} s", {engine::i18n::Arg::Num(whole)});
+        else noteText->SetKey("Reward earned!");
     }
 }
 

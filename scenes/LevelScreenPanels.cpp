@@ -209,6 +209,7 @@ InGameOffer* MakeInGameOffer(Node* parent, Node* coinTarget) {
     Node* reward = Theme::MakeLabel(dialog, "+30 to 40", FontSizes::heading, Palette::primary, {700, 100}, Fonts::bold);
     reward->SetLocalPosition({0, -20});
     offer->reward = textOf(reward);
+    offer->reward->SetPattern("+{0} to {1}", {engine::i18n::Arg::Num(30), engine::i18n::Arg::Num(40)});
     Node* note = Theme::MakeLabel(dialog, "Watch a short video to get coins for hints.", FontSizes::small,
                                   Palette::textMuted, {680, 100});
     note->SetLocalPosition({0, -110});

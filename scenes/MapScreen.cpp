@@ -23,6 +23,7 @@
 #include "scenes/DailyPanels.h"
 #include "scenes/OwnPuzzleScreens.h"
 #include "screens/OwnPuzzlesCard.h"
+#include "scenes/LanguageScreens.h"
 #include "screens/DailyChallenge.h"
 #include "screens/DailyPuzzleRewarding.h"
 #include "screens/DailyPuzzles.h"
@@ -391,12 +392,13 @@ Node* BuildSettingsDialog(Node* canvas, Node* opener) {
         setting->statusText = status->GetComponent<engine::Text>();
         toggle->GetNode()->AddComponent<ButtonClick>();
     }
+    BuildLanguageRow(dialog, kFirstRowY - 3 * kRowStep, root);
     AddComfortRows(dialog, kComfortRowsY, kRowStep, kRowWidth);
     Node* done = Theme::MakeButton(dialog, "Done", EButtonStyle::success, Metrics::smallButton);
     done->SetLocalPosition({0, -520});
     done->AddComponent<ButtonClick>();
-    Node* version = Theme::MakeLabel(dialog, "Version " MOSIVO_VERSION, FontSizes::small, Palette::textMuted,
-                                     {600, 50});
+    Node* version = Theme::MakeLabel(dialog, "", FontSizes::small, Palette::textMuted, {600, 50});
+    version->GetComponent<engine::Text>()->SetPattern("Version {0}", {engine::i18n::Arg::Verbatim(MOSIVO_VERSION)});
     version->SetLocalPosition({0, -610});
     engine::Ref<Node> rootRef(root);
     auto hide = [rootRef] { if (rootRef) rootRef->SetActive(false); };

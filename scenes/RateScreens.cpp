@@ -58,12 +58,16 @@ void bind(Node* button, T* target, void (T::*fn)()) {
 RateGame* BuildRatePrompt(Node* canvas) {
     Node* root = overlay(canvas, "RateGame");
     Node* dialog = Theme::MakeDialog(root, "Rate Mosivo", {900, 860});
+    // The game's name goes in the pattern's place, so a translation can put it where it belongs.
+    if (auto* title = dialog->Find("Title/Label") ? dialog->Find("Title/Label")->GetComponent<engine::Text>() : nullptr)
+        title->SetPattern("Rate {0}", {engine::i18n::Arg::Verbatim("Mosivo")});
     auto* rate = root->AddComponent<RateGame>();
     rate->emailAndroid = QuarvelMobileAds::DeploymentSettings::Current().feedbackMail;
 
     Node* ask = Theme::MakeLabel(dialog, "How would you rate Mosivo?", FontSizes::body, Palette::textDark, {780, 90},
                                  Fonts::bold);
     ask->SetLocalPosition({0, 200});
+    ask->GetComponent<engine::Text>()->SetPattern("How would you rate {0}?", {engine::i18n::Arg::Verbatim("Mosivo")});
     Node* note = Theme::MakeLabel(dialog, "Tap a star to choose.", FontSizes::small, Palette::textMuted, {780, 60});
     note->SetLocalPosition({0, 125});
     Node* stars = dialog->AddChild("Stars");

@@ -167,6 +167,7 @@ std::string Theme::Glyph(EIcon icon) {
         case EIcon::plus: return utf8(0xf067);
         case EIcon::eye: return utf8(0xf06e);
         case EIcon::grid: return utf8(0xf009);
+        case EIcon::language: return utf8(0xf0ac);
         case EIcon::star: case EIcon::starEmpty: case EIcon::coin: case EIcon::gem: return "";
     }
     return "";
@@ -274,7 +275,7 @@ Node* Theme::MakeLabel(Node* parent, const std::string& text, float fontSize, Co
     if (rectSize.y <= 0) rectSize.y = fontSize * 1.4f;
     Node* n = child(parent, "Label", rectSize);
     auto* t = n->AddComponent<engine::Text>();
-    t->SetText(text);
+    t->SetKey(text);  // a label in a scene is English text, shown in the player's language
     t->SetFontSize(fontSize);
     t->SetColor(color);
     t->SetFont(font);

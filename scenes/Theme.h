@@ -81,7 +81,7 @@ struct Metrics {
     static constexpr int rewardGem = 220;  // pixels: the gem the daily reward panel shows at its own size
 };
 
-enum class EIcon { star, starEmpty, coin, gem, lock, hint, hand, settings, sound, soundOff, music, vibration, home, replay, back, close, check, play, plus, eye, grid };
+enum class EIcon { star, starEmpty, coin, gem, lock, hint, hand, settings, sound, soundOff, music, vibration, home, replay, back, close, check, play, plus, eye, grid, language };
 enum class EButtonStyle { primary, secondary, success, danger, gold, light };
 
 // One sprite of the look, made in the background from the moment the set is asked for; the first

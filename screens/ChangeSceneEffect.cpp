@@ -23,7 +23,7 @@ void ChangeSceneEffect::welcome() {
 
 void ChangeSceneEffect::Change(const std::string& content, float delay, std::function<void()> btsCallback,
                                bool viewAds) {
-    if (contentText) contentText->SetText(content);
+    if (contentText) contentText->SetKey(content);
     if (!canvasGroup) {
         if (btsCallback) btsCallback();
         return;

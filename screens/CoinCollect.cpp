@@ -50,7 +50,7 @@ void CoinCollect::showBar(float value) {
         fill->SetActive(f > 0);
     }
     if (progressText)
-        progressText->SetText(std::to_string(static_cast<int>(value + 0.001f)) + "/" + std::to_string(capacity));
+        progressText->SetPattern("{0}/{1}", {engine::i18n::Arg::Num(static_cast<int>(value + 0.001f)), engine::i18n::Arg::Num(capacity)});
 }
 
 void CoinCollect::Credit() {
@@ -84,7 +84,7 @@ void CoinCollect::Play() {
     }
     if (rewardText) {
         rewardText->SetColor(rewardText->GetColor().WithAlpha(0));
-        rewardText->SetText("+" + std::to_string(reward));
+        rewardText->SetPattern("+{0}", {engine::i18n::Arg::Num(reward)});
         rewardText->GetNode()->SetLocalScale(1);
     }
     if (sliderCG) sliderCG->SetAlpha(0);
@@ -185,7 +185,7 @@ void CoinCollect::_X4() {
                 dm->CreditInFlight(ECurrency::coin, bonus - self->reward);
                 self->coinsInFlight_ += bonus - self->reward;
             }
-            if (self->rewardText) self->rewardText->SetText("+" + std::to_string(bonus));
+            if (self->rewardText) self->rewardText->SetPattern("+{0}", {engine::i18n::Arg::Num(bonus)});
             self->step_ = engine::Tween::Virtual(0, 1, 0.5f, [self](float t) {
                               if (!self || !self->rewardText) return;
                               const float s = self->exploseAC ? Motion::Curve(*self->exploseAC, t) : 1.0f;

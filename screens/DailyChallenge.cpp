@@ -40,10 +40,10 @@ void DailyChallenge::Update() {
     if (auto* app = engine::Application::Current()) app->WakeAtGameTime(nextCheck + 1e-3);
 }
 
-void DailyChallenge::setText(const std::string& text) {
-    if (!contentText || contentText->GetText() == text) return;
-    contentText->SetText(text);
-    contentText->SetFontSize(text.find('\n') == std::string::npos ? fontSize : twoLineFontSize);
+void DailyChallenge::setText(const char* english, std::vector<engine::i18n::Arg> args) {
+    if (!contentText) return;
+    contentText->SetPattern(english, std::move(args));
+    contentText->SetFontSize(contentText->GetText().find('\n') == std::string::npos ? fontSize : twoLineFontSize);
 }
 
 void DailyChallenge::check() {
@@ -69,7 +69,7 @@ void DailyChallenge::check() {
         currentSeconds = DailyClock::NowSeconds();
         nextDaySeconds = (today + 1) * 86400;
         waitTime = nextDaySeconds - currentSeconds;
-        setText(std::string(kAvailableIn) + DailyClock::Countdown(waitTime, &h, &m, &s));
+        setText(kAvailableIn, {engine::i18n::Arg::Verbatim(DailyClock::Countdown(waitTime, &h, &m, &s))});
     }
     toggles(canPlay);
 }

@@ -14,7 +14,7 @@
 class DailyChallenge : public Singleton<DailyChallenge> {
 public:
     static constexpr const char* kLetsPlay = "Let's play";
-    static constexpr const char* kAvailableIn = "avaiable in\n";
+    static constexpr const char* kAvailableIn = "avaiable in\n{0}";
     static constexpr const char* kComingSoon = "Coming soon!";
 
     // ---- scene content
@@ -45,5 +45,5 @@ public:
     void Pass();
 
 private:
-    void setText(const std::string& text);
+    void setText(const char* english, std::vector<engine::i18n::Arg> args = {});
 };

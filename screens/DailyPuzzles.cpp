@@ -49,9 +49,9 @@ void DailyPuzzles::Update() {
     if (auto* app = engine::Application::Current()) app->WakeAtGameTime(checkTime);
 }
 
-void DailyPuzzles::setText(const std::string& text) {
+void DailyPuzzles::setText(const char* english, std::vector<engine::i18n::Arg> args) {
     // The panel refreshes every second; a label is only touched when what it shows changes.
-    if (contentText && contentText->GetText() != text) contentText->SetText(text);
+    if (contentText) contentText->SetPattern(english, std::move(args));
 }
 
 void DailyPuzzles::check() {
@@ -68,7 +68,7 @@ void DailyPuzzles::check() {
     totalsecond = DailyClock::NowSeconds();
     if (totalsecond < nextPlayTime) {
         waitTime = nextPlayTime - totalsecond;
-        setText(DailyClock::Countdown(waitTime, &h, &m, &s) + "  .");
+        setText("{0}  .", {engine::i18n::Arg::Verbatim(DailyClock::Countdown(waitTime, &h, &m, &s))});
         toggles(false);
         if (adsObj) adsObj->SetActive(true);
     } else {

@@ -50,7 +50,7 @@ public:
 
 private:
     static int64_t storedNextPlayTime();
-    void setText(const std::string& text);
+    void setText(const char* english, std::vector<engine::i18n::Arg> args = {});
     void play();
     void store();
 };

@@ -16,7 +16,7 @@ void LevelButton::SetData(const LevelData& data, bool passed, bool isCurrent) {
                                       : nullptr);
         levelImage->GetNode()->SetActive(passed && levelImage->GetTexture());
     }
-    if (numberText) numberText->SetText(std::to_string(data.levelID + 1));
+    if (numberText) numberText->SetText(engine::i18n::Number(data.levelID + 1));
     if (currentLevelObj) currentLevelObj->SetActive(isCurrent);
     if (lockedObj) lockedObj->SetActive(!passed && !isCurrent);
     GetNode()->SetActive(true);

@@ -19,8 +19,8 @@ void LevelUI::ViewLevels(MapData& mapData) {
     const int done = mapData.currentLevel();
     const int all = mapData.levelCount();
     if (panel) panel->SetActive(true);
-    if (categoryText) categoryText->SetText(mapData.categoryText());
-    if (progressText) progressText->SetText(std::to_string(done) + "/" + std::to_string(all));
+    if (categoryText) categoryText->SetKey(mapData.categoryText());
+    if (progressText) progressText->SetPattern("{0}/{1}", {engine::i18n::Arg::Num(done), engine::i18n::Arg::Num(all)});
     if (progessSlider) progessSlider(all > 0 ? static_cast<float>(done) / static_cast<float>(all) : 0);
 
     for (LevelButton* b : levelButtons) b->GetNode()->SetActive(false);

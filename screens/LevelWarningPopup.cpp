@@ -10,10 +10,14 @@ void LevelWarningPopup::View(const LevelData& level) {
     DataManager* dm = DataManager::instance();
     MapData* map = dm ? dm->GetMapData(level.mapID) : nullptr;
     const int current = map ? map->currentLevel() : 0;
-    if (levelText) levelText->SetText("Level " + std::to_string(id + 1));
-    if (contentText) contentText->SetText("You have to pass level " + std::to_string(id) + " before able to play this level.");
+    using engine::i18n::Arg;
+    if (levelText) levelText->SetPattern("Level {0}", {Arg::Num(id + 1)});
+    if (contentText) contentText->SetPattern("You have to pass level {0} before able to play this level.", {Arg::Num(id)});
     canPlayRL = id < current + 2;  // for a locked level: the one right after the current one
-    if (playText) playText->SetText(canPlayRL ? "Play level " + std::to_string(id) : "Ok");
+    if (playText) {
+        if (canPlayRL) playText->SetPattern("Play level {0}", {Arg::Num(id)});
+        else playText->SetKey("Ok");
+    }
 }
 
 void LevelWarningPopup::_playRecommendLevel() {

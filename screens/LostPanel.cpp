@@ -58,11 +58,11 @@ void LostPanel::placeButtons(bool choice) {
     leave->SetLocalPosition(choice ? choiceContinuePos : continuePos_);
 }
 
-void LostPanel::View(const std::string& content, ERule rule, bool, std::function<void()> callBack) {
+void LostPanel::View(const std::string& offer, int amount, ERule rule, bool, std::function<void()> callBack) {
     const bool ads = showAds();
     show(adsObj, ads);
     show(hand, !ads);
-    if (contentText) contentText->SetText(content);
+    if (contentText) contentText->SetPattern(offer, {engine::i18n::Arg::Num(amount)});
     show(defeatObj, false);
     if (continueBtn) continueBtn->GetNode()->SetActive(false);
     if (reviveBtn) reviveBtn->GetNode()->SetActive(true);
@@ -81,11 +81,11 @@ void LostPanel::View(const std::string& content, ERule rule, bool, std::function
     } else {
         t_time = kCountdownDelay;
         wait = kCountdownFrom;
-        if (countdownText) countdownText->SetText(std::to_string(kCountdownFrom));
+        if (countdownText) countdownText->SetText(engine::i18n::Number(kCountdownFrom));
         SlotGenerator* board = SlotGenerator::instance();
         const bool almost = board && board->rightPercent() >= 0.6f;
         const char* const* lines = almost ? kAlmostDone : kKeepTrying;
-        if (inspirationText) inspirationText->SetText(lines[engine::Random::Range(0, 4)]);
+        if (inspirationText) inspirationText->SetKey(lines[engine::Random::Range(0, 4)]);
         reviveAction = std::move(callBack);
     }
     GetNode()->SetActive(true);
@@ -110,7 +110,7 @@ void LostPanel::Update() {
     wait -= 1;
     t_time = now() + 1;
     play(countClip);
-    countdownText->SetText(std::to_string(wait));
+    countdownText->SetText(engine::i18n::Number(wait));
     replay(number);
     if (wait == 0) waitForChoice();
 }
@@ -158,6 +158,6 @@ void LostPanel::defeat() {
     if (!inspirationText) return;
     engine::Node* line = inspirationText->GetNode();
     line->SetActive(false);
-    inspirationText->SetText(kDefeatLines[engine::Random::Range(0, 4)]);
+    inspirationText->SetKey(kDefeatLines[engine::Random::Range(0, 4)]);
     line->SetActive(true);
 }

@@ -38,7 +38,7 @@ public:
     static bool showAds();
     static void setShowAds(bool value);
 
-    void View(const std::string& content, ERule rule, bool canRevive, std::function<void()> callBack) override;
+    void View(const std::string& offer, int amount, ERule rule, bool canRevive, std::function<void()> callBack) override;
     void Reset() override { alreadyRevive = false; }
     void _revive();
     void defeat();

@@ -29,8 +29,8 @@ void underCover(float delay, std::function<void()> action) {
 void MapButton::SetData(MapData* data, std::shared_ptr<engine::Texture> styledIcon) {
     data_ = data;
     if (!data_) return;
-    if (categoryText) categoryText->SetText(data_->categoryText());
-    if (starText) starText->SetText(std::to_string(data_->starRequirement()));
+    if (categoryText) categoryText->SetKey(data_->categoryText());
+    if (starText) starText->SetText(engine::i18n::Number(data_->starRequirement()));
     if (mapIcon && !styledIcon)
         styledIcon = iconStyle && data_->texture() ? iconStyle(data_->texture()) : data_->texture();
     if (mapIcon) mapIcon->SetTexture(std::move(styledIcon));
@@ -46,7 +46,7 @@ void MapButton::Refresh() {
     const int all = data_->levelCount();
     if (progessSlider) progessSlider(all > 0 ? static_cast<float>(done) / static_cast<float>(all) : 0);
     if (progressText) {
-        progressText->SetText(std::to_string(done) + "/" + std::to_string(all));
+        progressText->SetPattern("{0}/{1}", {engine::i18n::Arg::Num(done), engine::i18n::Arg::Num(all)});
         progressText->GetNode()->SetActive(unlocked);
     }
     if (lockObj) lockObj->SetActive(!unlocked);

@@ -12,7 +12,7 @@ constexpr float kReleaseWait = 0.45f;
 }
 
 void NewMapPopup::Awake() {
-    if (priceText) priceText->SetText(std::to_string(mapPrice));
+    if (priceText) priceText->SetText(engine::i18n::Number(mapPrice));
 }
 
 void NewMapPopup::SetData(MapButton* card) {
@@ -20,17 +20,17 @@ void NewMapPopup::SetData(MapButton* card) {
     mapButton = card;
     MapData* map = card->data();
     if (rawImage && card->mapIcon) rawImage->SetTexture(card->mapIcon->GetTexture());
-    if (categoryText && card->categoryText) categoryText->SetText(card->categoryText->GetText());
+    if (categoryText && card->categoryText) categoryText->SetKey(card->categoryText->Key());
     const bool unlocked = map->unlocked();
     if (playButton) playButton->SetActive(unlocked);
     if (buyBtn) buyBtn->GetNode()->SetActive(!unlocked);
     if (starText) starText->GetNode()->SetActive(!unlocked);
     if (starGroup) starGroup->SetActive(!unlocked);
     if (unlocked) {
-        if (contentText) contentText->SetText(kUnlockedText);
+        if (contentText) contentText->SetKey(kUnlockedText);
     } else {
-        if (contentText) contentText->SetText(kLockedText);
-        if (starText) starText->SetText(std::to_string(map->starRequirement()));
+        if (contentText) contentText->SetKey(kLockedText);
+        if (starText) starText->SetText(engine::i18n::Number(map->starRequirement()));
         placeStars();
         DataManager* dm = DataManager::instance();
         if (buyBtn) buyBtn->SetInteractable(dm && dm->gem() >= mapPrice);

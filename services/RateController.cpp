@@ -1,6 +1,7 @@
 #include "services/RateController.h"
 
 #include "engine/core/Log.h"
+#include "engine/text/Translate.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/storage/Prefs.h"
 #include "services/CommunityController.h"
@@ -15,8 +16,8 @@ engine::Ref<RateController>& last() {
     return ref;
 }
 
-void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
-    if (t) t->SetText(s);
+void setText(const engine::Ref<engine::Text>& t, const std::string& english) {
+    if (t) t->SetKey(english);
 }
 
 engine::Node* buttonOf(const engine::Ref<engine::Text>& t) { return t ? t->GetNode()->Parent() : nullptr; }
@@ -33,8 +34,9 @@ void RateController::Awake() {
 
 void RateController::SetGameName(const std::string& name) {
     gamename = name;
-    setText(titlegame, "Rate " + gamename);
-    setText(question, "How would you rate " + gamename + "?");
+    using engine::i18n::Arg;
+    if (titlegame) titlegame->SetPattern("Rate {0}", {Arg::Verbatim(gamename)});
+    if (question) question->SetPattern("How would you rate {0}?", {Arg::Verbatim(gamename)});
 }
 
 void RateController::Start() {
@@ -115,7 +117,8 @@ void RateController::DontShowAgain() {
 }
 
 void RateController::SendMail() {
-    const std::string body = "Hello guy!\r\nPlease comment so we can improve the game better.\r\nThank you!";
+    using engine::i18n::T;
+    const std::string body = T("Hello guy!") + "\r\n" + T("Please comment so we can improve the game better.") + "\r\n" + T("Thank you!");
     engine::UrlOpener::Open("mailto:" + email + "?subject=" + MyEscapeURL(gamename) + "&body=" + MyEscapeURL(body));
 }
 

@@ -132,8 +132,10 @@ bool Autoplay::pickDaily(engine::Node** tapTarget) {
         auto* panel = DailyPuzzles::instance();
         if (!panel) return true;  // not built yet: wait
         panel->check();
+        // Read by the label's English key, so the run plays the same in every language.
+        const std::string key = panel->contentText ? panel->contentText->Key() : "";
         const std::string text = panel->contentText ? panel->contentText->GetText() : "";
-        if (text == DailyPuzzles::kComingSoon) {
+        if (key == DailyPuzzles::kComingSoon) {
             std::fprintf(stderr, "autoplay: there is no daily puzzle to play (\"Coming soon!\")\n");
             return false;
         }
@@ -150,8 +152,8 @@ bool Autoplay::pickDaily(engine::Node** tapTarget) {
     if (!panel) return true;
     panel->check();
     if (!panel->canPlay) {
-        const std::string text = panel->contentText ? panel->contentText->GetText() : "";
-        if (text == DailyChallenge::kComingSoon)
+        const std::string key = panel->contentText ? panel->contentText->Key() : "";
+        if (key == DailyChallenge::kComingSoon)
             std::fprintf(stderr, "autoplay: there is no daily challenge to play (\"Coming soon!\")\n");
         else
             std::fprintf(stderr, "autoplay: today's daily challenge is done; it opens again at midnight\n");

@@ -75,6 +75,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         ->needs(picture);
     cli.add_option("--share-to", o.shareTo, "with --picture and --autoplay: write the puzzle's share file here after the win")
         ->needs(picture);
+    cli.add_option("--lang", o.lang,
+                   "the language of this run, a catalogue code such as de, pt-BR or vi (content/lang/CODE.json); "
+                   "not stored (default: the one chosen in the settings, else the system's)");
     cli.add_option("--screenshot", o.screenshot, "write the frame shown at --at seconds to this PNG");
     cli.add_option("--at", o.screenshotAt, "game time of the screenshot in seconds")->check(kSeconds);
 

@@ -27,6 +27,7 @@ struct Options {
     std::string picture;   // a picture (or a shared puzzle) the creation panel opens on at start
     int pieces = 0;        // with --picture under --autoplay: the piece count chosen (0: the panel's default)
     std::string shareTo;   // with --picture under --autoplay: where the share file goes after the win
+    std::string lang;      // the language of this run (a catalogue code), else the stored or the system's
 };
 
 // Parses argv into `options`. Returns an exit code when the program should stop at once: 0 after

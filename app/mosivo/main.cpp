@@ -29,6 +29,9 @@
 #include "engine/platform/HeapPolicy.h"
 #include "engine/platform/InstalledContent.h"
 #include "engine/platform/MotionPreference.h"
+#include "engine/platform/SystemLanguages.h"
+#include "engine/text/Translate.h"
+#include "progress/GameLanguage.h"
 #include "engine/platform/PageAddress.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/video/VideoPlayer.h"
@@ -193,6 +196,15 @@ int listPuzzles() {
     return 0;
 }
 
+// The language catalogues: beside the content read, else (a content folder of the level tool's,
+// which has none) those of the installed content.
+std::filesystem::path languageFolder() {
+    std::error_code ec;
+    const std::filesystem::path beside = engine::Resources::Root() / "lang";
+    if (std::filesystem::is_directory(beside, ec)) return beside;
+    return engine::InstalledContent::Find(MOSIVO_DEFAULT_CONTENT) / "lang";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,6 +248,18 @@ int main(int argc, char** argv) {
     engine::Prefs::Use(store.get());
     // A player who has not chosen gets the system's wish for less motion.
     ComfortSettings::SetSystemReducedMotion(engine::MotionPreference::SystemPrefersReduced());
+    if (!options.lang.empty() && !GameLanguage::LooksLikeCode(options.lang)) {
+        std::cerr << "--lang wants a language code such as de or pt-BR, not \"" << engine::Log::Printable(options.lang) << "\"\n";
+        return 2;
+    }
+    engine::i18n::LoadCatalogues(languageFolder());
+    if (!options.lang.empty() && engine::i18n::Nearest(options.lang).empty()) {
+        std::string offered;
+        for (const std::string& code : engine::i18n::Available()) offered += (offered.empty() ? "" : ", ") + code;
+        std::cerr << "--lang: the game has no catalogue near \"" << options.lang << "\" (it has " << offered << ")\n";
+        return 2;
+    }
+    GameLanguage::Start(options.lang, engine::SystemLanguages::Preferred());
 
     engine::Random::Seed(options.seed ? *options.seed : std::random_device{}());
 
