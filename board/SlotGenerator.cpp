@@ -2,6 +2,8 @@
 // fading in.
 #include "board/SlotGenerator.h"
 
+#include "engine/ui/TextFit.h"
+
 #include "board/LevelInPlay.h"
 #include "board/PolygonDrag.h"
 #include "board/PolygonGroup.h"
@@ -158,6 +160,7 @@ void SlotGenerator::Generate(const LevelData& level, std::shared_ptr<engine::Tex
         else if (contentText)
             contentText->SetKey(category);
     }
+    if (contentText) engine::TextFit::OneOrTwoLines(*contentText, contentTextSize);
     generate(level, std::move(texture));
     open();
 
@@ -303,7 +306,9 @@ void SlotGenerator::setRuleData() {
 }
 
 void SlotGenerator::showCounter(const char* pattern, int value) {
-    if (ruleText) ruleText->SetPattern(pattern, {engine::i18n::Arg::Num(value)});
+    if (!ruleText) return;
+    ruleText->SetPattern(pattern, {engine::i18n::Arg::Num(value)});
+    engine::TextFit::OneOrTwoLines(*ruleText, ruleTextSize);
 }
 
 void SlotGenerator::replayCounter() {

@@ -49,6 +49,8 @@ public:
     engine::Ref<engine::CanvasGroup> canvasGroup;  // the screen's controls: opacity and touches
     engine::Ref<engine::Text> contentText;       // title
     engine::Ref<engine::Text> ruleText;          // move or time counter
+    // The title's and the counter's own sizes: a longer text takes two lines smaller than these.
+    float contentTextSize = 56, ruleTextSize = 46;
     engine::Ref<engine::RawImage> picture;       // the finished picture
     engine::Ref<engine::Image> pictureFrame;
     engine::Ref<engine::Button> backBtn;

@@ -230,6 +230,7 @@ AdOverlay* BuildAdOverlay(engine::Scene& scene) {
     tag->GetNode()->SetLocalPosition({0, 42});
     overlay->bannerTitle = label(texts, "", FontSizes::body, Palette::textDark, {560, 60}, Fonts::bold,
                                  engine::TextAlign::middleLeft);
+    overlay->bannerTitle->SetShrinkToFit(true);
     overlay->bannerTitle->GetNode()->SetLocalPosition({0, 2});
     engine::Text* line = label(texts, "New pictures to piece together", FontSizes::small * 0.85f, Palette::textMuted,
                                {560, 46}, Fonts::regular, engine::TextAlign::middleLeft);
@@ -261,10 +262,12 @@ AdOverlay* BuildAdOverlay(engine::Scene& scene) {
     pic->SetRectSize({810, 810});
     overlay->picture = pic->AddComponent<engine::RawImage>();
     overlay->titleText = label(panel, "", FontSizes::heading, Palette::textDark, {840, 90}, Fonts::bold);
+    overlay->titleText->SetShrinkToFit(true);
     overlay->titleText->GetNode()->SetLocalPosition({0, -385});
     label(panel, "A new collection to piece together in Mosivo", FontSizes::small, Palette::textMuted, {840, 60})
         ->GetNode()->SetLocalPosition({0, -460});
     overlay->noteText = label(panel, "", FontSizes::body, Palette::primary, {840, 70}, Fonts::bold);
+    overlay->noteText->SetShrinkToFit(true);
     overlay->noteText->GetNode()->SetLocalPosition({0, -560});
 
     Node* counter = Theme::MakePanel(panel, {110, 110}, Palette::textDark);

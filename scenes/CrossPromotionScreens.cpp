@@ -54,6 +54,7 @@ engine::VideoPlayer* videoPanel(Node* canvas, const char* name, CrossPromotionMa
     Node* title = Theme::MakeLabel(card, "You may also like", FontSizes::heading, Palette::textDark, {820, 100},
                                    Fonts::bold);
     title->SetLocalPosition({0, kCard.y / 2 - 85});
+    title->GetComponent<engine::Text>()->SetShrinkToFit(true);
 
     Node* screen = Theme::MakePanel(panel, {kVideoBox.x + 20, kVideoBox.y + 20}, Palette::textDark);
     screen->SetName("Screen");

@@ -56,6 +56,7 @@ OnOffControl* playButton(Node* card, EButtonStyle onStyle, Color offColor, Node*
 
 Node* cardTitle(Node* card, const std::string& text) {
     Node* title = Theme::MakeLabel(card, text, 50, Palette::textDark, {kCardSize.x - 40, 70}, Fonts::bold);
+    title->GetComponent<engine::Text>()->SetShrinkToFit(true);
     title->SetLocalPosition({0, kCardSize.y / 2 - 58});
     return title;
 }

@@ -87,6 +87,7 @@ LevelWarningPopup* buildWarningPopup(Node* parent) {
     if (Node* ribbon = dialog->Find("Title")) {  // a ribbon made without a label: its text is ours
         Node* l = Theme::MakeLabel(ribbon, "", FontSizes::heading * 0.9f, Palette::textLight,
                                    {ribbon->RectSize().x - 40, 100}, Fonts::bold);
+        l->GetComponent<engine::Text>()->SetShrinkToFit(true);  // a ribbon holds one line
         l->SetLocalPosition({0, 8});
         Theme::AddTextShadow(l, 4);
         popup->levelText = l->GetComponent<engine::Text>();

@@ -229,6 +229,7 @@ void buildPlayRow(Node* bottom, SlotGenerator* board, LevelScreenControls* refs,
     pill->SetColor(Palette::chip);
     pill->SetRaycastTarget(false);
     auto* text = counter->AddComponent<engine::Text>();
+    text->SetShrinkToFit(true);  // "Moves: 24" in a longer language stays on the pill
     text->SetFont(Fonts::bold);
     text->SetFontSize(FontSizes::body);
     text->SetColor(Palette::textLight);
@@ -237,6 +238,7 @@ void buildPlayRow(Node* bottom, SlotGenerator* board, LevelScreenControls* refs,
     appear->fading = false;
     counter->SetActive(false);
     board->ruleText = text;
+    board->ruleTextSize = FontSizes::body;
 
     Node* hint = Theme::MakeIconButton(buttons, EIcon::hint, EButtonStyle::gold, kRowButton);
     hint->SetName("HintButton");
@@ -327,9 +329,11 @@ Node* BuildLevelScreen(Node* canvas) {
     Node* title = Theme::MakeTitle(titleBand, "", 56);
     // One line between the counters (the coin counter's icon reaches 258 units from the centre, the
     // star display's end 280): a long title shrinks rather than wrapping towards the top edge.
-    title->SetRectSize({kTitleWidth, 100});
+    // Tall enough for two smaller lines where a language's title is much longer.
+    title->SetRectSize({kTitleWidth, 140});
     title->GetComponent<engine::Text>()->SetShrinkToFit(true);
     board->contentText = title->GetComponent<engine::Text>();
+    board->contentTextSize = 56;
     board->contentTextOriginPos = {0, 0};
 
     Node* controls = stretched(panel, "Controls", size);

@@ -179,6 +179,8 @@ LostPanel* MakeLostPanel(Node* parent, LostPanelButtons& closeButtons) {
     offer->SetLocalPosition({0, 500});
     if (auto* t = offer->GetComponent<engine::Text>()) t->SetRaycastTarget(false);
     lost->contentText = textOf(offer);
+    lost->contentText->SetPattern("+{0} moves", {engine::i18n::Arg::Num(6)});
+    lost->contentText->SetShrinkToFit(true);
     onClick(revive, lost, [](LostPanel& p) { p._revive(); });
     // Shown while the revive costs an advert (the first one is free).
     lost->adsObj = MakeAdBadge(revive, {200, 58});

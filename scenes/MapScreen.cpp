@@ -185,6 +185,7 @@ NewMapPopup* buildNewMapPopup(Node* parent) {
     if (Node* ribbon = dialog->Find("Title")) {  // a ribbon made without a label: its text is ours
         Node* l = Theme::MakeLabel(ribbon, "", FontSizes::heading * 0.9f, Palette::textLight,
                                    {ribbon->RectSize().x - 40, 100}, Fonts::bold);
+        l->GetComponent<engine::Text>()->SetShrinkToFit(true);  // a ribbon holds one line
         l->SetLocalPosition({0, 8});
         Theme::AddTextShadow(l, 4);
         popup->categoryText = l->GetComponent<engine::Text>();
@@ -349,8 +350,9 @@ MapUI* BuildMapScreen(Node* canvas) {
     Theme::MakeBackground(curtain);
     Node* name = Theme::MakeTitle(curtain, "Mosivo", FontSizes::title * 1.3f);
     name->SetLocalPosition({0, 120});
+    // Room for a second line where a language needs it; one line sits where it always did.
     Node* sub = Theme::MakeLabel(curtain, "Picture puzzles, one piece at a time", FontSizes::body, Palette::textLight,
-                                 {1000, 80});
+                                 {1000, 140});
     sub->SetLocalPosition({0, -10});
     auto* cg = curtain->AddComponent<engine::CanvasGroup>();
     auto* curtainHit = curtain->AddComponent<engine::Image>();

@@ -16,6 +16,7 @@ Node* BuildNoCollectionsScreen(Node* canvas, DataManager* data) {
     Node* panel = Theme::MakePanel(root, {860, 560});
     Theme::MakeIcon(panel, EIcon::lock, 110, Palette::textMuted)->SetLocalPosition({0, 170});
     Node* title = Theme::MakeLabel(panel, kNoCollectionsTitle, FontSizes::heading, Palette::textDark, {780, 90}, Fonts::bold);
+    title->GetComponent<engine::Text>()->SetShrinkToFit(true);
     title->SetLocalPosition({0, 40});
     Node* text = Theme::MakeLabel(panel, kNoCollectionsText, FontSizes::body, Palette::textDark, {740, 200});
     text->SetLocalPosition({0, -120});

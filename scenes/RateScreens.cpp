@@ -68,6 +68,7 @@ RateGame* BuildRatePrompt(Node* canvas) {
                                  Fonts::bold);
     ask->SetLocalPosition({0, 200});
     ask->GetComponent<engine::Text>()->SetPattern("How would you rate {0}?", {engine::i18n::Arg::Verbatim("Mosivo")});
+    ask->GetComponent<engine::Text>()->SetShrinkToFit(true);
     Node* note = Theme::MakeLabel(dialog, "Tap a star to choose.", FontSizes::small, Palette::textMuted, {780, 60});
     note->SetLocalPosition({0, 125});
     Node* stars = dialog->AddChild("Stars");
@@ -118,6 +119,7 @@ QuarvelMobileAds::RateController* BuildRateDialog(Node* canvas) {
     if (Node* ribbon = dialog->Find("Title")) {
         Node* l = Theme::MakeLabel(ribbon, "", FontSizes::heading * 0.9f, Palette::textLight,
                                    {ribbon->RectSize().x - 40, 100}, Fonts::bold);
+        l->GetComponent<engine::Text>()->SetShrinkToFit(true);  // a ribbon holds one line
         l->SetLocalPosition({0, 8});
         rate->titlegame = l->GetComponent<engine::Text>();
     }

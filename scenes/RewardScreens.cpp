@@ -122,6 +122,7 @@ CoinBar* exchangeRow(Node* dialog, float y, ShopOffer offer) {
     Node* note = Theme::MakeLabel(row, "coins", FontSizes::small, Palette::textMuted, {260, 50}, Fonts::regular,
                                   engine::TextAlign::middleLeft);
     note->SetLocalPosition({-kRowSize.x / 2 + 170 + 130, -40});
+    textOf(note)->SetShrinkToFit(true);
     auto* bar = row->AddComponent<CoinBar>();
     bar->price = offer.gems;
     bar->reward = offer.coins;
@@ -167,6 +168,7 @@ GemBar* freeGemRow(Node* dialog, float y) {
     Node* note = Theme::MakeLabel(row, "free today", FontSizes::small, Palette::textMuted, {260, 50}, Fonts::regular,
                                   engine::TextAlign::middleLeft);
     note->SetLocalPosition({-kRowSize.x / 2 + 170 + 130, -40});
+    textOf(note)->SetShrinkToFit(true);
     auto* bar = row->AddComponent<GemBar>();
     bar->reward = kShopFreeGems;
     bar->rewardText = reward;
@@ -355,6 +357,7 @@ OfferShop* BuildOfferShop(Node* screen, Node* coinTarget) {
     Node* note = Theme::MakeLabel(card, "watch a video", FontSizes::small, Palette::textMuted, {300, 60},
                                   Fonts::regular, engine::TextAlign::middleLeft);
     note->SetLocalPosition({-95, -34});
+    textOf(note)->SetShrinkToFit(true);
     Node* watch = Theme::MakeButton(card, "Watch", EButtonStyle::primary, {240, 136});
     watch->SetName("WatchButton");
     watch->SetLocalPosition({190, 0});

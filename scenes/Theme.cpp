@@ -224,6 +224,8 @@ Node* Theme::MakeButton(Node* parent, const std::string& label, EButtonStyle sty
         Node* text = MakeLabel(n, label, fontSize, ButtonTextColor(style), {size.x - 40, size.y - lip}, Fonts::bold);
         text->SetName("Label");
         text->SetLocalPosition({0, lip * 0.5f + 2});
+        // A longer word in another language shrinks the line rather than running off the button.
+        text->GetComponent<engine::Text>()->SetShrinkToFit(true);
         if (style != EButtonStyle::light && style != EButtonStyle::gold) AddTextShadow(text, 4);
     }
     auto* button = n->AddComponent<engine::Button>();

@@ -9,17 +9,35 @@
 
 namespace engine {
 
+namespace {
+
+// Kept for the life of the program: measuring may come before any renderer and after the last.
+FontRegistry& registry() {
+    static FontRegistry* fonts = [] {
+        auto* r = new FontRegistry();
+        r->RegisterDefaults();
+        return r;
+    }();
+    return *fonts;
+}
+
+// Measured at a size large enough that hinting rounds little, then scaled to the size asked for.
+int measuringPixels(float fontSize) { return std::clamp(static_cast<int>(std::lround(std::max(fontSize, 48.0f))), 1, 512); }
+
+}  // namespace
+
+float TextMeasure::LineHeight(const std::string& font, float fontSize) {
+    if (!(fontSize > 0)) return 0;
+    const int pixels = measuringPixels(fontSize);
+    TTF_Font* face = registry().Get(font, pixels);
+    if (!face) return 0;
+    return static_cast<float>(TTF_FontLineSkip(face)) * fontSize / static_cast<float>(pixels);
+}
+
 float TextMeasure::LineWidth(const std::string& font, float fontSize, std::string_view line) {
     if (line.empty() || !(fontSize > 0)) return 0;
-    // Kept for the life of the program: measuring may come before any renderer and after the last.
-    static FontRegistry* fonts = [] {
-        auto* registry = new FontRegistry();
-        registry->RegisterDefaults();
-        return registry;
-    }();
-    // Measured at a size large enough that hinting rounds little, then scaled to the size asked for.
-    const int pixels = std::clamp(static_cast<int>(std::lround(std::max(fontSize, 48.0f))), 1, 512);
-    TTF_Font* face = fonts->Get(font, pixels);
+    const int pixels = measuringPixels(fontSize);
+    TTF_Font* face = registry().Get(font, pixels);
     int w = 0, h = 0;
     const std::string text(line);
     if (!face || TTF_SizeUTF8(face, text.c_str(), &w, &h) != 0) return 0;

@@ -13,6 +13,9 @@ public:
     // The width of `line` (no line breaks) in `font` at `fontSize`; 0 when no font can be opened.
     // Main thread.
     static float LineWidth(const std::string& font, float fontSize, std::string_view line);
+    // The distance from one line to the next in `font` at `fontSize` (line spacing 1), the height a
+    // label gives each of its lines; 0 when no font can be opened. Main thread.
+    static float LineHeight(const std::string& font, float fontSize);
 };
 
 }  // namespace engine
