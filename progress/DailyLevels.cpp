@@ -140,9 +140,8 @@ void DailyLevels::Won(const Pick& pick, bool even) const {
 DailyLevels::Pick DailyLevels::Choose(bool even, const std::string& date, const MapData* daily) const {
     if (auto open = OpenPick(even); open && open->date == date) return *open;
     if (scheduled && validDate(date) && !scheduledWon(date, even)) {
-        const fs::path folder = scheduled(date, even);
-        std::error_code ec;
-        if (!folder.empty() && fs::is_regular_file(folder / "level content.txt", ec))
+        const std::string folder = scheduled(date, even);
+        if (!folder.empty() && engine::Resources::TextExists(folder + "/level content"))
             return {ESource::scheduled, date, 0};
     }
     if (daily && !daily->dailyFinished(even)) return {ESource::packaged, "", daily->dailyIndex(even)};
@@ -252,6 +251,22 @@ std::optional<DailyLevels::Level> DailyLevels::loadFolder(const fs::path& folder
     return level;
 }
 
+std::optional<DailyLevels::Level> DailyLevels::loadResource(const std::string& folder, const MapData& daily,
+                                                            int levelID) const {
+    const std::string name = folder + "/level content";
+    auto text = engine::Resources::ReadText(name, LevelData::kMaxTextBytes);
+    if (!text.text) {
+        engine::Log::Error("daily level " + name + (text.fault.empty() ? " is missing" : " " + text.fault));
+        return std::nullopt;
+    }
+    Level level{LevelData(*text.text, daily.mapID(), levelID, text.file.string()), folder + "/picture", false};
+    if (std::string why = level.data.Unplayable(); !why.empty()) {
+        engine::Log::Error("daily level " + text.file.string() + " cannot be played: " + why);
+        return std::nullopt;
+    }
+    return level;
+}
+
 std::optional<DailyLevels::Level> DailyLevels::Load(const Pick& pick, bool even, const MapData& daily) const {
     // Numbers of their own, above the packaged levels, one per date and sequence.
     const int base = kOwnLevelBase + dayIndex(pick.date) * 64 + (even ? 0 : 1);
@@ -262,9 +277,9 @@ std::optional<DailyLevels::Level> DailyLevels::Load(const Pick& pick, bool even,
             return Level{data, MapData::LevelFolder(daily.mapID(), data.folder()) + "/picture", false};
         }
         case ESource::scheduled: {
-            const fs::path folder = scheduled ? scheduled(pick.date, even) : fs::path();
+            const std::string folder = scheduled ? scheduled(pick.date, even) : std::string();
             if (folder.empty()) return std::nullopt;
-            return loadFolder(folder, daily, base);
+            return loadResource(folder, daily, base);
         }
         case ESource::made: {
             auto folder = make(pick.date, even, pick.index);

@@ -51,9 +51,10 @@ public:
 
     // Whether made levels may be used (the deployment's daily_generation).
     bool generation = true;
-    // The folder of the scheduled level of `date` for the daily puzzle (`even`) or the challenge, with
-    // "level content.txt" and "picture.jpg" in it; empty when none is scheduled (the content feed).
-    std::function<std::filesystem::path(const std::string& date, bool even)> scheduled;
+    // The resource path of the scheduled level of `date` for the daily puzzle (`even`) or the
+    // challenge, a folder with "level content" and "picture" in it; empty when none is scheduled (the
+    // content feed's installed days).
+    std::function<std::string(const std::string& date, bool even)> scheduled;
 
     // What the sequence plays next on `date`: the open level if there is one for today, else the
     // first of the three sources that has a level; none when nothing is left.
@@ -88,6 +89,7 @@ private:
     bool scheduledWon(const std::string& date, bool even) const;
     int madeWon(const std::string& date, bool even) const;
     std::optional<Level> loadFolder(const std::filesystem::path& folder, const MapData& daily, int levelID) const;
+    std::optional<Level> loadResource(const std::string& folder, const MapData& daily, int levelID) const;
     std::optional<std::filesystem::path> make(const std::string& date, bool even, int index) const;
 
     std::filesystem::path root_;

@@ -318,6 +318,10 @@ DailyLevels& DataManager::dailyLevels() {
     if (!dailyLevels_) {
         dailyLevels_ = std::make_unique<DailyLevels>(engine::DataPaths::PersistentDataPath());
         dailyLevels_->generation = QuarvelMobileAds::DeploymentSettings::Current().dailyGeneration;
+        dailyLevels_->scheduled = [](const std::string& date, bool even) {
+            const std::string day = Quarvel::Content::DeliveredContent::DayFolder(date);
+            return day.empty() ? day : day + (even ? "/puzzle" : "/challenge");
+        };
     }
     return *dailyLevels_;
 }

@@ -49,6 +49,7 @@ protected:
     }
     void TearDown() override {
         Prefs::Use(nullptr);
+        engine::Resources::Mount("@feed", {});
         engine::Resources::SetRoot({});
         fs::remove_all(dir);
     }
@@ -59,14 +60,16 @@ protected:
         ASSERT_TRUE(daily->dailyFinished(true));
         ASSERT_TRUE(daily->dailyFinished(false));
     }
-    // A scheduled day as the content feed lays it out: a packaged level copied into D/<date>/puzzle.
-    fs::path schedule(const std::string& date, int packagedLevel) {
+    // A scheduled day as the content feed lays it out: a packaged level copied into D/<date>/puzzle,
+    // read through the folder the feed lends to resource paths; gives the level's resource folder.
+    std::string schedule(const std::string& date, int packagedLevel) {
+        engine::Resources::Mount("@feed", dir / "feed");
         const fs::path folder = dir / "feed" / date / "puzzle";
         fs::create_directories(folder);
         const std::string level = MapData::LevelFolder(daily->mapID(), packagedLevel);
         fs::copy_file(fs::path(MOSIVO_CONTENT) / level / "level content.txt", folder / "level content.txt");
         fs::copy_file(fs::path(MOSIVO_CONTENT) / level / "picture.jpg", folder / "picture.jpg");
-        return folder;
+        return "@feed/" + date + "/puzzle";
     }
 
     std::unique_ptr<PrefsStore> store;
@@ -142,9 +145,9 @@ TEST_F(DailyLevelsTest, AMadeLevelIsTheSameOnTwoDevicesAndCanBeWon) {
 TEST_F(DailyLevelsTest, TheScheduleComesFirstThenThePackagedSequenceThenMadeLevels) {
     const std::string today = "2027-03-10";
     DailyLevels levels(dir);
-    const fs::path scheduledFolder = schedule(today, 4);
+    const std::string scheduledFolder = schedule(today, 4);
     levels.scheduled = [&](const std::string& date, bool even) {
-        return even && date == today ? scheduledFolder : fs::path();
+        return even && date == today ? scheduledFolder : std::string();
     };
     struct Case {
         const char* what;
@@ -178,11 +181,11 @@ TEST_F(DailyLevelsTest, TheScheduleComesFirstThenThePackagedSequenceThenMadeLeve
 
 TEST_F(DailyLevelsTest, ADamagedScheduledLevelIsNotPlayed) {
     const std::string today = "2027-03-10";
-    const fs::path folder = schedule(today, 0);
+    const std::string folder = schedule(today, 0);
     DailyLevels levels(dir);
     levels.scheduled = [&](const std::string&, bool) { return folder; };
     for (const char* damage : {"not json at all", "{\"scale_ratio\":1,\"groups\":[]}"}) {
-        std::ofstream(folder / "level content.txt", std::ios::trunc) << damage;
+        std::ofstream(dir / "feed" / today / "puzzle" / "level content.txt", std::ios::trunc) << damage;
         LogCapture log;
         auto pick = levels.Choose(true, today, daily.get());
         ASSERT_EQ(pick.source, Source::scheduled);
