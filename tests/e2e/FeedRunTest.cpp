@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/security/Crypto.h"
+#include "engine/time/DateTime.h"
 #include "services/FeedCatalogue.h"
 #include "tests/e2e/GameProcess.h"
 #include "tests/services/LoopbackServer.h"
@@ -324,4 +325,55 @@ TEST_F(FeedRunTest, KillsDuringDownloadsAndInstallsLeaveTheOldContentOrTheNewNev
     size_t folders = 0;
     for (const auto& e : fs::directory_iterator(dir / "data" / "feed")) folders += e.is_directory();
     EXPECT_EQ(folders, 1u) << "only the installed release's folder stays";
+}
+
+TEST_F(FeedRunTest, TheWeeksScheduledDailyLevelsArriveWithTheCatalogueAndArePlayedOffline) {
+    // The game's content has a daily collection of its own, of two levels, as the packaged one has.
+    const fs::path daily = dir / "game" / "Maps" / "Map 001";
+    fs::create_directories(daily);
+    const fs::path packagedDaily = fs::path(MOSIVO_CONTENT) / "Maps" / "Map 007";
+    fs::copy_file(packagedDaily / "Map Content.txt", daily / "Map Content.txt");
+    fs::copy_file(packagedDaily / "map icon.jpg", daily / "map icon.jpg");
+    for (const char* level : {"Level 000", "Level 001"})
+        fs::copy(packagedDaily / level, daily / level, fs::copy_options::recursive);
+    // The studio schedules a week and a day from today, cut from packaged pictures (one a level).
+    nlohmann::json days = nlohmann::json::array();
+    auto level = [](int n) {
+        const std::string picture = n < 8    ? "Maps/Map 000/Level " + three(n + 1)
+                                    : n < 16 ? "Maps/Map 002/Level " + three(n - 8)
+                                             : "Maps/Map 003/Level " + three(n - 16);
+        return nlohmann::json{{"picture", picture + "/picture.jpg"}, {"columns", 6}, {"rows", 5}, {"pieces", 6}};
+    };
+    for (int day = 1; day <= 9; ++day)
+        days.push_back({{"date", "2027-03-0" + std::to_string(day)}, {"puzzle", level(2 * day - 2)},
+                        {"challenge", level(2 * day - 1)}});
+    writeAll(dir / "days.json", nlohmann::json{{"base", MOSIVO_CONTENT}, {"seed", 11}, {"days", days}}.dump());
+    ASSERT_EQ(runAuthor("publish " + quoted(dir / "game") + " " + quoted(dir / "site") + " --key " +
+                        quoted(dir / "studio.key") + " --days " + quoted(dir / "days.json")),
+              0);
+    start();  // 2027-03-01: today and the seven days after it are fetched
+    server.Stop();
+
+    // A scheduled level's number: one of its own per date, above every packaged level.
+    auto scheduledLevel = [](int day, bool puzzle) {
+        const auto days = (engine::DateTime::FromCivil(2027, 3, day) - engine::DateTime::FromCivil(2020, 1, 1)).Days();
+        return 100000 + days * 64 + (puzzle ? 0 : 1);
+    };
+    auto playOn = [&](int day, const char* mode) {
+        std::string args = gameArgs();
+        args.replace(args.find("2027-03-01"), 10, "2027-03-0" + std::to_string(day));
+        ProgramRun run = RunGame(args + " --autoplay --seconds 300 --levels 1 --mode " + mode);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        // The win of the mode asked (a fresh player's tutorial level comes first).
+        const size_t won = run.output.find(std::string("\"mode\":\"") + (mode[6] == 'p' ? "daily_puzzle" : "daily_challenge"));
+        const size_t at = won == std::string::npos ? won : run.output.rfind("\"level\":", won);
+        return at == std::string::npos ? -1LL : std::stoll(run.output.substr(at + 8));
+    };
+    // Offline, each day of the week plays the level scheduled for it.
+    for (int day = 1; day <= 8; ++day)
+        EXPECT_EQ(playOn(day, "daily-puzzle"), scheduledLevel(day, true)) << "2027-03-0" << day;
+    EXPECT_EQ(playOn(8, "daily-challenge"), scheduledLevel(8, false));
+    // Beyond what was fetched ahead: the packaged daily levels.
+    EXPECT_EQ(playOn(9, "daily-puzzle"), 0);
+    EXPECT_EQ(log().find("daily level @feed"), std::string::npos) << "no scheduled level failed to read";
 }
