@@ -3,6 +3,7 @@
 // teaches next.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,7 +64,20 @@ public:
 
 private:
     void growTray(const LevelData& levelData);
+    // Searches the largest growth at which `pack` fits the pieces into `area`, from the grown file
+    // arrangement's (fit_) up; sets fit_.scale and, when packing did better, `places`.
+    void packAfresh(uint64_t seed, engine::RectF area, std::vector<engine::Vector2>& places);
 
     TrayFit fit_;
+    // The last packed tray, for a replay of the same level on the same screen: packing is the
+    // slow part of a level's start.
+    struct Packed {
+        uint64_t seed = UINT64_MAX;
+        engine::RectF area;
+        std::vector<engine::RectF> cells;  // the level file's arrangement it was packed from
+        float growth = 1;
+        std::vector<engine::Vector2> places;
+    };
+    Packed lastPacked_;
     std::set<std::string> reported_;  // "map/level/piece" already logged as empty
 };
