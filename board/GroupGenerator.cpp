@@ -10,7 +10,7 @@
 namespace {
 
 // Tries of the growth search when packing the larger pieces afresh.
-constexpr int kPackSteps = 6;
+constexpr int kPackSteps = 4;
 
 // Where the level file of a collection's level lies, for the log.
 std::string levelFile(const LevelData& level) {
