@@ -41,9 +41,10 @@ public:
     std::vector<PolygonGroup*> groups;      // the level's pieces in file order
     std::vector<PolygonGroup*> groupsPool;  // every piece ever made
 
-    // Rebuilds the tray for `levelData`: with the larger tray pieces setting on, the arrangement
-    // grows once here (TrayFit) and then keeps its size and places for the whole level. A piece without cells cannot be shown or placed: it is left
-    // out, and the level file and the piece are logged once.
+    // Rebuilds the tray for `levelData`. With the larger tray pieces setting on, the pieces grow
+    // here, once: the file's arrangement grown whole (TrayFit) or, larger still, packed afresh;
+    // they then keep their size and places for the whole level. A piece without cells cannot be
+    // shown or placed: it is left out, and the level file and the piece are logged once.
     void Generate(const LevelData& levelData, std::shared_ptr<engine::Texture> texture);
     void Hide(float duration);
     // Every piece back to the tray.
