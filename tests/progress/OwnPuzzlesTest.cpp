@@ -17,6 +17,7 @@
 
 #include "board/LevelData.h"
 #include "cutter/Group.h"
+#include "cutter/LevelPicture.h"
 #include "cutter/PhotoGrid.h"
 #include "cutter/TrayPacker.h"
 #include "engine/core/Log.h"
@@ -143,6 +144,28 @@ TEST_F(OwnPuzzleStoreTest, AnyShapeAndSizeOfPhotoGivesAPlayableLevelWithinTheBoa
             EXPECT_EQ(choice.pieces, c.pieces);
         }
     }
+}
+
+TEST_F(OwnPuzzleStoreTest, ALargePngIsReadReducedAndItsClearPartsLieOnTheBoardsBackground) {
+    engine::Texture big(3200, 1600);
+    std::vector<engine::Color32> pixels(size_t(3200) * 1600);
+    for (int y = 0; y < 1600; ++y)
+        for (int x = 0; x < 3200; ++x) {
+            engine::Color32 c = photofiles::Varied(x, y, 3200, 1600);
+            if (x >= 2400) c.a = 0;  // the right quarter clear
+            pixels[size_t(y) * 3200 + x] = c;
+        }
+    big.SetPixels(pixels);
+    const std::vector<uint8_t> png = big.EncodeToPNG();
+    OwnPuzzleDraft draft = open(png);
+    ASSERT_TRUE(draft.ok()) << draft.error;
+    EXPECT_EQ(draft.sourceSize, (Vector2Int{3200, 1600}));
+    EXPECT_LE(draft.picture->Width(), OwnPuzzleDraft::kDraftLongSide);
+    const engine::Color32 clear = draft.picture->GetPixel(draft.picture->Width() - 2, draft.picture->Height() / 2);
+    EXPECT_EQ(clear, LevelPicture::kBackground);
+    const OwnPuzzleResult made = puzzles.Make(draft, {}, 25);
+    ASSERT_TRUE(made.ok()) << made.error;
+    expectPlayable(made.id, 25);
 }
 
 TEST_F(OwnPuzzleStoreTest, EveryExifOrientationGivesAnUprightBoard) {
