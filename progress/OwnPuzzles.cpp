@@ -313,7 +313,8 @@ OwnPuzzleDraft OwnPuzzles::Open(const void* bytes, size_t size) {
 std::vector<std::string> OwnPuzzles::Warnings(const OwnPuzzleDraft& draft, const PhotoFrame& frame, int pieces) {
     std::vector<std::string> lines;
     if (draft.kind != OwnPuzzleDraft::Kind::picture || !draft.picture) return lines;
-    const PhotoGridChoice choice = PhotoGrid::Choose(draft.picture->Width(), draft.picture->Height(), pieces, frame.zoom);
+    const float zoom = std::clamp(std::isfinite(frame.zoom) ? frame.zoom : 1.0f, 1.0f, PhotoFrame::kMaxZoom);
+    const PhotoGridChoice choice = PhotoGrid::Choose(draft.picture->Width(), draft.picture->Height(), pieces, zoom);
     if (std::string soft = PhotoGrid::SoftLine(choice); !soft.empty()) lines.push_back(std::move(soft));
     if (draft.lowDetail) lines.push_back(PhotoGrid::LowDetailLine());
     return lines;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -166,6 +167,30 @@ TEST_F(OwnPuzzleStoreTest, ALargePngIsReadReducedAndItsClearPartsLieOnTheBoardsB
     const OwnPuzzleResult made = puzzles.Make(draft, {}, 25);
     ASSERT_TRUE(made.ok()) << made.error;
     expectPlayable(made.id, 25);
+}
+
+TEST_F(OwnPuzzleStoreTest, APictureWithLittleDetailIsAWarningNotARefusal) {
+    struct Case {
+        const char* what;
+        photofiles::PixelFn pixel;
+        bool lowDetail;
+    };
+    const Case cases[] = {
+        {"one plain grey", [](int, int) { return engine::Color32{128, 128, 128, 255}; }, true},
+        {"a faint ramp", [](int x, int) { return engine::Color32{static_cast<uint8_t>(120 + x / 100), 120, 120, 255}; }, true},
+        {"a photo's detail", [](int x, int y) { return photofiles::Varied(x, y, 800, 600); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OwnPuzzleDraft draft = open(photofiles::Jpeg(800, 600, c.pixel));
+        ASSERT_TRUE(draft.ok()) << draft.error;
+        EXPECT_EQ(draft.lowDetail, c.lowDetail);
+        const auto lines = OwnPuzzles::Warnings(draft, {}, 25);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), PhotoGrid::LowDetailLine()), c.lowDetail ? 1 : 0);
+        const OwnPuzzleResult made = puzzles.Make(draft, {}, 25);
+        ASSERT_TRUE(made.ok()) << made.error;
+        expectPlayable(made.id, 25);
+    }
 }
 
 TEST_F(OwnPuzzleStoreTest, EveryExifOrientationGivesAnUprightBoard) {
