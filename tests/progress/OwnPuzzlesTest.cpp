@@ -459,6 +459,10 @@ TEST_F(OwnPuzzlesTest, AStoreThatCannotBeWrittenGivesOneMessageAndLosesNothingEl
     EXPECT_EQ(readAll(folder / "blocked"), bytesOf("not a folder"));
     EXPECT_EQ(puzzles.List().size(), 1u);
     EXPECT_TRUE(puzzles.Find(kept));
+    // Nor can a share file be written there; the puzzle stays as it was.
+    EXPECT_FALSE(puzzles.Share(kept, folder / "blocked"));
+    EXPECT_EQ(readAll(folder / "blocked"), bytesOf("not a folder"));
+    EXPECT_TRUE(puzzles.Find(kept));
 }
 
 TEST_F(OwnPuzzleStoreTest, AKillWhileAPuzzleIsWrittenLeavesTheOldStoreOrTheNewPuzzleNeverHalf) {
