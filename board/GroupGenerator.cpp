@@ -11,7 +11,7 @@
 namespace {
 
 // Tries of the growth search when packing the larger pieces afresh.
-constexpr int kPackSteps = 6;
+constexpr int kPackSteps = 4;
 
 // Where the level file of a collection's level lies, for the log.
 std::string levelFile(const LevelData& level) {
@@ -66,37 +66,20 @@ void GroupGenerator::growTray(const LevelData& levelData) {
     }
     const engine::RectF area = trayArea(static_cast<float>(levelData.pictureSize.y));
     fit_ = TrayFit::Fit(cells, area);
-    if (fit_.scale == 1) return;
+    if (fit_.scale == 1 && !pack) return;
     std::vector<engine::Vector2> places;
     for (PolygonGroup* group : groups) places.push_back(fit_.Apply(group->GetNode()->LocalPosition()));
     if (pack) {
         // The level file's arrangement grows only until its widest row meets the tray's sides;
         // packed afresh the pieces may grow further, up to the same limit.
         const uint64_t seed = static_cast<uint64_t>(levelData.mapID) * 1000 + static_cast<uint64_t>(levelData.levelID);
-        float best = fit_.scale;
-        float low = fit_.scale, high = TrayFit::kMaxGrowth;
-        for (int step = 0; step < kPackSteps && high - low > 0.01f; ++step) {
-            const float k = step == 0 ? high : (low + high) / 2;
-            std::vector<Footprint> footprints;
-            for (PolygonGroup* group : groups) {
-                const float s = group->GetNode()->LocalScale().x * k;
-                Footprint f;
-                for (PolygonSlot* slot : group->slots) {
-                    const engine::Node* n = slot->GetNode();
-                    f.push_back({n->LocalPosition().x * s, n->LocalPosition().y * s, n->RectSize().x * s, n->RectSize().y * s});
-                }
-                footprints.push_back(std::move(f));
-            }
-            if (auto packed = pack(footprints, area, seed); packed && packed->size() == groups.size()) {
-                best = k;
-                places = std::move(*packed);
-                low = k;
-                if (step == 0) break;
-            } else {
-                high = k;
-            }
+        if (lastPacked_.seed == seed && lastPacked_.area == area && lastPacked_.cells == cells) {
+            fit_.scale = lastPacked_.growth;
+            places = lastPacked_.places;
+        } else {
+            packAfresh(seed, area, places);
+            lastPacked_ = {seed, area, cells, fit_.scale, places};
         }
-        fit_.scale = best;
     }
     for (size_t i = 0; i < groups.size(); ++i) {
         engine::Node* node = groups[i]->GetNode();
@@ -104,6 +87,33 @@ void GroupGenerator::growTray(const LevelData& levelData) {
         node->SetLocalScale(groups[i]->groupScale * groups[i]->trayGrowth);
         node->SetLocalPosition(places[i]);
     }
+}
+
+void GroupGenerator::packAfresh(uint64_t seed, engine::RectF area, std::vector<engine::Vector2>& places) {
+    float best = fit_.scale;
+    float low = fit_.scale, high = TrayFit::kMaxGrowth;
+    for (int step = 0; step < kPackSteps && high - low > 0.01f; ++step) {
+        const float k = step == 0 ? high : (low + high) / 2;
+        std::vector<Footprint> footprints;
+        for (PolygonGroup* group : groups) {
+            const float s = group->GetNode()->LocalScale().x * k;
+            Footprint f;
+            for (PolygonSlot* slot : group->slots) {
+                const engine::Node* n = slot->GetNode();
+                f.push_back({n->LocalPosition().x * s, n->LocalPosition().y * s, n->RectSize().x * s, n->RectSize().y * s});
+            }
+            footprints.push_back(std::move(f));
+        }
+        if (auto packed = pack(footprints, area, seed); packed && packed->size() == groups.size()) {
+            best = k;
+            places = std::move(*packed);
+            low = k;
+            if (step == 0) break;
+        } else {
+            high = k;
+        }
+    }
+    fit_.scale = best;
 }
 
 void GroupGenerator::Hide(float duration) {

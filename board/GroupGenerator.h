@@ -3,6 +3,7 @@
 // teaches next.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,9 +41,10 @@ public:
     std::vector<PolygonGroup*> groups;      // the level's pieces in file order
     std::vector<PolygonGroup*> groupsPool;  // every piece ever made
 
-    // Rebuilds the tray for `levelData`: with the larger tray pieces setting on, the arrangement
-    // grows once here (TrayFit) and then keeps its size and places for the whole level. A piece without cells cannot be shown or placed: it is left
-    // out, and the level file and the piece are logged once.
+    // Rebuilds the tray for `levelData`. With the larger tray pieces setting on, the pieces grow
+    // here, once: the file's arrangement grown whole (TrayFit) or, larger still, packed afresh;
+    // they then keep their size and places for the whole level. A piece without cells cannot be
+    // shown or placed: it is left out, and the level file and the piece are logged once.
     void Generate(const LevelData& levelData, std::shared_ptr<engine::Texture> texture);
     void Hide(float duration);
     // Every piece back to the tray.
@@ -63,7 +65,20 @@ public:
 
 private:
     void growTray(const LevelData& levelData);
+    // Searches the largest growth at which `pack` fits the pieces into `area`, from the grown file
+    // arrangement's (fit_) up; sets fit_.scale and, when packing did better, `places`.
+    void packAfresh(uint64_t seed, engine::RectF area, std::vector<engine::Vector2>& places);
 
     TrayFit fit_;
+    // The last packed tray, for a replay of the same level on the same screen: packing is the
+    // slow part of a level's start.
+    struct Packed {
+        uint64_t seed = UINT64_MAX;
+        engine::RectF area;
+        std::vector<engine::RectF> cells;  // the level file's arrangement it was packed from
+        float growth = 1;
+        std::vector<engine::Vector2> places;
+    };
+    Packed lastPacked_;
     std::set<std::string> reported_;  // "map/level/piece" already logged as empty
 };

@@ -33,8 +33,10 @@ uint64_t seedOf(const engine::Texture& picture, const PhotoFrame& frame, int pie
     const size_t step = std::max<size_t>(1, px.size() / 4096);
     for (size_t i = 0; i < px.size(); i += step) sample.append({static_cast<char>(px[i].r), static_cast<char>(px[i].g),
                                                                 static_cast<char>(px[i].b)});
+    // Whole numbers only: a float's text would follow the player's locale.
+    auto fixed = [](float v) { return std::to_string(std::lround(v * 10000.0f)); };
     sample += std::to_string(picture.Width()) + "x" + std::to_string(picture.Height()) + "/" + std::to_string(pieces) +
-              "/" + std::to_string(frame.focus.x) + "," + std::to_string(frame.focus.y) + "," + std::to_string(frame.zoom);
+              "/" + fixed(frame.focus.x) + "," + fixed(frame.focus.y) + "," + fixed(frame.zoom);
     return PuzzleShareFile::Checksum(sample);
 }
 

@@ -31,13 +31,13 @@ void onTap(Node* button, F action) {
 Node* buildList(Node* parent, LanguagePanel* panel) {
     const std::vector<std::string> codes = engine::i18n::Available();
     const int rows = static_cast<int>((codes.size() + 1) / 2);
-    const Vector2 size{900, 330 + rows * kChoiceStep};
+    const Vector2 size{900, 250 + rows * kChoiceStep};
     Node* root = parent->AddChild("LanguageList");
     engine::Anchor::Stretch(root);
     Theme::MakeDimmer(root);
     Node* dialog = Theme::MakeDialog(root, "Language", size);
     engine::Ref<LanguagePanel> owner(panel);
-    const float top = size.y / 2 - 150 - kChoiceSize.y / 2;
+    const float top = size.y / 2 - 120 - kChoiceSize.y / 2;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const std::string code = codes[i];
         Node* button = Theme::MakeButton(dialog, "", EButtonStyle::light, kChoiceSize);
@@ -81,7 +81,7 @@ LanguagePanel* BuildLanguageRow(Node* dialog, float y, Node* overlayParent) {
     disc->SetColor(Palette::secondary);
     disc->SetRaycastTarget(false);
     Theme::MakeIcon(badge, EIcon::language, 48, Palette::textLight);
-    const float labelWidth = kRowWidth - 150 - kValueSize.x;
+    const float labelWidth = kRowWidth - 180 - kValueSize.x;
     Node* label = Theme::MakeLabel(row, "Language", FontSizes::body, Palette::textDark, {labelWidth, 100}, Fonts::bold,
                                    engine::TextAlign::middleLeft);
     label->GetComponent<engine::Text>()->SetShrinkToFit(true);

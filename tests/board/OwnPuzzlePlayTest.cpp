@@ -96,6 +96,9 @@ TEST_F(OwnPuzzlePlayTest, APuzzleInPlayComesBackAfterAKillAndIsFinishedWhenWon) 
     EXPECT_TRUE(piece(0)->equipedRight());
     EXPECT_TRUE(piece(3)->equipedRight());
     EXPECT_EQ(placed(), 2);
+    // The pieces on the board leave no outline in the tray, as after their landing.
+    EXPECT_FLOAT_EQ(piece(0)->slotParent->Alpha(), 0);
+    EXPECT_FLOAT_EQ(piece(1)->slotParent->Alpha(), 1);
     placeTheRest();
     EXPECT_TRUE(board->win);
     EXPECT_EQ(puzzles.State(id), EOwnPuzzleState::finished);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 
 #include "board/LevelData.h"
 #include "cutter/Group.h"
+#include "cutter/LevelPicture.h"
 #include "cutter/PhotoGrid.h"
 #include "cutter/TrayPacker.h"
 #include "engine/core/Log.h"
@@ -142,6 +144,52 @@ TEST_F(OwnPuzzleStoreTest, AnyShapeAndSizeOfPhotoGivesAPlayableLevelWithinTheBoa
         if (!choice.fewerPieces) {
             EXPECT_EQ(choice.pieces, c.pieces);
         }
+    }
+}
+
+TEST_F(OwnPuzzleStoreTest, ALargePngIsReadReducedAndItsClearPartsLieOnTheBoardsBackground) {
+    engine::Texture big(3200, 1600);
+    std::vector<engine::Color32> pixels(size_t(3200) * 1600);
+    for (int y = 0; y < 1600; ++y)
+        for (int x = 0; x < 3200; ++x) {
+            engine::Color32 c = photofiles::Varied(x, y, 3200, 1600);
+            if (x >= 2400) c.a = 0;  // the right quarter clear
+            pixels[size_t(y) * 3200 + x] = c;
+        }
+    big.SetPixels(pixels);
+    const std::vector<uint8_t> png = big.EncodeToPNG();
+    OwnPuzzleDraft draft = open(png);
+    ASSERT_TRUE(draft.ok()) << draft.error;
+    EXPECT_EQ(draft.sourceSize, (Vector2Int{3200, 1600}));
+    EXPECT_LE(draft.picture->Width(), OwnPuzzleDraft::kDraftLongSide);
+    const engine::Color32 clear = draft.picture->GetPixel(draft.picture->Width() - 2, draft.picture->Height() / 2);
+    EXPECT_EQ(clear, LevelPicture::kBackground);
+    const OwnPuzzleResult made = puzzles.Make(draft, {}, 25);
+    ASSERT_TRUE(made.ok()) << made.error;
+    expectPlayable(made.id, 25);
+}
+
+TEST_F(OwnPuzzleStoreTest, APictureWithLittleDetailIsAWarningNotARefusal) {
+    struct Case {
+        const char* what;
+        photofiles::PixelFn pixel;
+        bool lowDetail;
+    };
+    const Case cases[] = {
+        {"one plain grey", [](int, int) { return engine::Color32{128, 128, 128, 255}; }, true},
+        {"a faint ramp", [](int x, int) { return engine::Color32{static_cast<uint8_t>(120 + x / 100), 120, 120, 255}; }, true},
+        {"a photo's detail", [](int x, int y) { return photofiles::Varied(x, y, 800, 600); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OwnPuzzleDraft draft = open(photofiles::Jpeg(800, 600, c.pixel));
+        ASSERT_TRUE(draft.ok()) << draft.error;
+        EXPECT_EQ(draft.lowDetail, c.lowDetail);
+        const auto lines = OwnPuzzles::Warnings(draft, {}, 25);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), PhotoGrid::LowDetailLine()), c.lowDetail ? 1 : 0);
+        const OwnPuzzleResult made = puzzles.Make(draft, {}, 25);
+        ASSERT_TRUE(made.ok()) << made.error;
+        expectPlayable(made.id, 25);
     }
 }
 
@@ -410,6 +458,10 @@ TEST_F(OwnPuzzlesTest, AStoreThatCannotBeWrittenGivesOneMessageAndLosesNothingEl
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(readAll(folder / "blocked"), bytesOf("not a folder"));
     EXPECT_EQ(puzzles.List().size(), 1u);
+    EXPECT_TRUE(puzzles.Find(kept));
+    // Nor can a share file be written there; the puzzle stays as it was.
+    EXPECT_FALSE(puzzles.Share(kept, folder / "blocked"));
+    EXPECT_EQ(readAll(folder / "blocked"), bytesOf("not a folder"));
     EXPECT_TRUE(puzzles.Find(kept));
 }
 

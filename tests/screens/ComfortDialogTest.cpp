@@ -97,7 +97,12 @@ TEST_P(ComfortDialogFitTest, EveryRowFitsTheNarrowestScreenWithoutOverlapAndLeav
     const ScreenRect panel = rectOf(dialog);
     EXPECT_TRUE(panel.Inside(screen));
     const std::vector<engine::Node*> rows = rowsOf(dialog);
-    ASSERT_EQ(rows.size(), 7u) << "sound, music, vibration and the four comfort rows";
+    std::vector<engine::Node*> comfort, others;
+    for (engine::Node* row : rows) (row->Name() == "ComfortRow" ? comfort : others).push_back(row);
+    ASSERT_EQ(comfort.size(), 4u);
+    ASSERT_GE(others.size(), 3u) << "sound, music, vibration";
+    ASSERT_LE(others.size(), 4u) << "and at most the language";
+    EXPECT_EQ(rows.back()->Name(), "ComfortRow") << "the comfort rows come last";
     std::vector<std::pair<std::string, ScreenRect>> parts;
     for (engine::Node* row : rows) parts.emplace_back("row " + std::to_string(parts.size()), rectOf(row));
     for (const char* name : {"Done", "Title", "Close"}) {
@@ -120,14 +125,17 @@ TEST_P(ComfortDialogFitTest, EveryRowFitsTheNarrowestScreenWithoutOverlapAndLeav
             }
         }
     }
-    // A whole row's height is free between vibration and the first comfort row: the language's.
-    const ScreenRect vibration = rectOf(rows[2]), firstComfort = rectOf(rows[3]);
-    const float rowHeight = vibration.bottom - vibration.top;
-    const float gap = std::fabs((firstComfort.top + firstComfort.bottom) - (vibration.top + vibration.bottom)) / 2 - rowHeight;
-    EXPECT_GE(gap, rowHeight);
+    // Until the language has its row, a whole row's height is kept free for it above the comfort rows.
+    if (others.size() == 3) {
+        const ScreenRect vibration = rectOf(others[2]), firstComfort = rectOf(comfort[0]);
+        const float rowHeight = vibration.bottom - vibration.top;
+        const float gap =
+            std::fabs((firstComfort.top + firstComfort.bottom) - (vibration.top + vibration.bottom)) / 2 - rowHeight;
+        EXPECT_GE(gap, rowHeight);
+    }
 
     // Inside each comfort row: the name, the "On" / "Off" status and the switch stand apart.
-    for (size_t r = 3; r < rows.size(); ++r) {
+    for (size_t r = rows.size() - comfort.size(); r < rows.size(); ++r) {
         std::vector<ScreenRect> inRow;
         for (size_t i = 0; i < rows[r]->ChildCount(); ++i) {
             engine::Node* child = rows[r]->Child(i);

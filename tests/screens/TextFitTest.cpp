@@ -1,7 +1,7 @@
 // Every text of every screen, in every language the game ships and in a made-up language 40 % longer
 // than English, laid out as labels lay it out on the short screen: a text that runs out of its place
 // (wider or taller than its rectangle, a word wider than a wrapped line, a one-line label shrunk
-// below readable) is found here, not by eye alone. The texts code puts in a label (offers, counters,
+// below readable) or into the label beside it is found here, not by eye alone. The texts code puts in a label (offers, counters,
 // countdowns, popups) are put in their labels from a table. Also: every text on screen comes from the
 // catalogue, so none is left out of the translators' list.
 #include "tests/progress/MainSceneFixture.h"
@@ -93,11 +93,17 @@ std::vector<std::string> split(const std::string& s, char by) {
     return out;
 }
 
-// Why the label's text does not fit its rectangle as the drawer lays it out, or "" when it does.
-std::string misfit(const engine::Text& t) {
+// The label's text as the drawer lays it out: its lines, and its drawn size in the label's units.
+struct Layout {
+    std::string misfit;  // why it does not fit its rectangle, "" when it does
+    float width = 0, height = 0;
+};
+
+Layout layout(const engine::Text& t) {
+    Layout out;
     const engine::Vector2 place = t.GetNode()->RectSize();
     const std::string& text = t.GetText();
-    if (text.empty() || place.x <= 0 || t.Font() == "icons") return "";
+    if (text.empty() || place.x <= 0 || t.Font() == "icons") return out;
     const float size = t.FontSize();
     auto width = [&](const std::string& line) { return engine::TextMeasure::LineWidth(t.Font(), size, line); };
     std::vector<std::string> lines;
@@ -108,7 +114,7 @@ std::string misfit(const engine::Text& t) {
         }
         std::string line;
         for (const std::string& word : split(paragraph, ' ')) {
-            if (width(word) > place.x * kSlack) return "the word \"" + word + "\" is wider than the line";
+            if (width(word) > place.x * kSlack && out.misfit.empty()) out.misfit = "the word \"" + word + "\" is wider than the line";
             const std::string longer = line.empty() ? word : line + " " + word;
             if (!line.empty() && width(longer) > place.x) {
                 lines.push_back(line);
@@ -124,25 +130,65 @@ std::string misfit(const engine::Text& t) {
     float scale = 1;
     if (t.ShrinkToFit() && widest > place.x) {
         scale = place.x / widest;
-        if (scale < kSmallestShrink) {
+        if (scale < kSmallestShrink && out.misfit.empty()) {
             std::ostringstream why;
             why << "shrinks to " << std::lround(scale * 100) << " % of its size";
-            return why.str();
+            out.misfit = why.str();
         }
-    } else if (widest > place.x * kSlack) {
+    } else if (widest > place.x * kSlack && out.misfit.empty()) {
         std::ostringstream why;
         why << "is " << std::lround(widest) << " wide in a place " << std::lround(place.x) << " wide";
-        return why.str();
+        out.misfit = why.str();
     }
     const float line = engine::TextMeasure::LineHeight(t.Font(), size) * scale;
-    const float height = line * t.LineSpacing() * static_cast<float>(lines.size() - 1) + line;
-    if (height > place.y * kSlack + 1) {
+    out.width = widest * scale;
+    out.height = line * t.LineSpacing() * static_cast<float>(lines.size() - 1) + line;
+    if (out.height > place.y * kSlack + 1 && out.misfit.empty()) {
         std::ostringstream why;
-        why << "takes " << lines.size() << " lines, " << std::lround(height) << " high in a place "
+        why << "takes " << lines.size() << " lines, " << std::lround(out.height) << " high in a place "
             << std::lround(place.y) << " high";
-        return why.str();
+        out.misfit = why.str();
     }
-    return "";
+    return out;
+}
+
+std::string misfit(const engine::Text& t) { return layout(t).misfit; }
+
+// Where a label's text is drawn, in its parent's units: its drawn size placed in its rectangle by its
+// alignment.
+struct Box {
+    float left, right, bottom, top;
+    bool Overlaps(const Box& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
+};
+Box drawnBox(const engine::Text& t) {
+    const engine::Node* n = t.GetNode();
+    const Layout l = layout(t);
+    const engine::Vector2 place = n->RectSize(), pivot = n->Pivot(), at = n->LocalPosition(), scale = n->LocalScale();
+    const int align = static_cast<int>(t.Align()), column = align % 3, row = align / 3;
+    const float rx = -pivot.x * place.x, ry = -pivot.y * place.y;
+    const float w = std::min(l.width, place.x * kSlack), h = std::min(l.height, place.y);
+    const float x = column == 0 ? rx : column == 1 ? rx + (place.x - w) / 2 : rx + place.x - w;
+    const float y = row == 0 ? ry + place.y - h : row == 1 ? ry + (place.y - h) / 2 : ry;
+    // A line's height holds the font's leading above and below its letters: the letters take about
+    // three quarters of it.
+    const float ink = h * 0.125f;
+    return {at.x + x * scale.x, at.x + (x + w) * scale.x, at.y + (y + ink) * scale.y, at.y + (y + h - ink) * scale.y};
+}
+
+// Labels side by side under one parent whose texts run into each other (alternatives shown in the
+// same place, one at a time, are not side by side).
+void overlaps(engine::Node* parent, const std::string& language, std::vector<std::string>& faults) {
+    std::vector<engine::Text*> texts;
+    for (const auto& c : parent->Children())
+        if (auto* t = c->GetComponent<engine::Text>(); t && !t->GetText().empty() && t->Font() != "icons") texts.push_back(t);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t k = i + 1; k < texts.size(); ++k) {
+            if (texts[i]->GetNode()->LocalPosition() == texts[k]->GetNode()->LocalPosition()) continue;
+            if (drawnBox(*texts[i]).Overlaps(drawnBox(*texts[k])))
+                faults.push_back(language + ": " + pathOf(parent) + ": \"" + texts[i]->GetText() + "\" runs into \"" +
+                                 texts[k]->GetText() + "\"");
+        }
+    for (const auto& c : parent->Children()) overlaps(c.get(), language, faults);
 }
 
 // A label code writes into, with every text it can show there.
@@ -252,6 +298,10 @@ protected:
 
 TEST_F(TextFitTest, EveryTextOfEveryScreenFitsItsPlaceInEveryLanguage) {
     openMainScene();
+    // The settings write their switches' states when they first show.
+    for (const auto& root : scene()->Roots())
+        if (engine::Node* settings = root->Find("SettingsPanel")) settings->SetActive(true);
+    app.RunFor(0.5);
     std::vector<engine::Text*> labels;
     for (const auto& root : scene()->Roots()) collect(root.get(), labels);
     ASSERT_GT(labels.size(), 50u);
@@ -268,6 +318,7 @@ TEST_F(TextFitTest, EveryTextOfEveryScreenFitsItsPlaceInEveryLanguage) {
             if (!placed.count(t) && !t->Key().empty() && hasWords(t->Key()))
                 if (std::string why = misfit(*t); !why.empty())
                     faults.push_back(language + ": " + pathOf(t->GetNode()) + " \"" + t->GetText() + "\" " + why);
+        for (const auto& root : scene()->Roots()) overlaps(root.get(), language, faults);
         for (const Placement& p : places) {
             engine::Text* t = p.label();
             const float fontSize = t->FontSize();
