@@ -62,7 +62,7 @@ TEST_F(DeliveredCollectionsTest, DeliveredCollectionsFollowThePackagedOnesAndOne
     deliver("c-sky-r2", "Sky", 3);
     deliver("c-fresh-r1", "Fresh", 2);
     Prefs::SetInt("Map1CurrentLevel", 1);  // a player of the packaged Sky, from before ids were kept
-    load({{"fresh", "@feed/c-fresh-r1"}, {"sky", "@feed/c-sky-r2"}});
+    load({{"fresh-2027", "@feed/c-fresh-r1"}, {"sky", "@feed/c-sky-r2"}});
 
     const auto& maps = dm->mapDatas();
     ASSERT_EQ(maps.size(), 3u);
@@ -73,7 +73,7 @@ TEST_F(DeliveredCollectionsTest, DeliveredCollectionsFollowThePackagedOnesAndOne
         std::string id, folder;
     } expected[] = {{"Start", 2, false, "start", "Maps/Map 000"},
                     {"Sky", 3, true, "sky", "@feed/c-sky-r2"},
-                    {"Fresh", 2, true, "fresh", "@feed/c-fresh-r1"}};
+                    {"Fresh", 2, true, "fresh-2027", "@feed/c-fresh-r1"}};  // the catalogue's id
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(expected[i].category);
         EXPECT_EQ(maps[i]->mapID(), i);
@@ -93,7 +93,7 @@ TEST_F(DeliveredCollectionsTest, DeliveredCollectionsFollowThePackagedOnesAndOne
     EXPECT_TRUE(maps[1]->isNew()) << "each collection's mark is its own";
     maps[2]->setCurrentLevel(1);
     EXPECT_EQ(Prefs::GetInt("Map2CurrentLevel"), 1);
-    EXPECT_TRUE(CollectionKeys::Started("fresh"));
+    EXPECT_TRUE(CollectionKeys::Started("fresh-2027"));
     EXPECT_FALSE(CollectionKeys::Started("start"));
 }
 
