@@ -84,12 +84,14 @@ CatalogueReader::Headers CatalogueReader::readHeaders(const std::vector<Delivere
         std::optional<HeaderFields> fields;
         if (read.text) fields = ParseHeader(*read.text, read.file.string() + " (collection left out)");
         // A packaged collection the feed delivered anew is read from the delivered folder instead.
+        bool replaces = false;
         if (!fromFeed && fields && fields->fault.empty()) {
             const std::string id = FeedCatalogue::StableId(fields->id, fields->category.value_or(""), n);
             for (size_t i = 0; i < delivered.size(); ++i) {
                 if (placed[i] || delivered[i].id != id) continue;
                 placed[i] = true;
                 fromFeed = &delivered[i];
+                replaces = true;
                 MapData::SetFolder(n, delivered[i].folder);
                 headerPath = MapData::Folder(n) + "/Map Content";
                 read = engine::Resources::ReadText(headerPath, kMaxHeaderBytes);
@@ -101,6 +103,7 @@ CatalogueReader::Headers CatalogueReader::readHeaders(const std::vector<Delivere
         Header& header = headers.list.emplace_back();
         header.mapID = n;
         header.delivered = fromFeed != nullptr;
+        header.replacesPackaged = replaces;
         // A header that cannot be read would open a nameless collection for free: it is left out
         // (one log line), the collections after it keep their numbers, and the stars its levels
         // would have given are taken off what the later ones ask.
@@ -156,7 +159,7 @@ CatalogueReader::Headers CatalogueReader::readHeaders(const std::vector<Delivere
 
 std::unique_ptr<MapData> CatalogueReader::read(const Header& header) {
     auto map = std::make_unique<MapData>(header.category, header.mapID, header.stars());
-    map->SetIdentity(header.id, header.delivered);
+    map->SetIdentity(header.id, header.delivered, !header.replacesPackaged);
     return map;
 }
 

@@ -82,15 +82,16 @@ TEST_F(DeliveredCollectionsTest, DeliveredCollectionsFollowThePackagedOnesAndOne
         EXPECT_EQ(maps[i]->delivered(), expected[i].delivered);
         EXPECT_EQ(maps[i]->id(), expected[i].id);
         EXPECT_EQ(MapData::Folder(i), expected[i].folder);
-        EXPECT_EQ(maps[i]->isNew(), expected[i].delivered);
     }
+    EXPECT_FALSE(maps[0]->isNew());
+    EXPECT_FALSE(maps[1]->isNew()) << "a packaged collection delivered anew is no newcomer";
+    EXPECT_TRUE(maps[2]->isNew());
     EXPECT_EQ(maps[1]->currentLevel(), 1) << "the replaced collection keeps the packaged one's progress";
     EXPECT_EQ(maps[2]->currentLevel(), 0);
     EXPECT_EQ(maps[2]->storeNumber(), 2);
 
     maps[2]->MarkOpened();
     EXPECT_FALSE(maps[2]->isNew());
-    EXPECT_TRUE(maps[1]->isNew()) << "each collection's mark is its own";
     maps[2]->setCurrentLevel(1);
     EXPECT_EQ(Prefs::GetInt("Map2CurrentLevel"), 1);
     EXPECT_TRUE(CollectionKeys::Started("fresh-2027"));
