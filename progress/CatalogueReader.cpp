@@ -74,7 +74,7 @@ CatalogueReader::Headers CatalogueReader::readHeaders(const std::vector<Delivere
     std::set<std::string> ids;
     std::vector<bool> placed(delivered.size(), false);
     // Reads the header of collection `n` from its folder; false when nothing is there at all.
-    auto readOne = [&](int n, bool fromFeed) {
+    auto readOne = [&](int n, const Delivered* fromFeed) {
         std::string headerPath = MapData::Folder(n) + "/Map Content";
         engine::Resources::TextFile read = engine::Resources::ReadText(headerPath, kMaxHeaderBytes);
         std::error_code error;
@@ -84,12 +84,14 @@ CatalogueReader::Headers CatalogueReader::readHeaders(const std::vector<Delivere
         std::optional<HeaderFields> fields;
         if (read.text) fields = ParseHeader(*read.text, read.file.string() + " (collection left out)");
         // A packaged collection the feed delivered anew is read from the delivered folder instead.
+        bool replaces = false;
         if (!fromFeed && fields && fields->fault.empty()) {
             const std::string id = FeedCatalogue::StableId(fields->id, fields->category.value_or(""), n);
             for (size_t i = 0; i < delivered.size(); ++i) {
                 if (placed[i] || delivered[i].id != id) continue;
                 placed[i] = true;
-                fromFeed = true;
+                fromFeed = &delivered[i];
+                replaces = true;
                 MapData::SetFolder(n, delivered[i].folder);
                 headerPath = MapData::Folder(n) + "/Map Content";
                 read = engine::Resources::ReadText(headerPath, kMaxHeaderBytes);
@@ -100,7 +102,8 @@ CatalogueReader::Headers CatalogueReader::readHeaders(const std::vector<Delivere
         }
         Header& header = headers.list.emplace_back();
         header.mapID = n;
-        header.delivered = fromFeed;
+        header.delivered = fromFeed != nullptr;
+        header.replacesPackaged = replaces;
         // A header that cannot be read would open a nameless collection for free: it is left out
         // (one log line), the collections after it keep their numbers, and the stars its levels
         // would have given are taken off what the later ones ask.
@@ -116,7 +119,8 @@ CatalogueReader::Headers CatalogueReader::readHeaders(const std::vector<Delivere
             header.requestedStars = fields->stars;
             header.daily = fields->category == kDailyCategory;
             // Two collections of one name keep apart: the second is told by its number too.
-            header.id = FeedCatalogue::StableId(fields->id, fields->category.value_or(""), n);
+            // A delivered collection is the catalogue's id, whatever its header says.
+            header.id = fromFeed ? fromFeed->id : FeedCatalogue::StableId(fields->id, fields->category.value_or(""), n);
             if (!ids.insert(header.id).second) {
                 header.id += "-" + std::to_string(n);
                 ids.insert(header.id);
@@ -142,12 +146,12 @@ CatalogueReader::Headers CatalogueReader::readHeaders(const std::vector<Delivere
         return true;
     };
     int n = 0;
-    while (readOne(n, false)) ++n;
+    while (readOne(n, nullptr)) ++n;
     headers.end = n;
     for (size_t i = 0; i < delivered.size(); ++i) {
         if (placed[i]) continue;
         MapData::SetFolder(n, delivered[i].folder);
-        if (readOne(n, true)) ++n;
+        if (readOne(n, &delivered[i])) ++n;
         else engine::Log::Error("delivered collection " + delivered[i].id + " has no folder " + delivered[i].folder);
     }
     return headers;
@@ -155,7 +159,7 @@ CatalogueReader::Headers CatalogueReader::readHeaders(const std::vector<Delivere
 
 std::unique_ptr<MapData> CatalogueReader::read(const Header& header) {
     auto map = std::make_unique<MapData>(header.category, header.mapID, header.stars());
-    map->SetIdentity(header.id, header.delivered);
+    map->SetIdentity(header.id, header.delivered, !header.replacesPackaged);
     return map;
 }
 

@@ -85,6 +85,7 @@ private:
         int lostLevels = 0;
         std::string id;
         bool delivered = false;
+        bool replacesPackaged = false;
         std::optional<std::string> category;
         double requestedStars = 0;
         int stars() const;

@@ -59,7 +59,9 @@ engine::Routine DataManager::takeDelivered() {
             if (!header.fault.empty() || header.category == kDailyCategory) continue;
             const int stars = header.stars > 0 ? static_cast<int>(std::min<double>(header.stars, std::numeric_limits<int>::max())) : 0;
 #ifdef __EMSCRIPTEN__
+            // No threads in the browser: read here, one collection a frame.
             auto map = std::make_unique<MapData>(header.category, number, stars);
+            co_await engine::NextFrame{};
 #else
             auto reading = engine::LoadQueue::Submit(
                 [category = header.category, number, stars] { return std::make_unique<MapData>(category, number, stars); });

@@ -151,7 +151,7 @@ void MapData::FinishLevel(bool even) {
         setCurrentOdd(dailyIndex(false) + 2);
 }
 
-bool MapData::isNew() const { return delivered_ && Prefs::GetInt(key("Opened"), 0) != kStoredTrue; }
+bool MapData::isNew() const { return newcomer_ && Prefs::GetInt(key("Opened"), 0) != kStoredTrue; }
 void MapData::MarkOpened() {
     if (isNew()) Prefs::SetInt(key("Opened"), kStoredTrue);
 }

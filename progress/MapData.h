@@ -76,9 +76,12 @@ public:
     // The stable id its progress belongs to, and whether it came through the content feed.
     const std::string& id() const { return id_; }
     bool delivered() const { return delivered_; }
-    void SetIdentity(std::string id, bool delivered) {
+    // `newcomer`: a delivered collection the game did not hold before (not one that replaces a
+    // packaged collection), which is marked "New" until opened.
+    void SetIdentity(std::string id, bool delivered, bool newcomer = true) {
         id_ = std::move(id);
         delivered_ = delivered;
+        newcomer_ = delivered && newcomer;
     }
     // The number its progress is kept under ("Map" + number + …): bound to its id by the catalogue
     // before any screen sees the collection; its place on the map until then.
@@ -101,6 +104,7 @@ private:
     int starRequirement_;
     std::string id_;
     bool delivered_ = false;
+    bool newcomer_ = false;
     std::shared_ptr<engine::Texture> texture_;
     std::vector<LevelData> levelDatas_;
     int unplayableLevels_ = 0;

@@ -62,7 +62,7 @@ TEST_F(DeliveredCollectionsTest, DeliveredCollectionsFollowThePackagedOnesAndOne
     deliver("c-sky-r2", "Sky", 3);
     deliver("c-fresh-r1", "Fresh", 2);
     Prefs::SetInt("Map1CurrentLevel", 1);  // a player of the packaged Sky, from before ids were kept
-    load({{"fresh", "@feed/c-fresh-r1"}, {"sky", "@feed/c-sky-r2"}});
+    load({{"fresh-2027", "@feed/c-fresh-r1"}, {"sky", "@feed/c-sky-r2"}});
 
     const auto& maps = dm->mapDatas();
     ASSERT_EQ(maps.size(), 3u);
@@ -73,7 +73,7 @@ TEST_F(DeliveredCollectionsTest, DeliveredCollectionsFollowThePackagedOnesAndOne
         std::string id, folder;
     } expected[] = {{"Start", 2, false, "start", "Maps/Map 000"},
                     {"Sky", 3, true, "sky", "@feed/c-sky-r2"},
-                    {"Fresh", 2, true, "fresh", "@feed/c-fresh-r1"}};
+                    {"Fresh", 2, true, "fresh-2027", "@feed/c-fresh-r1"}};  // the catalogue's id
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(expected[i].category);
         EXPECT_EQ(maps[i]->mapID(), i);
@@ -82,18 +82,19 @@ TEST_F(DeliveredCollectionsTest, DeliveredCollectionsFollowThePackagedOnesAndOne
         EXPECT_EQ(maps[i]->delivered(), expected[i].delivered);
         EXPECT_EQ(maps[i]->id(), expected[i].id);
         EXPECT_EQ(MapData::Folder(i), expected[i].folder);
-        EXPECT_EQ(maps[i]->isNew(), expected[i].delivered);
     }
+    EXPECT_FALSE(maps[0]->isNew());
+    EXPECT_FALSE(maps[1]->isNew()) << "a packaged collection delivered anew is no newcomer";
+    EXPECT_TRUE(maps[2]->isNew());
     EXPECT_EQ(maps[1]->currentLevel(), 1) << "the replaced collection keeps the packaged one's progress";
     EXPECT_EQ(maps[2]->currentLevel(), 0);
     EXPECT_EQ(maps[2]->storeNumber(), 2);
 
     maps[2]->MarkOpened();
     EXPECT_FALSE(maps[2]->isNew());
-    EXPECT_TRUE(maps[1]->isNew()) << "each collection's mark is its own";
     maps[2]->setCurrentLevel(1);
     EXPECT_EQ(Prefs::GetInt("Map2CurrentLevel"), 1);
-    EXPECT_TRUE(CollectionKeys::Started("fresh"));
+    EXPECT_TRUE(CollectionKeys::Started("fresh-2027"));
     EXPECT_FALSE(CollectionKeys::Started("start"));
 }
 

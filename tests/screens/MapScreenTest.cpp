@@ -357,3 +357,32 @@ TEST_F(MapScreenTest, BackClosesPopupsFirstThenLeavesTheLevelForWhereItWasStarte
 }
 
 }  // namespace
+
+namespace {
+
+class DeliveredCardTest : public MapScreenTest {};
+
+}  // namespace
+
+// A collection the feed delivers while the map is up gets its card after the others, marked "New"
+// until the player opens it; a packaged one never is.
+TEST_F(DeliveredCardTest, ADeliveredCollectionGetsACardMarkedNewUntilItIsOpened) {
+    addMap(9, "Fresh", 0, 2);
+    open();
+    const size_t cards = map->Cards().size();
+    MapData fresh(std::string("Fresh"), 9, 0);
+    fresh.SetIdentity("fresh", true);
+    map->AddMap(&fresh);
+    app.RunFor(0.2);
+    ASSERT_EQ(map->Cards().size(), cards + 1);
+    MapButton* added = card(9);
+    ASSERT_NE(added, nullptr);
+    ASSERT_TRUE(added->newObj);
+    EXPECT_TRUE(added->newObj->ActiveSelf());
+    EXPECT_FALSE(card(0)->newObj->ActiveSelf()) << "packaged collections are never new";
+    added->_openLevelList();  // nothing passed yet: the card plays its first level
+    app.RunFor(1);
+    EXPECT_FALSE(fresh.isNew());
+    EXPECT_FALSE(added->newObj && added->newObj->ActiveSelf());
+    EXPECT_EQ(Prefs::GetInt("Map9Opened"), 2020);
+}

@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <tuple>
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
@@ -81,6 +82,18 @@ protected:
         add(FeedCatalogue::ERole::level, 0, "txt", "{}");
         add(FeedCatalogue::ERole::picture, 0, "jpg", "picture");
         c.collections.push_back(col);
+        // Tomorrow's daily levels, which the daily screens ask for by date.
+        FeedCatalogue::Day day{"2027-03-02"};
+        for (auto [files, text] : {std::pair{&day.puzzle, std::string("{\"puzzle\":1}")},
+                                   std::pair{&day.challenge, std::string("{\"challenge\":1}")}}) {
+            for (auto [role, type, bytes] : {std::tuple{FeedCatalogue::ERole::level, "txt", text},
+                                             std::tuple{FeedCatalogue::ERole::picture, "jpg", "picture of " + text}}) {
+                FeedCatalogue::File f{role, 0, type, static_cast<std::int64_t>(bytes.size()), engine::Crypto::Sha256Hex(bytes)};
+                site[kUrl + f.ServedName()] = bytes;
+                files->push_back(f);
+            }
+        }
+        c.days.push_back(day);
         site[kUrl + "catalogue.json"] = c.Write();
         site[kUrl + "catalogue.sig"] = engine::Crypto::Sign(site[kUrl + "catalogue.json"], key.secretKey);
     }
@@ -133,6 +146,10 @@ TEST_F(FeedRunnerTest, ChecksAtStartThenOnTheScheduleAndSaysWhenSomethingNewIsIn
     ASSERT_EQ(collections.size(), 1u);
     EXPECT_EQ(collections[0].id, "fresh");
     EXPECT_EQ(engine::Resources::LoadText(collections[0].folder + "/Map Content"), R"({"category":"Fresh"})");
+    EXPECT_EQ(DeliveredContent::Days(), std::vector<std::string>{"2027-03-02"});
+    EXPECT_EQ(DeliveredContent::DayFolder("2027-03-03"), "");
+    const std::string day = DeliveredContent::DayFolder("2027-03-02");
+    EXPECT_EQ(engine::Resources::LoadText(day + "/challenge/level content"), R"({"challenge":1})");
 
     // Nothing is asked before the next check is due; then the unchanged catalogue installs nothing.
     const size_t asked = table->asked.size();
