@@ -28,6 +28,7 @@
 #include "engine/platform/HeapPolicy.h"
 #include "engine/platform/InstalledContent.h"
 #include "engine/platform/SystemLanguages.h"
+#include "engine/render/TextMeasure.h"
 #include "engine/text/Translate.h"
 #include "progress/GameLanguage.h"
 #include "engine/platform/PageAddress.h"
@@ -207,7 +208,10 @@ int main(int argc, char** argv) {
         std::cerr << "--lang wants a language code such as de or pt-BR, not \"" << engine::Log::Printable(options.lang) << "\"\n";
         return 2;
     }
-    engine::i18n::LoadCatalogues(languageFolder());
+    // A catalogue in a script the game's fonts do not cover is not offered: its texts would be boxes.
+    engine::i18n::LoadCatalogues(languageFolder(), [](std::string_view text) {
+        return engine::TextMeasure::CanDraw("regular", text) && engine::TextMeasure::CanDraw("bold", text);
+    });
     if (!options.lang.empty() && engine::i18n::Nearest(options.lang).empty()) {
         std::string offered;
         for (const std::string& code : engine::i18n::Available()) offered += (offered.empty() ? "" : ", ") + code;
