@@ -204,9 +204,13 @@ int main(int argc, char** argv) {
 
     auto store = engine::PrefsStore::Open(dataDir / kStoreFile);
     engine::Prefs::Use(store.get());
+    // A page's test language that cannot be spoken starts the game in its own language, as other
+    // refused test options do; on the command line it is refused.
+    const bool langFromPage = static_cast<int>(words.size()) != std::max(argc, 1);
     if (!options.lang.empty() && !GameLanguage::LooksLikeCode(options.lang)) {
         std::cerr << "--lang wants a language code such as de or pt-BR, not \"" << engine::Log::Printable(options.lang) << "\"\n";
-        return 2;
+        if (!langFromPage) return 2;
+        options.lang.clear();
     }
     // A catalogue in a script the game's fonts do not cover is not offered: its texts would be boxes.
     engine::i18n::LoadCatalogues(languageFolder(), [](std::string_view text) {
@@ -216,7 +220,8 @@ int main(int argc, char** argv) {
         std::string offered;
         for (const std::string& code : engine::i18n::Available()) offered += (offered.empty() ? "" : ", ") + code;
         std::cerr << "--lang: the game has no catalogue near \"" << options.lang << "\" (it has " << offered << ")\n";
-        return 2;
+        if (!langFromPage) return 2;
+        options.lang.clear();
     }
     GameLanguage::Start(options.lang, engine::SystemLanguages::Preferred());
 
