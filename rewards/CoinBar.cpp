@@ -6,8 +6,8 @@
 #include "services/BridgeController.h"
 
 void CoinBar::Awake() {
-    if (price != 0 && priceText) priceText->SetText(engine::i18n::Number(price));
-    if (rewardText) rewardText->SetText(engine::i18n::Number(reward));
+    if (price != 0 && priceText) priceText->SetPattern("{0}", {engine::i18n::Arg::Num(price)});
+    if (rewardText) rewardText->SetPattern("{0}", {engine::i18n::Arg::Num(reward)});
     // The rows follow the wallet and the day's advert count while the shop is open and closed alike:
     // a refresh costs nothing and keeps a row from showing a stale state the moment it is shown.
     engine::Ref<CoinBar> self(this);

@@ -39,7 +39,8 @@ void CurrencyCounter::view(bool increase) {
     const int now = std::max(0, dm ? amount(*dm) : 0);
     const bool grew = now > shown_;
     shown_ = now;
-    if (valueText) valueText->SetText(engine::i18n::Number(now));
+    // A pattern, so that the amount is grouped again when the player changes the language.
+    if (valueText) valueText->SetPattern("{0}", {engine::i18n::Arg::Num(now)});
     if (increase && grew && icon) {
         ++bumps_;
         bump();

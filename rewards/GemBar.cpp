@@ -5,7 +5,7 @@
 #include "services/BridgeController.h"
 
 void GemBar::Awake() {
-    if (rewardText) rewardText->SetText(engine::i18n::Number(reward));
+    if (rewardText) rewardText->SetPattern("{0}", {engine::i18n::Arg::Num(reward)});
     engine::Ref<GemBar> self(this);
     if (GameManager* gm = GameManager::instance()) {
         game_ = gm;

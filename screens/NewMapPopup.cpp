@@ -12,7 +12,7 @@ constexpr float kReleaseWait = 0.45f;
 }
 
 void NewMapPopup::Awake() {
-    if (priceText) priceText->SetText(engine::i18n::Number(mapPrice));
+    if (priceText) priceText->SetPattern("{0}", {engine::i18n::Arg::Num(mapPrice)});
 }
 
 void NewMapPopup::SetData(MapButton* card) {

@@ -30,6 +30,7 @@
 #include "engine/platform/InstalledContent.h"
 #include "engine/platform/MotionPreference.h"
 #include "engine/platform/SystemLanguages.h"
+#include "engine/render/TextMeasure.h"
 #include "engine/text/Translate.h"
 #include "progress/GameLanguage.h"
 #include "engine/platform/PageAddress.h"
@@ -248,16 +249,24 @@ int main(int argc, char** argv) {
     engine::Prefs::Use(store.get());
     // A player who has not chosen gets the system's wish for less motion.
     ComfortSettings::SetSystemReducedMotion(engine::MotionPreference::SystemPrefersReduced());
+    // A page's test language that cannot be spoken starts the game in its own language, as other
+    // refused test options do; on the command line it is refused.
+    const bool langFromPage = static_cast<int>(words.size()) != std::max(argc, 1);
     if (!options.lang.empty() && !GameLanguage::LooksLikeCode(options.lang)) {
         std::cerr << "--lang wants a language code such as de or pt-BR, not \"" << engine::Log::Printable(options.lang) << "\"\n";
-        return 2;
+        if (!langFromPage) return 2;
+        options.lang.clear();
     }
-    engine::i18n::LoadCatalogues(languageFolder());
+    // A catalogue in a script the game's fonts do not cover is not offered: its texts would be boxes.
+    engine::i18n::LoadCatalogues(languageFolder(), [](std::string_view text) {
+        return engine::TextMeasure::CanDraw("regular", text) && engine::TextMeasure::CanDraw("bold", text);
+    });
     if (!options.lang.empty() && engine::i18n::Nearest(options.lang).empty()) {
         std::string offered;
         for (const std::string& code : engine::i18n::Available()) offered += (offered.empty() ? "" : ", ") + code;
         std::cerr << "--lang: the game has no catalogue near \"" << options.lang << "\" (it has " << offered << ")\n";
-        return 2;
+        if (!langFromPage) return 2;
+        options.lang.clear();
     }
     GameLanguage::Start(options.lang, engine::SystemLanguages::Preferred());
 

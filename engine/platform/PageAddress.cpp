@@ -64,7 +64,8 @@ std::vector<std::string> PageAddress::ToArguments(std::string_view fragment) {
             if (!truthy(value)) continue;
             words.push_back("--" + name);
             testRun = testRun || name == "autoplay";
-        } else if (name == "levels" || name == "seed" || name == "seconds" || name == "mode" || name == "now") {
+        } else if (name == "levels" || name == "seed" || name == "seconds" || name == "mode" || name == "now" ||
+                   name == "lang") {
             if (value) words.push_back("--" + name + "=" + *value);
         } else if (name == "prefs" && value == "dump") {
             dump = true;

@@ -16,6 +16,9 @@ public:
     // The distance from one line to the next in `font` at `fontSize` (line spacing 1), the height a
     // label gives each of its lines; 0 when no font can be opened. Main thread.
     static float LineHeight(const std::string& font, float fontSize);
+    // Whether `font` has a glyph for every character of UTF-8 `text` (line breaks aside); true when
+    // no font can be opened, since nothing is drawn then anyway. Main thread.
+    static bool CanDraw(const std::string& font, std::string_view text);
 };
 
 }  // namespace engine

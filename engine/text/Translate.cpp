@@ -194,7 +194,7 @@ std::string Arg::Text() const {
     return text_;
 }
 
-int LoadCatalogues(const std::filesystem::path& folder) {
+int LoadCatalogues(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& drawable) {
     std::map<std::string, std::shared_ptr<const TranslationCatalogue>> read;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -202,8 +202,15 @@ int LoadCatalogues(const std::filesystem::path& folder) {
         if (file.extension() != ".json") continue;
         const std::string code = file.stem().string();
         if (code == "en") continue;  // English is the keys themselves
-        if (auto catalogue = TranslationCatalogue::Load(file))
-            read[code] = std::make_shared<const TranslationCatalogue>(std::move(*catalogue));
+        auto catalogue = TranslationCatalogue::Load(file);
+        if (!catalogue) continue;
+        if (drawable)
+            if (const std::string* text = catalogue->FirstNotDrawable(drawable)) {
+                Log::Error("Language catalogue " + file.string() + " has letters the game's fonts cannot draw (\"" +
+                           Log::Printable(*text) + "\"); its language is not offered");
+                continue;
+            }
+        read[code] = std::make_shared<const TranslationCatalogue>(std::move(*catalogue));
     }
     if (ec) Log::Error("Language catalogues in " + folder.string() + " cannot be listed (" + ec.message() + "); the game speaks English");
     int count = 0;

@@ -57,7 +57,9 @@ std::string Format(std::string_view englishPattern, const std::vector<Arg>& args
 // Reads every "<code>.json" in `folder` (each through the bounded reader); "en" is always offered,
 // with or without its file. Replaces what was read before and keeps the current language if it is
 // still offered (else English). Returns the number of catalogues read besides English.
-int LoadCatalogues(const std::filesystem::path& folder);
+// `drawable`, when given, tells whether the game's fonts can draw a text: a catalogue with a text
+// they cannot (a script the fonts do not cover) is not offered, with one log line.
+int LoadCatalogues(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& drawable = {});
 // Adds (or replaces) the catalogue of `code`; for tests and tools that make one in memory.
 void AddCatalogue(const std::string& code, TranslationCatalogue catalogue);
 // Forgets every catalogue; the language is English again.

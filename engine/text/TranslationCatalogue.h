@@ -27,6 +27,13 @@ public:
     // The translation of `english`, or nullptr when the catalogue has none.
     const std::string* Find(std::string_view english) const;
     std::size_t Size() const { return texts_.size(); }
+    // The first text `drawable` refuses, or nullptr when it takes them all.
+    template <class Drawable>
+    const std::string* FirstNotDrawable(const Drawable& drawable) const {
+        for (const auto& [english, text] : texts_)
+            if (!drawable(text)) return &text;
+        return nullptr;
+    }
 
 private:
     struct Hash {

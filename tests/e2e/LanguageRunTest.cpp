@@ -12,7 +12,9 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -91,6 +93,32 @@ TEST_F(LanguageRunTest, LangIsRefusedWhenNoCatalogueIsNearOrTheCodeIsNoCode) {
         const std::string text = readAll(errors);
         EXPECT_NE(text.find(c.message), std::string::npos) << text;
     }
+}
+
+TEST_F(LanguageRunTest, AStartSpeaksTheSystemsFirstLanguageWithACatalogue) {
+    const fs::path content = contentWithPseudoLanguage();
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"}) {
+        const char* v = getenv(name);
+        saved.push_back({name, v ? v : "", v != nullptr});
+    }
+    // The desktop's locale settings, as SDL reads them: a language without a catalogue comes first.
+    setenv("LANG", "ja_JP.UTF-8", 1);
+    setenv("LANGUAGE", "ja_JP:qps", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    ProgramRun r = RunGame("--headless --seconds 1 --content '" + content.string() + "' --data-dir '" + dir.string() + "'");
+    for (const Saved& v : saved) {
+        if (v.set) setenv(v.name, v.value.c_str(), 1);
+        else unsetenv(v.name);
+    }
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(readAll(dir / "log.txt").find("Language qps "), std::string::npos) << readAll(dir / "log.txt");
 }
 
 TEST_F(LanguageRunTest, LangHoldsForOneRunAndIsNotStored) {

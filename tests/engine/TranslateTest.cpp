@@ -19,6 +19,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/BoundedFile.h"
 #include "engine/render/FontRegistry.h"
+#include "engine/render/TextMeasure.h"
 #include "engine/text/Translate.h"
 #include "engine/text/TranslationCatalogue.h"
 #include "engine/ui/Text.h"
@@ -202,6 +203,20 @@ TEST_F(TranslateTest, BrokenOrOversizedCataloguesAreNotOfferedAndBadMembersFallB
     EXPECT_EQ(i18n::T("Play"), "Spielen");
     EXPECT_EQ(i18n::T("Shop"), "Shop");
     EXPECT_EQ(i18n::T("Done"), "Done");
+
+    // A catalogue whose letters the fonts cannot draw is not offered.
+    write("ja.json", R"({"Play": "遊ぶ"})");
+    const auto drawable = [](std::string_view text) {
+        return engine::TextMeasure::CanDraw("regular", text) && engine::TextMeasure::CanDraw("bold", text);
+    };
+    if (engine::TextMeasure::LineHeight("regular", 48) > 0) {
+        EXPECT_TRUE(drawable("Tiếng Việt, Русский, Українська: ґ є ї, Türkçe: ğ ı ş, Polski: ł ż, 1\xC2\xA0" "000"));
+        EXPECT_FALSE(drawable("遊ぶ"));
+        EXPECT_EQ(i18n::LoadCatalogues(folder, drawable), 1);
+        EXPECT_EQ(i18n::Nearest("ja"), "");
+        EXPECT_EQ(i18n::Nearest("de"), "de");
+    }
+    fs::remove(folder / "ja.json");
 
     fs::remove(folder / "de.json");
     i18n::LoadCatalogues(folder);

@@ -164,6 +164,8 @@ TEST(PageAddress, OnlyTheTestFormOfTheFragmentBecomesTheCommandLine) {
         {"autoplay&now=2026-12-23+10%3A00%3A00", {"--autoplay", "--now=2026-12-23 10:00:00"}},
         {"#autoplay=true&seconds=8&watch-ads=1&mode=daily-puzzle",
          {"--autoplay", "--seconds=8", "--watch-ads", "--mode=daily-puzzle"}},
+        {"#autoplay=1&lang=pt-BR&levels=3", {"--autoplay", "--lang=pt-BR", "--levels=3"}},
+        {"#lang=ru", {}},  // a player's page is never set to a language by its address
         // What sharing and advertising add, and names outside the form, are skipped.
         {"#utm_source=share&autoplay=1&fbclid=IwAR0x&help&window=1x1&content=/&settings=/x&levels=2",
          {"--autoplay", "--levels=2"}},

@@ -11,6 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Raycaster.h"
 #include "engine/ui/Text.h"
+#include "progress/DataManager.h"
 #include "progress/GameLanguage.h"
 
 namespace i18n = engine::i18n;
@@ -67,6 +68,10 @@ protected:
 
 TEST_F(LanguageChoiceTest, AChoiceInTheSettingsShowsAtOnceEverywhereAndIsKeptForTheNextStart) {
     openMainScene();
+    DataManager::instance()->AddCoin(12500 - DataManager::instance()->coin());
+    app.RunFor(1.5);  // the counter counts up to it
+    engine::Node* coins = node("MapScreen")->Find("Panel/TopBar/Coins/Value");
+    EXPECT_EQ(textOf(coins), "12500");
     engine::Node* settings = node("SettingsPanel");
     ASSERT_NE(settings, nullptr);
     settings->SetActive(true);
@@ -92,6 +97,7 @@ TEST_F(LanguageChoiceTest, AChoiceInTheSettingsShowsAtOnceEverywhereAndIsKeptFor
     EXPECT_EQ(textAt("LanguageRow", "LanguageButton"), "Deutsch");
     EXPECT_EQ(textAt("DailyChallenge", "Label"), "Tägliche Herausforderung");
     EXPECT_EQ(textAt("SettingsPanel", "Dialog/Button"), "Done") << "a text German lacks stays English";
+    EXPECT_EQ(textOf(coins), "12.500") << "numbers grouped the German way";
 
     // The next start: nothing read yet, then the catalogues, the store's choice before the system's.
     i18n::ClearCatalogues();
