@@ -12,7 +12,7 @@ namespace scenes {
 
 namespace {
 
-constexpr float kStatusWidth = 100;
+constexpr float kStatusWidth = Theme::kSettingStateWidth;
 constexpr float kStatusGap = 20;  // between the status label and the switch, and before the label
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "board/SlotGenerator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/render/TextMeasure.h"
 #include "engine/ui/Anchor.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -94,8 +95,12 @@ engine::Image* settingsBanner(Node* settingsPanel, CrossPromotionManager* manage
     banner->SetLocalPosition({0, -380 - 40 - 145});
     auto* image = banner->AddComponent<engine::Image>();
     image->SetColor({1, 1, 1, 1});
-    Node* tag = Theme::MakeLabel(banner, "Ad", FontSizes::small * 0.8f, Palette::textLight, {70, 44}, Fonts::bold);
-    tag->SetLocalPosition({860 / 2 - 45, 290 / 2 - 28});
+    // The tag ends where the English "Ad" ends; a longer word in another language reaches left.
+    constexpr float kTagSize = FontSizes::small * 0.8f, kTagWidth = 220;
+    const float tagRight = 860 / 2 - 45 + engine::TextMeasure::LineWidth(Fonts::bold, kTagSize, "Ad") * 0.5f;
+    Node* tag = Theme::MakeLabel(banner, "Ad", kTagSize, Palette::textLight, {kTagWidth, 44}, Fonts::bold,
+                                 engine::TextAlign::middleRight);
+    tag->SetLocalPosition({tagRight - kTagWidth * 0.5f, 290 / 2 - 28});
     Theme::AddTextShadow(tag, 3);
     banner->AddComponent<engine::Button>();
     engine::Ref<CrossPromotionManager> self(manager);

@@ -388,9 +388,9 @@ Node* BuildSettingsDialog(Node* canvas, Node* opener) {
         setting->toggle = toggle;
         // "On" / "Off" just left of the switch.
         Node* status = Theme::MakeLabel(toggle->GetNode()->Parent(), "", FontSizes::small, Palette::textMuted,
-                                        {100, 60}, Fonts::bold, engine::TextAlign::middleRight);
+                                        {Theme::kSettingStateWidth, 60}, Fonts::bold, engine::TextAlign::middleRight);
         float switchLeft = toggle->GetNode()->LocalPosition().x - toggle->GetNode()->RectSize().x * 0.5f;
-        status->SetLocalPosition({switchLeft - 20 - 50, 0});
+        status->SetLocalPosition({switchLeft - 20 - Theme::kSettingStateWidth * 0.5f, 0});
         setting->statusText = status->GetComponent<engine::Text>();
         toggle->GetNode()->AddComponent<ButtonClick>();
     }

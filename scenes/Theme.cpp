@@ -315,11 +315,12 @@ engine::Toggle* Theme::MakeSettingRow(Node* parent, EIcon icon, const std::strin
     badge->SetLocalPosition({-width * 0.5f + 70, 0});
     image(badge, Sprites().disc, Palette::secondary, false)->SetRaycastTarget(false);
     MakeIcon(badge, icon, 48, Palette::textLight);
-    // The name ends where the "On" / "Off" beside the switch begins (100 units left of the switch,
-    // 100 wide); a longer name in another language shrinks rather than running under it.
+    // The name ends where the "On" / "Off" beside the switch may begin (20 units left of the switch,
+    // up to kSettingStateWidth wide); a longer name in another language shrinks rather than running
+    // under it.
     const float labelLeft = -width * 0.5f + 130;
     const float switchLeft = width * 0.5f - 40 - Metrics::toggle.x;
-    const float labelWidth = std::min(width - 360, switchLeft - 130 - labelLeft);
+    const float labelWidth = std::min(width - 360, switchLeft - 30 - kSettingStateWidth - labelLeft);
     Node* text = MakeLabel(row, label, FontSizes::body, Palette::textDark, {labelWidth, 100}, Fonts::bold,
                            engine::TextAlign::middleLeft);
     text->GetComponent<engine::Text>()->SetShrinkToFit(true);

@@ -160,6 +160,8 @@ public:
     // An on/off switch: a pill track with a sliding knob, wired as an engine::Toggle.
     static engine::Toggle* MakeSwitch(engine::Node* parent, engine::Vector2 size = Metrics::toggle);
     // A settings row inside a panel: icon, label and a switch at the right. Returns the switch.
+    // The widest "On" / "Off" beside a setting's switch (right-aligned, 20 units left of it).
+    static constexpr float kSettingStateWidth = 130;
     static engine::Toggle* MakeSettingRow(engine::Node* parent, EIcon icon, const std::string& label, float width);
     // A counter pill for the top bar: an icon at its left end and a value (child "Value", a Text).
     static engine::Node* MakeCounter(engine::Node* parent, EIcon icon, const std::string& value, float width = 300);
