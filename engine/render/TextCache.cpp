@@ -131,7 +131,13 @@ TextBlock TextCache::render(const std::string& fontName, int pixelSize, std::str
     }
     int lineHeight = TTF_FontHeight(font);
     int skip = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * lineSpacing)));
-    int height = std::max(1, skip * static_cast<int>(lines.size() - 1) + lineHeight);
+    // A line with marks stacked above the font's ascent (Vietnamese "ằ", "Ộ") comes out taller and
+    // drawn lower by as much: it is lifted back onto the common baseline, and the block gains that room
+    // above the first line for the marks, so nothing of it is cut at the bottom.
+    int above = 0;
+    for (SDL_Surface* s : rendered)
+        if (s) above = std::max(above, s->h - lineHeight);
+    int height = std::max(1, skip * static_cast<int>(lines.size() - 1) + lineHeight + above);
 
     TextBlock block;
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
@@ -142,7 +148,7 @@ TextBlock TextCache::render(const std::string& fontName, int pixelSize, std::str
             SDL_Surface* s = rendered[i];
             if (!s) continue;
             int x = align == HAlign::left ? 0 : (align == HAlign::center ? (width - s->w) / 2 : width - s->w);
-            SDL_Rect dst{x, static_cast<int>(i) * skip, s->w, s->h};
+            SDL_Rect dst{x, static_cast<int>(i) * skip + above - std::max(0, s->h - lineHeight), s->w, s->h};
             SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);  // white on white: overlaps keep full coverage
             SDL_BlitSurface(s, nullptr, canvas, &dst);
         }

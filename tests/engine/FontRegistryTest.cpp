@@ -4,9 +4,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <SDL_ttf.h>
 
 #include "engine/render/FontRegistry.h"
 #include "engine/render/TextCache.h"
@@ -72,6 +75,40 @@ TEST(FontRegistryTest, ATextAfterOtherSizesLooksAsFromAFontOpenedAtItsSize) {
         EXPECT_TRUE(drawn == expected) << "the same pixels";
         EXPECT_NE(drawn[1], previousHeight) << "each case is at another size than the last";
         previousHeight = drawn[1];
+    }
+}
+
+TEST(FontRegistryTest, MarksStackedAboveTheAscentAreDrawnWhole) {
+    // SDL_ttf draws a line with marks above the font's ascent ("ằ", "Ộ") lower and taller than the
+    // font's height: a block of the font's height would cut its descenders off.
+    TextStage stage;
+    TTF_Font* font = stage.fonts->Get("bold", 46);
+    ASSERT_NE(font, nullptr);
+    for (const char* text : {"ngay", "Tranh hằng ngày", "Động vật", "Thử thách hằng ngày"}) {
+        SCOPED_TRACE(text);
+        SDL_Surface* own = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+        ASSERT_NE(own, nullptr);
+        // Rows with strongly inked pixels in SDL_ttf's own line, and in the block drawn white on black.
+        int inkedRows = 0;
+        for (int y = 0; y < own->h; ++y) {
+            bool inked = false;
+            for (int x = 0; x < own->w && !inked; ++x) {
+                Uint8 r, g, b, a;
+                SDL_GetRGBA(static_cast<const uint32_t*>(own->pixels)[y * own->pitch / 4 + x], own->format, &r, &g, &b, &a);
+                inked = a > 64;
+            }
+            inkedRows += inked;
+        }
+        const auto drawn = stage.Draw("bold", 46, text);
+        ASSERT_GT(drawn.size(), 2u);
+        EXPECT_GE(static_cast<int>(drawn[1]), own->h) << "the block holds the whole line";
+        const int w = static_cast<int>(drawn[0]);
+        int litRows = 0;
+        for (int y = 0; y < static_cast<int>(drawn[1]); ++y)
+            litRows += std::any_of(drawn.begin() + 2 + y * w, drawn.begin() + 2 + (y + 1) * w,
+                                   [](uint32_t p) { return (p & 0xff) > 64; });
+        EXPECT_EQ(litRows, inkedRows) << "every inked row of the line is in the block";
+        SDL_FreeSurface(own);
     }
 }
 
