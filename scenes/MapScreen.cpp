@@ -369,9 +369,9 @@ Node* BuildSettingsDialog(Node* canvas, Node* opener) {
     engine::Anchor::Stretch(root);
     Theme::MakeDimmer(root);
     // Rows kRowStep apart from the top: sound, music, vibration, the language, then the comfort rows.
-    constexpr float kRowWidth = 800, kRowStep = 135, kFirstRowY = 560;
+    constexpr float kRowWidth = 920, kRowStep = 135, kFirstRowY = 560;
     constexpr float kComfortRowsY = kFirstRowY - 4 * kRowStep;  // the row above them is the language's
-    Node* dialog = Theme::MakeDialog(root, "Settings", {880, 1440});
+    Node* dialog = Theme::MakeDialog(root, "Settings", {1000, 1440});
     struct Row {
         EIcon icon;
         const char* label;
