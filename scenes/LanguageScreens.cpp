@@ -16,7 +16,6 @@ using engine::Vector2;
 namespace scenes {
 namespace {
 
-constexpr float kRowWidth = 720;
 constexpr Vector2 kValueSize{300, 104};
 constexpr Vector2 kChoiceSize{380, 116};
 constexpr float kChoiceStep = 140;
@@ -64,9 +63,9 @@ Node* buildList(Node* parent, LanguagePanel* panel) {
 
 }  // namespace
 
-LanguagePanel* BuildLanguageRow(Node* dialog, float y, Node* overlayParent) {
+LanguagePanel* BuildLanguageRow(Node* dialog, float y, Node* overlayParent, float rowWidth) {
     Node* row = dialog->AddChild("LanguageRow");
-    row->SetRectSize({kRowWidth, 128});
+    row->SetRectSize({rowWidth, 128});
     row->SetLocalPosition({0, y});
     auto* face = row->AddComponent<engine::Image>();
     face->SetSprite(Theme::Sprites().small);
@@ -75,23 +74,23 @@ LanguagePanel* BuildLanguageRow(Node* dialog, float y, Node* overlayParent) {
     face->SetRaycastTarget(false);
     Node* badge = row->AddChild("Badge");
     badge->SetRectSize({88, 88});
-    badge->SetLocalPosition({-kRowWidth * 0.5f + 70, 0});
+    badge->SetLocalPosition({-rowWidth * 0.5f + 70, 0});
     auto* disc = badge->AddComponent<engine::Image>();
     disc->SetSprite(Theme::Sprites().disc);
     disc->SetColor(Palette::secondary);
     disc->SetRaycastTarget(false);
     Theme::MakeIcon(badge, EIcon::language, 48, Palette::textLight);
-    const float labelWidth = kRowWidth - 180 - kValueSize.x;
+    const float labelWidth = rowWidth - 180 - kValueSize.x;
     Node* label = Theme::MakeLabel(row, "Language", FontSizes::body, Palette::textDark, {labelWidth, 100}, Fonts::bold,
                                    engine::TextAlign::middleLeft);
     label->GetComponent<engine::Text>()->SetShrinkToFit(true);
-    label->SetLocalPosition({-kRowWidth * 0.5f + 130 + labelWidth * 0.5f, 0});
+    label->SetLocalPosition({-rowWidth * 0.5f + 130 + labelWidth * 0.5f, 0});
 
     auto* panel = row->AddComponent<LanguagePanel>();
     // The value: a button in the current language's own name that opens the list.
     Node* value = Theme::MakeButton(row, "", EButtonStyle::light, kValueSize);
     value->SetName("LanguageButton");
-    value->SetLocalPosition({kRowWidth * 0.5f - 24 - kValueSize.x * 0.5f, 0});
+    value->SetLocalPosition({rowWidth * 0.5f - 24 - kValueSize.x * 0.5f, 0});
     Node* name = Theme::MakeLabel(value, "", FontSizes::small, Theme::ButtonTextColor(EButtonStyle::light),
                                   {kValueSize.x - 36, kValueSize.y - 30}, Fonts::bold);
     name->SetLocalPosition({0, 6});

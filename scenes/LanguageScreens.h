@@ -10,6 +10,6 @@ namespace scenes {
 
 // The row at height `y` of the settings `dialog` and its list (hidden) as the last child of
 // `overlayParent`, so that it covers the dialog.
-LanguagePanel* BuildLanguageRow(engine::Node* dialog, float y, engine::Node* overlayParent);
+LanguagePanel* BuildLanguageRow(engine::Node* dialog, float y, engine::Node* overlayParent, float rowWidth = 720);
 
 }  // namespace scenes

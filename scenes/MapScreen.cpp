@@ -394,7 +394,7 @@ Node* BuildSettingsDialog(Node* canvas, Node* opener) {
         setting->statusText = status->GetComponent<engine::Text>();
         toggle->GetNode()->AddComponent<ButtonClick>();
     }
-    BuildLanguageRow(dialog, kFirstRowY - 3 * kRowStep, root);
+    BuildLanguageRow(dialog, kFirstRowY - 3 * kRowStep, root, kRowWidth);
     AddComfortRows(dialog, kComfortRowsY, kRowStep, kRowWidth);
     Node* done = Theme::MakeButton(dialog, "Done", EButtonStyle::success, Metrics::smallButton);
     done->SetLocalPosition({0, -520});
