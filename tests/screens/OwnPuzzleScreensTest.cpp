@@ -103,9 +103,25 @@ TEST_F(OwnPuzzleScreensTest, APictureBecomesAPuzzleByTapsAndOpensAtOnce) {
     tap(find(maker->panel.get(), "Body/Pieces/Pieces12"));
     EXPECT_EQ(maker->pieces(), 12);
 
-    // The wheel zooms in about the pointer, a drag then moves the frame with the finger, within the picture.
+    // Two fingers moving apart zoom in; the wheel zooms out and in about the pointer; a drag then
+    // moves the frame with the finger, within the picture.
     auto* input = engine::EventSystem::Current();
-    input->InjectScroll(boxCentre(), {0, 3});
+    const engine::Vector2 c = boxCentre();
+    input->InjectPointerDown(1, c - engine::Vector2{20, 0});
+    input->InjectPointerDown(2, c + engine::Vector2{20, 0});
+    for (int i = 1; i <= 6; ++i) {
+        input->InjectPointerMove(1, c - engine::Vector2{20.0f + 10.0f * static_cast<float>(i), 0});
+        input->InjectPointerMove(2, c + engine::Vector2{20.0f + 10.0f * static_cast<float>(i), 0});
+        app.RunFor(1.0 / 60);
+    }
+    input->InjectPointerUp(1, c - engine::Vector2{80, 0});
+    input->InjectPointerUp(2, c + engine::Vector2{80, 0});
+    app.RunFor(0.05);
+    EXPECT_GT(maker->view->frame().zoom(), 1.5f) << "the pinch spread the fingers to twice their distance";
+    input->InjectScroll(c, {0, -20});
+    app.RunFor(0.05);
+    EXPECT_FLOAT_EQ(maker->view->frame().zoom(), 1);
+    input->InjectScroll(c, {0, 3});
     app.RunFor(0.05);
     const BoardFrame before = maker->view->frame();
     EXPECT_GT(before.zoom(), 1.2f);
