@@ -15,6 +15,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Raycaster.h"
 #include "progress/OwnPuzzles.h"
+#include "scenes/BackKey.h"
 #include "screens/MapUI.h"
 #include "screens/OwnPuzzleList.h"
 #include "screens/OwnPuzzlesCard.h"
@@ -257,6 +258,31 @@ TEST_F(OwnPuzzleScreensTest, MyPuzzlesDeletesOnlyAfterAskingAndSharesWhatOpensAs
         EXPECT_EQ(stored().size(), 1u);
     }
     EXPECT_TRUE(SlotGenerator::instance()->playing) << "an imported puzzle opens at once";
+}
+
+TEST_F(OwnPuzzleScreensTest, TheBackKeyClosesThePanelThenTheQuestionThenTheList) {
+    open();
+    auto* back = app.FindObjectOfType<scenes::BackKey>();
+    ASSERT_NE(back, nullptr);
+    maker->OpenFile(photo);
+    app.RunFor(0.1);
+    ASSERT_TRUE(maker->shown());
+    EXPECT_TRUE(back->Back());
+    EXPECT_FALSE(maker->shown());
+    EXPECT_TRUE(stored().empty());
+
+    OwnPuzzles store = OwnPuzzles::ForDataFolder();
+    ASSERT_TRUE(store.Make(OwnPuzzles::OpenFile(photo), PhotoFrame{}, 6).ok());
+    tap(card->GetNode());
+    ASSERT_EQ(list->Tiles().size(), 1u);
+    tap(list->Tiles().front()->deleteButton.get());
+    ASSERT_TRUE(list->confirm->ActiveInHierarchy());
+    EXPECT_TRUE(back->Back());
+    EXPECT_FALSE(list->confirm->ActiveInHierarchy());
+    EXPECT_TRUE(list->shown()) << "back answers the question first, as \"Keep\"";
+    EXPECT_EQ(stored().size(), 1u);
+    EXPECT_TRUE(back->Back());
+    EXPECT_FALSE(list->shown());
 }
 
 }  // namespace
