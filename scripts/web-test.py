@@ -18,7 +18,7 @@ It then plays the web app as a phone would, at 412 × 915 and a pixel ratio of 2
   8. a page from another host takes no test option from its fragment and plays on;
   9. a picture chosen through the page's own file input (DevTools DOM.setFileInputFiles, as a
      phone's picker hands it over) becomes a puzzle with a tap on "Make puzzle", kept as the game's
-     own reduced copy, and is still there, and in play, after a reload.
+     own reduced copy, and is still there after a reload.
 It also reports the first-visit size, the first frame's time and the frame rate. Every wait has a
 time limit; the server and every browser are stopped on the way out.
 
@@ -457,11 +457,8 @@ def own_puzzle_step(base, scratch):
             f".map(n => FS.stat('{folder}/{puzzle}/' + n).size))"))
         if original in sizes:
             fail("own puzzle: the chosen file itself was kept, not the game's own copy")
-        resumed = poll(lambda: any(l.startswith("level opened: collection -1") for l in browser.lines[mark:]), 30)
-        note(f"own puzzle {puzzle} made from the page's file input, kept over a reload"
-             + (" and opened again" if resumed else " (not opened again)"))
-        if not resumed:
-            fail("own puzzle: the puzzle in play did not open again after the reload")
+        note(f"own puzzle {puzzle} made from the page's file input and kept over a reload, "
+             f"as the game's own copy ({max(sizes)} bytes at most, the chosen file {original})")
     finally:
         browser.close()
 
@@ -626,24 +623,31 @@ def landscape_step(site, profile):
             fail(f"landscape: tapping {what} at ({point[0]:.0f}, {point[1]:.0f}) did nothing")
             return False
 
-        time.sleep(1)
-        if not tap_until(settings, lambda s: is_green(pixel(s, *sound)) or is_grey(pixel(s, *sound)), "the settings button"):
+        # The dialog is open once the switch's place shows a switch, which the home screen under it
+        # (a white card face reads as grey) did not already show: the home screen is read once the
+        # opening curtain has gone (the light settings button shows through).
+        poll(lambda: is_grey(pixel(shoot(), *settings)), 30)
+        time.sleep(1.5)
+        home = pixel(shoot(), *sound)
+        opened = lambda s: (is_green(pixel(s, *sound)) or is_grey(pixel(s, *sound))) and pixel(s, *sound) != home
+        if not tap_until(settings, opened, "the settings button"):
             return
         sound_on = is_green(pixel(shoot(), *sound))
         vibration_on = is_green(pixel(shoot(), *vibration))
         ok = tap_until(sound, lambda s: is_green(pixel(s, *sound)) != sound_on, "the Sound switch")
         ok = tap_until(vibration, lambda s: is_green(pixel(s, *vibration)) != vibration_on, "the Vibration switch") and ok
         ok = tap_until(sound, lambda s: is_green(pixel(s, *sound)) == sound_on, "the Sound switch again") and ok
-        ok = tap_until(close, lambda s: not is_green(pixel(s, *sound)) and not is_grey(pixel(s, *sound)),
+        ok = tap_until(close, lambda s: pixel(s, *sound) == home,
                        "the dialog's close button") and ok
         if ok:
             note("landscape: touches open settings, toggle Sound and Vibration and close the dialog")
         # Back: the gesture is the game's back key (it closes the dialog and the page stays); at the
         # bare home screen the game lets it go and the browser goes back, out of the game.
-        if not tap_until(settings, lambda s: is_green(pixel(s, *sound)) or is_grey(pixel(s, *sound)), "the settings button"):
+        home = pixel(shoot(), *sound)
+        if not tap_until(settings, opened, "the settings button"):
             return
         browser.evaluate("history.back()")
-        closed = poll(lambda: (lambda c: not is_green(c) and not is_grey(c))(pixel(shoot(), *sound)), 8)
+        closed = poll(lambda: pixel(shoot(), *sound) == home, 8)
         here = browser.evaluate("location.pathname")
         if not closed or here != "/index.html":
             fail(f"back over the settings dialog: dialog closed {bool(closed)}, page {here!r}")

@@ -30,12 +30,18 @@ std::optional<std::vector<uint8_t>> PictureInput::TakeChosen() {
 
 #ifdef __EMSCRIPTEN__
 
+#include <SDL.h>
 #include <emscripten.h>
 
 // The page's input reads the chosen file into the game's memory and calls this; the copy in the
 // page's memory is freed by the page right after.
 extern "C" EMSCRIPTEN_KEEPALIVE void mosivo_picture_chosen(const uint8_t* bytes, int size) {
-    if (size > 0) engine::PictureInput::Deliver(bytes, static_cast<size_t>(size));
+    if (size <= 0) return;
+    engine::PictureInput::Deliver(bytes, static_cast<size_t>(size));
+    // A still screen waits for input before its next frame: this wakes it to take the picture.
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
 }
 
 // One hidden input of the page's own, made once; the page's tests find it by its id.
