@@ -259,6 +259,7 @@ bool SlotGenerator::restorePieces(const std::vector<int>& anchors, const std::ve
         parent->SetPosition(parent->Position() + targets[g][0]->GetNode()->Position() - first->GetNode()->Position());
         group->lastEquipPos = targets[g][0]->GetPosID();
         group->GetNode()->SetAsLastSibling();
+        group->FadeOutline(0);  // as after a landing: a piece on the board leaves no outline in the tray
     }
     return true;
 }

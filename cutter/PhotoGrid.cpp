@@ -50,10 +50,11 @@ engine::Vector2 boardBox(double aspect) {
 }  // namespace
 
 int PhotoGrid::CellsPerPiece(int pieces) {
+    // Room for the partition to find compact pieces: a little more than the smallest piece shape.
     if (pieces <= 6) return 8;
-    if (pieces <= 12) return 6;
-    if (pieces <= 25) return 5;
-    return 4;
+    if (pieces <= 12) return 7;
+    if (pieces <= 25) return 6;
+    return 5;
 }
 
 int PhotoGrid::DefaultPieces(int width, int height) {

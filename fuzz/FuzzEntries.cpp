@@ -14,6 +14,9 @@
 #include "engine/resources/Texture.h"
 #include "engine/storage/PrefsStore.h"
 #include "progress/CatalogueReader.h"
+#include "progress/OwnPuzzleCut.h"
+#include "progress/OwnPuzzles.h"
+#include "progress/PuzzleShareFile.h"
 #include "services/DeploymentSettings.h"
 #include "services/FileData.h"
 #include "services/RemoteConfigClient.h"
@@ -92,6 +95,14 @@ void Picture(const uint8_t* data, size_t size) {
     // A player's photo: its EXIF orientation, and a decode straight to a reduced size, turned upright.
     engine::DecodedPicture photo = engine::Photo::Decode(data, size, 64, 64, {255, 255, 255, 255});
     if (photo.ok()) (void)photo.rgba[photo.rgba.size() / 2];
+    // A share file: the level carried in its own segments, checked as an import checks it.
+    const PuzzleShareFile::Contents share = PuzzleShareFile::Read(data, size);
+    if (share.found == PuzzleShareFile::Found::level) {
+        std::string why;
+        (void)OwnPuzzleCut::CheckSharedLevel(share.levelText, share.jpeg, &why);
+    }
+    const OwnPuzzleDraft draft = OwnPuzzles::Open(data, size);
+    if (draft.picture) (void)draft.picture->GetPixel(0, 0);
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // The readers of outside input, each behind one entry that takes any bytes: the level file, the
-// collection header, the settings documents, pictures through the texture loader and the store's
-// values. The libFuzzer targets in fuzz/ call them, and the regression test feeds them every input
+// collection header, the settings documents, pictures through the texture loader (with the share
+// files of own puzzles) and the store's values. The libFuzzer targets in fuzz/ call them, and the regression test feeds them every input
 // the fuzzers ever found a fault with (tests/fixtures/fuzz/<target>/). An entry returns normally for
 // every input; a fault shows as a crash or a sanitizer report.
 #pragma once

@@ -10,6 +10,7 @@
 #include "cutter/Group.h"
 #include "cutter/LevelCutter.h"
 #include "cutter/LevelDataEditor.h"
+#include "cutter/LevelPicture.h"
 #include "cutter/TrayPacker.h"
 #include "progress/JpegSegments.h"
 #include "progress/OwnPuzzles.h"
@@ -19,7 +20,7 @@
 namespace {
 
 // A cut that does not pack into the tray is tried again on a slightly smaller board this often.
-constexpr int kAttempts = 5;
+constexpr int kAttempts = 6;
 constexpr float kShrink = 0.88f;
 // The board's cells need not cover the picture as closely as an author's level does: the frame
 // shows the whole picture around them anyway.
@@ -32,8 +33,10 @@ uint64_t seedOf(const engine::Texture& picture, const PhotoFrame& frame, int pie
     const size_t step = std::max<size_t>(1, px.size() / 4096);
     for (size_t i = 0; i < px.size(); i += step) sample.append({static_cast<char>(px[i].r), static_cast<char>(px[i].g),
                                                                 static_cast<char>(px[i].b)});
+    // Whole numbers only: a float's text would follow the player's locale.
+    auto fixed = [](float v) { return std::to_string(std::lround(v * 10000.0f)); };
     sample += std::to_string(picture.Width()) + "x" + std::to_string(picture.Height()) + "/" + std::to_string(pieces) +
-              "/" + std::to_string(frame.focus.x) + "," + std::to_string(frame.focus.y) + "," + std::to_string(frame.zoom);
+              "/" + fixed(frame.focus.x) + "," + fixed(frame.focus.y) + "," + fixed(frame.zoom);
     return PuzzleShareFile::Checksum(sample);
 }
 
@@ -41,6 +44,44 @@ std::vector<PolygonData> polygons(const std::vector<PosID>& cells) {
     std::vector<PolygonData> out;
     for (PosID c : cells) out.emplace_back(c);
     return out;
+}
+
+// The frame's part of the picture at the board's size. The cutter would take the same window and
+// scale it, but through whole-picture copies of the photo; a box average straight from the window
+// keeps the memory of a making to the board's size. A window smaller than the board is only cut
+// out: the cutter enlarges it.
+std::shared_ptr<engine::Texture> framed(const engine::Texture& source, Vector2Int board, const PhotoFrame& frame) {
+    const int sw = source.Width(), sh = source.Height();
+    const Vector2Int crop = LevelPicture::CropSize({sw, sh}, board, frame.zoom);
+    if (crop.x <= 0 || crop.y <= 0 || board.x <= 0 || board.y <= 0) return nullptr;
+    const int left = std::clamp(static_cast<int>(std::lround(frame.focus.x * sw - crop.x / 2.0)), 0, sw - crop.x);
+    const int top = std::clamp(static_cast<int>(std::lround(frame.focus.y * sh - crop.y / 2.0)), 0, sh - crop.y);
+    const int bottom = sh - top - crop.y;  // textures count rows from the bottom
+    if (crop.x <= board.x || crop.y <= board.y) return source.Cropped(left, bottom, crop.x, crop.y);
+    const auto& px = source.GetPixels();
+    std::vector<engine::Color32> out(static_cast<size_t>(board.x) * board.y);
+    for (int y = 0; y < board.y; ++y) {
+        const int y0 = bottom + static_cast<int>(static_cast<int64_t>(y) * crop.y / board.y);
+        const int y1 = std::max(y0 + 1, bottom + static_cast<int>(static_cast<int64_t>(y + 1) * crop.y / board.y));
+        for (int x = 0; x < board.x; ++x) {
+            const int x0 = left + static_cast<int>(static_cast<int64_t>(x) * crop.x / board.x);
+            const int x1 = std::max(x0 + 1, left + static_cast<int>(static_cast<int64_t>(x + 1) * crop.x / board.x));
+            uint32_t sum[3] = {0, 0, 0};
+            for (int yy = y0; yy < y1; ++yy)
+                for (int xx = x0; xx < x1; ++xx) {
+                    const engine::Color32 c = px[static_cast<size_t>(yy) * sw + xx];
+                    sum[0] += c.r, sum[1] += c.g, sum[2] += c.b;
+                }
+            const uint32_t n = static_cast<uint32_t>((y1 - y0) * (x1 - x0));
+            out[static_cast<size_t>(y) * board.x + x] = {static_cast<uint8_t>((sum[0] + n / 2) / n),
+                                                         static_cast<uint8_t>((sum[1] + n / 2) / n),
+                                                         static_cast<uint8_t>((sum[2] + n / 2) / n), 255};
+        }
+    }
+    auto texture = std::make_shared<engine::Texture>(board.x, board.y);
+    texture->SetPixels(out);
+    texture->Apply();
+    return texture;
 }
 
 bool fail(std::string* whyNot, std::string why) {
@@ -84,13 +125,25 @@ std::optional<OwnPuzzleCut::Cut> OwnPuzzleCut::CutPicture(const engine::Texture&
     settings.maxWidth = static_cast<float>(cut.choice.boardSize.x);
     settings.maxHeight = static_cast<float>(cut.choice.boardSize.y);
 
+    const std::shared_ptr<engine::Texture> window = framed(picture, cut.choice.boardSize, f);
+    if (!window) {
+        fail(whyNot, "the frame holds no part of the picture");
+        return std::nullopt;
+    }
+    // The window is the frame: the cutter takes all of it.
+    settings.focus = {0.5f, 0.5f};
+    settings.zoom = 1;
     const LevelCutter cutter(&scenes::LevelLayout::TrayArea);
     std::optional<LevelCutter::Plan> plan;
     std::string why;
+    // Another seed first (the partition and the packing are random draws), then a smaller board,
+    // which leaves the tray more room.
     for (int attempt = 0; attempt < kAttempts && !plan; ++attempt) {
-        plan = cutter.PlanLevel(picture, settings, 1, &why);
-        settings.maxWidth = std::max(1.0f, std::floor(settings.maxWidth * kShrink));
-        settings.maxHeight = std::max(1.0f, std::floor(settings.maxHeight * kShrink));
+        plan = cutter.PlanLevel(*window, settings, 1, &why);
+        if (attempt % 2 == 1) {
+            settings.maxWidth = std::max(1.0f, std::floor(settings.maxWidth * kShrink));
+            settings.maxHeight = std::max(1.0f, std::floor(settings.maxHeight * kShrink));
+        }
         settings.seed += 1;
     }
     if (!plan) {

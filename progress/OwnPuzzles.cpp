@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -16,6 +17,7 @@
 #include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataPaths.h"
+#include "engine/platform/WebStorage.h"
 #include "engine/resources/ExifOrientation.h"
 #include "engine/resources/JpegDecoder.h"
 #include "engine/resources/Photo.h"
@@ -133,9 +135,14 @@ bool writeFile(const fs::path& path, const void* data, size_t size) {
     return static_cast<bool>(out);
 }
 
+// The making time of a new puzzle: never the same as the last one's, so that "newest first" holds
+// for puzzles made within one millisecond.
 int64_t nowMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    static int64_t last = 0;
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    last = std::max(now, last + 1);
+    return last;
 }
 
 struct Stored {
@@ -269,6 +276,23 @@ OwnPuzzleDraft OwnPuzzles::Open(const void* bytes, size_t size) {
         fitW = std::max(1, static_cast<int>(std::ceil(w * f)));
         fitH = std::max(1, static_cast<int>(std::ceil(h * f)));
     }
+    if (!jpeg && size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+        // The PNG's header says its size: a picture beyond the limits is refused before decoding.
+        auto be32 = [&](size_t at) {
+            return (int64_t(data[at]) << 24) | (int64_t(data[at + 1]) << 16) | (int64_t(data[at + 2]) << 8) | data[at + 3];
+        };
+        const std::string refusal = engine::PictureLimits::Refusal(be32(16), be32(20));
+        if (be32(16) > 0 && be32(20) > 0 && !refusal.empty()) {
+            engine::Log::Error("own puzzle: " + refusal);
+            return failed(engine::i18n::T("This picture is too large to be used."));
+        }
+        if (refusal.empty()) {
+            const double f = std::min(1.0, static_cast<double>(kDecodeLongSide) / static_cast<double>(std::max(be32(16), be32(20))));
+            fitW = std::max(1, static_cast<int>(std::ceil(static_cast<double>(be32(16)) * f)));
+            fitH = std::max(1, static_cast<int>(std::ceil(static_cast<double>(be32(20)) * f)));
+            sourceSize = {static_cast<int>(be32(16)), static_cast<int>(be32(20))};
+        }
+    }
     engine::DecodedPicture picture = engine::Photo::Decode(data, size, fitW, fitH, LevelPicture::kBackground);
     if (!picture.ok()) {
         engine::Log::Error("own puzzle: the picture cannot be decoded: " + picture.reason);
@@ -280,7 +304,7 @@ OwnPuzzleDraft OwnPuzzles::Open(const void* bytes, size_t size) {
     OwnPuzzleDraft draft;
     draft.kind = OwnPuzzleDraft::Kind::picture;
     // The upright photo's own size: the decode may have been at a DCT fraction of it.
-    draft.sourceSize = jpeg ? sourceSize : Vector2Int{picture.width, picture.height};
+    draft.sourceSize = sourceSize.x > 0 ? sourceSize : Vector2Int{picture.width, picture.height};
     draft.picture = draftTexture(picture, OwnPuzzleDraft::kDraftLongSide);
     draft.lowDetail = blockSpread(*draft.picture) < CutSettings::kMinDetail;
     return draft;
@@ -289,7 +313,8 @@ OwnPuzzleDraft OwnPuzzles::Open(const void* bytes, size_t size) {
 std::vector<std::string> OwnPuzzles::Warnings(const OwnPuzzleDraft& draft, const PhotoFrame& frame, int pieces) {
     std::vector<std::string> lines;
     if (draft.kind != OwnPuzzleDraft::Kind::picture || !draft.picture) return lines;
-    const PhotoGridChoice choice = PhotoGrid::Choose(draft.picture->Width(), draft.picture->Height(), pieces, frame.zoom);
+    const float zoom = std::clamp(std::isfinite(frame.zoom) ? frame.zoom : 1.0f, 1.0f, PhotoFrame::kMaxZoom);
+    const PhotoGridChoice choice = PhotoGrid::Choose(draft.picture->Width(), draft.picture->Height(), pieces, zoom);
     if (std::string soft = PhotoGrid::SoftLine(choice); !soft.empty()) lines.push_back(std::move(soft));
     if (draft.lowDetail) lines.push_back(PhotoGrid::LowDetailLine());
     return lines;
@@ -327,10 +352,14 @@ OwnPuzzleResult store(const fs::path& folder, const std::string& levelText, cons
     fs::remove_all(temp, ec);
     if (!fs::create_directory(temp, ec)) return fail("a temporary folder cannot be made");
     const std::string infoText = info.dump();
-    const bool written = writeFile(temp / OwnPuzzles::kLevelFile, levelText.data(), levelText.size()) &&
-                         writeFile(temp / OwnPuzzles::kPictureFile, pictureJpeg.data(), pictureJpeg.size()) &&
-                         writeFile(temp / OwnPuzzles::kThumbnailFile, thumbnailJpeg.data(), thumbnailJpeg.size()) &&
-                         writeFile(temp / OwnPuzzles::kInfoFile, infoText.data(), infoText.size());
+    auto step = [](int n) {
+        if (OwnPuzzles::onWriteStep) OwnPuzzles::onWriteStep(n);
+        return true;
+    };
+    const bool written = writeFile(temp / OwnPuzzles::kLevelFile, levelText.data(), levelText.size()) && step(1) &&
+                         writeFile(temp / OwnPuzzles::kPictureFile, pictureJpeg.data(), pictureJpeg.size()) && step(2) &&
+                         writeFile(temp / OwnPuzzles::kThumbnailFile, thumbnailJpeg.data(), thumbnailJpeg.size()) && step(3) &&
+                         writeFile(temp / OwnPuzzles::kInfoFile, infoText.data(), infoText.size()) && step(4);
     if (!written) {
         fs::remove_all(temp, ec);
         return fail("its files cannot be written");
@@ -343,6 +372,8 @@ OwnPuzzleResult store(const fs::path& folder, const std::string& levelText, cons
         fs::remove_all(temp, ec);
         return fail("it cannot be renamed into place: " + why);
     }
+    step(5);
+    engine::WebStorage::RequestSync();  // the browser keeps its data folder only once copied out
     engine::Log::Info("own puzzle " + result.id + " saved");
     return result;
 }
@@ -440,6 +471,7 @@ bool OwnPuzzles::Remove(const std::string& id) {
         engine::Log::Error("own puzzle " + id + " cannot be removed from '" + folder.string() + "'");
         return false;
     }
+    engine::WebStorage::RequestSync();
     engine::Prefs::DeleteKey(finishedKey(id));
     engine::Prefs::DeleteKey(placedKey(id));
     if (engine::Prefs::HasKey(kInPlayKey) && engine::Prefs::GetString(kInPlayKey).find("\"" + id + "\"") != std::string::npos)

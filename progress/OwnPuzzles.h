@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -147,6 +148,9 @@ public:
     static constexpr const char* kPictureFile = "picture.jpg";
     static constexpr const char* kThumbnailFile = "thumbnail.jpg";
     static constexpr const char* kInfoFile = "puzzle.json";
+    // Called after each step of writing a new puzzle (1 to 4: its files in the temporary folder,
+    // 5: renamed into place); tests stop the game there. Empty in the game.
+    static inline std::function<void(int step)> onWriteStep;
     // Whether `id` has the form of a puzzle id (16 lower-case hex digits): nothing else names a folder.
     static bool IsId(std::string_view id);
 

@@ -22,7 +22,7 @@ DecodedPicture Photo::Decode(const void* data, size_t size, int fitWidth, int fi
         picture.reason = "only JPEG and PNG pictures can be made into puzzles";
         return picture;
     }
-    picture = PngDecoder::Decode(data, size);
+    picture = PngDecoder::DecodeToFit(data, size, fitWidth, fitHeight);
     for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
         const unsigned a = picture.rgba[i + 3];
         if (a == 255) continue;

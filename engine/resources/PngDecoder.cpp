@@ -21,6 +21,9 @@ struct Reader {
     size_t size;
     size_t at;
     char message[160];
+    // A reduced decode's one full row and its output row's sums; owned here so a jump skips nothing.
+    std::vector<uint8_t> scratch = {};
+    std::vector<uint32_t> sums = {};
 };
 
 Reader& readerOf(png_structp png) { return *static_cast<Reader*>(png_get_io_ptr(png)); }
@@ -67,9 +70,33 @@ bool reserve(std::vector<uint8_t>& bytes, size_t count, bool fill) noexcept {
     }
 }
 
+// Adds one decoded row into the sums of its output row: `shrink` × `shrink` pixels to one, the colour
+// weighted by its alpha so that transparent pixels lend the result no colour.
+void addRow(const uint8_t* row, png_uint_32 width, png_uint_32 shrink, std::vector<uint32_t>& sums) {
+    for (png_uint_32 x = 0; x < width; ++x) {
+        const uint8_t* px = row + static_cast<size_t>(x) * 4;
+        uint32_t* sum = sums.data() + static_cast<size_t>(x / shrink) * 5;
+        const uint32_t a = px[3];
+        sum[0] += px[0] * a, sum[1] += px[1] * a, sum[2] += px[2] * a, sum[3] += a, sum[4] += 1;
+    }
+}
+
+void emitRow(std::vector<uint32_t>& sums, uint8_t* out, png_uint_32 outWidth) {
+    for (png_uint_32 x = 0; x < outWidth; ++x) {
+        uint32_t* sum = sums.data() + static_cast<size_t>(x) * 5;
+        uint8_t* px = out + static_cast<size_t>(x) * 4;
+        for (int c = 0; c < 3; ++c) px[c] = static_cast<uint8_t>(sum[3] ? (sum[c] + sum[3] / 2) / sum[3] : 0);
+        px[3] = static_cast<uint8_t>(sum[4] ? (sum[3] + sum[4] / 2) / sum[4] : 0);
+        for (int c = 0; c < 5; ++c) sum[c] = 0;
+    }
+}
+
 // Owns nothing with a destructor, so the jump out of libpng skips none; results go through `result`
-// and `rows`, which belong to the caller.
-void decodeInto(Reader& reader, DecodedPicture& result, std::vector<png_bytep>& rows) {
+// and `rows`, which belong to the caller. `fitWidth` × `fitHeight` above 0 asks for the picture
+// reduced by the largest whole factor that still covers it (rows are summed as they come, so the
+// whole picture is never held); an interlaced picture is always decoded whole.
+void decodeInto(Reader& reader, DecodedPicture& result, std::vector<png_bytep>& rows, int fitWidth = 0,
+                int fitHeight = 0) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
@@ -105,6 +132,31 @@ void decodeInto(Reader& reader, DecodedPicture& result, std::vector<png_bytep>& 
     // An interlaced picture is filled in over seven passes, so it needs all its rows at once; the
     // others grow row by row, and a file that declares a large picture and then ends costs little.
     const bool interlaced = passes > 1;
+    png_uint_32 shrink = 1;
+    if (!interlaced && fitWidth > 0 && fitHeight > 0)
+        while ((width + shrink) / (shrink + 1) >= static_cast<png_uint_32>(fitWidth) &&
+               (height + shrink) / (shrink + 1) >= static_cast<png_uint_32>(fitHeight))
+            ++shrink;
+    if (shrink > 1) {
+        const png_uint_32 outWidth = (width + shrink - 1) / shrink, outHeight = (height + shrink - 1) / shrink;
+        std::vector<uint8_t>& row = reader.scratch;
+        std::vector<uint32_t>& sums = reader.sums;
+        row.resize(rowBytes);
+        sums.assign(static_cast<size_t>(outWidth) * 5, 0);
+        const size_t outRowBytes = static_cast<size_t>(outWidth) * 4;
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, row.data(), nullptr);
+            addRow(row.data(), width, shrink, sums);
+            if ((y + 1) % shrink == 0 || y + 1 == height) {
+                result.rgba.resize(result.rgba.size() + outRowBytes);
+                emitRow(sums, result.rgba.data() + result.rgba.size() - outRowBytes, outWidth);
+            }
+        }
+        result.width = static_cast<int>(outWidth);
+        result.height = static_cast<int>(outHeight);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return;
+    }
     if (!reserve(result.rgba, rowBytes * height, interlaced)) png_error(png, "not enough memory for it");
     if (interlaced) {
         if (!reserve(rows, height)) png_error(png, "not enough memory for it");
@@ -127,7 +179,9 @@ bool PngDecoder::HasSignature(const void* data, size_t size) {
     return data != nullptr && size >= sizeof kSignature && std::memcmp(data, kSignature, sizeof kSignature) == 0;
 }
 
-DecodedPicture PngDecoder::Decode(const void* data, size_t size) {
+DecodedPicture PngDecoder::Decode(const void* data, size_t size) { return DecodeToFit(data, size, 0, 0); }
+
+DecodedPicture PngDecoder::DecodeToFit(const void* data, size_t size, int minWidth, int minHeight) {
     DecodedPicture result;
     if (!HasSignature(data, size)) {
         result.reason = "not a PNG picture";
@@ -145,7 +199,7 @@ DecodedPicture PngDecoder::Decode(const void* data, size_t size) {
     Reader reader{bytes, size, 0, {}};
     std::vector<png_bytep> rows;
     try {
-        decodeInto(reader, result, rows);
+        decodeInto(reader, result, rows, minWidth, minHeight);
     } catch (const std::exception& error) {
         result.reason = error.what();
     }

@@ -14,6 +14,10 @@ class PngDecoder {
 public:
     // Never throws; the result's reason says why nothing was decoded.
     static DecodedPicture Decode(const void* data, size_t size);
+    // Reduced by the largest whole factor whose result still covers minWidth × minHeight (0 for
+    // either: full size), summing rows as they are read so a large photo is never held whole; an
+    // interlaced picture is decoded at full size.
+    static DecodedPicture DecodeToFit(const void* data, size_t size, int minWidth, int minHeight);
     static bool HasSignature(const void* data, size_t size);
 };
 

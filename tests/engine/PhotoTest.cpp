@@ -15,6 +15,7 @@
 #include "engine/resources/ExifOrientation.h"
 #include "engine/resources/JpegDecoder.h"
 #include "engine/resources/Photo.h"
+#include "engine/resources/PngDecoder.h"
 #include "engine/resources/Texture.h"
 
 namespace fs = std::filesystem;
@@ -177,6 +178,44 @@ TEST_F(PhotoTest, TransparencyLiesOverTheBackgroundAndOtherFilesAreRefused) {
     DecodedPicture refused = engine::Photo::Decode(gif.data(), gif.size(), 0, 0, background);
     EXPECT_FALSE(refused.ok());
     EXPECT_NE(refused.reason.find("JPEG and PNG"), std::string::npos);
+}
+
+TEST_F(PhotoTest, ALargePngIsReducedAsItIsReadWithoutClearPixelsLendingTheirColour) {
+    // 3 × 2 blocks of 32: the right column clear green over the blocks' own colours elsewhere.
+    DecodedPicture p = upright();
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 2 * kBlock; x < p.width; ++x) {
+            uint8_t* px = &p.rgba[(size_t(y) * p.width + x) * 4];
+            px[0] = 0, px[1] = 255, px[2] = 0, px[3] = 0;
+        }
+    const std::string png = encode(p, folder, true);
+    struct Case {
+        int fitW, fitH, width, height;
+    };
+    // The largest whole factor that still covers the fit; no fit or a larger one: full size.
+    for (const Case c : {Case{24, 16, 24, 16}, Case{30, 10, 32, 22}, Case{0, 0, 96, 64}, Case{200, 200, 96, 64}}) {
+        SCOPED_TRACE(std::to_string(c.fitW) + " x " + std::to_string(c.fitH));
+        DecodedPicture reduced = engine::PngDecoder::DecodeToFit(png.data(), png.size(), c.fitW, c.fitH);
+        ASSERT_TRUE(reduced.ok()) << reduced.reason;
+        EXPECT_EQ(reduced.width, c.width);
+        EXPECT_EQ(reduced.height, c.height);
+        EXPECT_TRUE(near(at(reduced, 1, 1), kBlocks[0]));
+        EXPECT_TRUE(near(at(reduced, reduced.width / 2, reduced.height - 2), kBlocks[4]));
+        EXPECT_EQ(at(reduced, reduced.width - 1, 0).a, 0);
+    }
+    // A block across the clear edge keeps its opaque colour at part alpha (factor 3: 32 = 10·3 + 2).
+    DecodedPicture odd = engine::PngDecoder::DecodeToFit(png.data(), png.size(), 31, 21);
+    ASSERT_TRUE(odd.ok());
+    EXPECT_EQ(odd.width, 32);
+    const Color32 edge = at(odd, 21, 1);  // source columns 63..65: one opaque, two clear
+    EXPECT_TRUE(near({edge.r, edge.g, edge.b, 255}, kBlocks[1])) << int(edge.r) << " " << int(edge.g) << " " << int(edge.b);
+    EXPECT_NEAR(edge.a, 85, 2);
+    // Through the photo reader, the clear part lies on the background.
+    const Color32 background{10, 20, 30, 255};
+    DecodedPicture shown = engine::Photo::Decode(png.data(), png.size(), 24, 16, background);
+    ASSERT_TRUE(shown.ok());
+    EXPECT_EQ(shown.width, 24);
+    EXPECT_EQ(at(shown, 23, 15), background);
 }
 
 }  // namespace
