@@ -184,6 +184,24 @@ TEST_F(OwnPuzzleScreensTest, AFileThatIsNoPictureSaysSoAndKeepsNothing) {
     EXPECT_TRUE(!fs::exists(OwnPuzzles::ForDataFolder().Folder(), error) || fs::is_empty(OwnPuzzles::ForDataFolder().Folder()));
 }
 
+TEST_F(OwnPuzzleScreensTest, ASmallPictureSaysItWillLookSoftInOneLineAndIsStillMade) {
+    open();
+    const fs::path small = root / "small.png";
+    writePhoto(small, 64, 48, 2);
+    maker->OpenFile(small);
+    app.RunFor(0.1);
+    ASSERT_TRUE(maker->view->hasPicture()) << maker->message();
+    tap(find(maker->panel.get(), "Body/Pieces/Pieces100"));
+    EXPECT_EQ(maker->pieces(), 100);
+    const std::string line = maker->message();
+    EXPECT_FALSE(line.empty()) << "a 64 x 48 picture cut for 100 pieces is enlarged far past the cutter's limit";
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    tap(find(maker->panel.get(), "Body/Pieces/Pieces6"));
+    EXPECT_NE(maker->message(), line) << "fewer pieces, another line (or none)";
+    tap(maker->makeButton->GetNode());
+    EXPECT_EQ(stored().size(), 1u) << "a warning, not a refusal";
+}
+
 TEST_F(OwnPuzzleScreensTest, TheShelfOffersThePicturesFolderAndADropOpensThePanelOverALevel) {
     open();
     tap(card->createButton.get());
