@@ -11,6 +11,8 @@
 #include "screens/LevelWarningPopup.h"
 #include "screens/MapUI.h"
 #include "screens/NewMapPopup.h"
+#include "screens/OwnPuzzleList.h"
+#include "screens/PuzzleMaker.h"
 
 namespace scenes {
 
@@ -42,6 +44,11 @@ bool BackKey::Back() {
     for (ClaimPanel* claim : {static_cast<ClaimPanel*>(ClaimCoinUI::instance()),
                               static_cast<ClaimPanel*>(ClaimGemUI::instance())})
         if (claim && claim->isOpen()) return true;
+    // The creation panel lies over every screen: back closes it, keeping nothing.
+    if (PuzzleMaker* maker = PuzzleMaker::instance(); maker && maker->shown()) {
+        maker->_close();
+        return true;
+    }
     if (board && board->playing && board->panel && board->panel->ActiveInHierarchy()) {
         board->_Back();
         return true;
@@ -53,6 +60,11 @@ bool BackKey::Back() {
             return true;
         }
         levelList->_Close();
+        return true;
+    }
+    if (OwnPuzzleList* own = OwnPuzzleList::instance(); own && own->shown()) {
+        if (own->confirm && own->confirm->ActiveInHierarchy()) own->_cancelDelete();  // "keep", as its close
+        else own->_close();
         return true;
     }
     if (map && map->newMapPopup && map->newMapPopup->GetNode()->ActiveInHierarchy()) {

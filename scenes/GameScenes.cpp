@@ -138,7 +138,10 @@ void wireOwnPuzzles(PuzzleMaker* maker, OwnPuzzleList* list, MapUI* map) {
     if (list) list->create = create;
     // The browser has no pictures folder: the "+" opens the page's own file input instead, and a
     // share file is downloaded.
-    if (maker && engine::PictureInput::Available()) maker->choosePicture = [] { engine::PictureInput::Choose(); };
+    if (maker && engine::PictureInput::Available()) {
+        engine::PictureInput::Prepare();
+        maker->choosePicture = [] { engine::PictureInput::Choose(); };
+    }
     if (list && engine::PictureInput::Available())
         list->download = [](const std::vector<uint8_t>& bytes, const std::string& name) {
             engine::PictureInput::Download(bytes, name);

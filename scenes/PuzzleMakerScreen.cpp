@@ -86,9 +86,18 @@ PhotoFrameView* buildBox(Node* panel, PuzzleMaker* maker) {
 }
 
 void buildPieces(Node* panel, PuzzleMaker* maker) {
-    Node* label = Theme::MakeLabel(panel, T("Pieces"), FontSizes::small, Palette::textLight, {600, 56}, Fonts::bold);
-    label->SetLocalPosition({0, kPiecesY + 82});
-    Theme::AddTextShadow(label, 3);
+    // "Pieces" over the row, from easy at its left to hard at its right.
+    struct Label { const char* text; float x; engine::TextAlign align; } labels[] = {
+        {"Easy", -490, engine::TextAlign::middleLeft},
+        {"Pieces", 0, engine::TextAlign::middleCenter},
+        {"Hard", 490, engine::TextAlign::middleRight},
+    };
+    for (const Label& l : labels) {
+        Node* label = Theme::MakeLabel(panel, T(l.text), FontSizes::small, Palette::textLight, {300, 56}, Fonts::bold, l.align);
+        label->SetLocalPosition({l.x + (l.align == engine::TextAlign::middleLeft ? 150.0f : l.align == engine::TextAlign::middleRight ? -150.0f : 0.0f),
+                                 kPiecesY + 82});
+        Theme::AddTextShadow(label, 3);
+    }
     Node* row = panel->AddChild("Pieces");
     row->SetLocalPosition({0, kPiecesY});
     Node* mark = Theme::MakePanel(row, {kPieceButton.x + 20, kPieceButton.y + 20}, Palette::gold);

@@ -1,5 +1,6 @@
 #include "screens/OwnPuzzlesCard.h"
 
+#include "board/SlotGenerator.h"
 #include "engine/core/Node.h"
 #include "engine/text/Translate.h"
 
@@ -21,4 +22,11 @@ void OwnPuzzlesCard::Refresh() {
     }
     if (icon) icon->GetNode()->SetActive(!thumb.empty());
     if (emptyIcon) emptyIcon->SetActive(thumb.empty());
+}
+
+void OwnPuzzlesCard::Update() {
+    SlotGenerator* board = SlotGenerator::instance();
+    const bool playing = board && board->playing;
+    if (wasPlaying_ && !playing) Refresh();
+    wasPlaying_ = playing;
 }

@@ -24,6 +24,8 @@ public:
     std::function<void()> openList, create;
 
     void OnEnable() override { Refresh(); }
+    // Back from a puzzle (won, or left with progress): the count and the thumbnail follow.
+    void Update() override;
     void Refresh();
     void _click() { if (openList) openList(); }
     void _create() { if (create) create(); }
@@ -33,5 +35,6 @@ public:
 
 private:
     int finished_ = 0, all_ = 0;
+    bool wasPlaying_ = false;
     std::filesystem::path shownThumb_;
 };

@@ -1,6 +1,7 @@
 #include "screens/PuzzleMaker.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "cutter/PhotoGrid.h"
 #include "engine/core/Log.h"
@@ -98,6 +99,16 @@ void PuzzleMaker::ChoosePieces(int pieces) {
 
 void PuzzleMaker::refresh() {
     const bool picture = view && view->hasPicture();
+    // The board's shape may change with the zoom (a closer frame has fewer pixels for its cells): the
+    // frame drawn keeps the shape the puzzle will have.
+    if (picture && draft_.picture) {
+        const float aspect = PhotoGrid::Choose(draft_.picture->Width(), draft_.picture->Height(), pieces_,
+                                               view->frame().zoom()).frameAspect;
+        if (std::fabs(aspect - view->frame().aspect()) > 1e-3f) {
+            view->SetAspect(aspect);  // refreshes again, with the shape settled
+            return;
+        }
+    }
     if (emptyText) emptyText->GetNode()->SetActive(!picture);
     if (makeButton) makeButton->SetInteractable(picture);
     for (size_t i = 0; i < pieceButtons.size() && i < PhotoGrid::kPieceCounts.size(); ++i) {

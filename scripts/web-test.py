@@ -15,7 +15,10 @@ It then plays the web app as a phone would, at 412 × 915 and a pixel ratio of 2
      home screen leaves the game;
   7. a second build with one changed file is found while playing and taken at the next start, and
      only its cache is left;
-  8. a page from another host takes no test option from its fragment and plays on.
+  8. a page from another host takes no test option from its fragment and plays on;
+  9. a picture chosen through the page's own file input (DevTools DOM.setFileInputFiles, as a
+     phone's picker hands it over) becomes a puzzle with a tap on "Make puzzle", kept as the game's
+     own reduced copy, and is still there after a reload.
 It also reports the first-visit size, the first frame's time and the frame rate. Every wait has a
 time limit; the server and every browser are stopped on the way out.
 
@@ -405,6 +408,61 @@ def reopen_step(base, profile, binary, desk_data):
         note(f"store kept over closing the browser: {len(got)} values, the desktop's (star {got.get('star')})")
 
 
+def own_puzzle_step(base, scratch):
+    """A player's photo through the page's file input becomes a puzzle that survives a reload."""
+    profile = os.path.join(scratch, "profile-own")
+    photo = os.path.join(ROOT, "content", "Maps", "Map 006", "Level 001", "picture.jpg")
+    folder = "/data/mosivo/puzzles"
+    browser = Browser(profile, "about:blank", pipe=True)
+    try:
+        browser.open_as_phone(base, *SIZE)
+        # A first start opens the tutorial level once the home screen is up; the picture comes after.
+        if not browser.wait_for(lambda l: l.startswith("level opened: collection 0"), STEP_TIMEOUT):
+            fail("own puzzle: the page did not open its first level")
+            return
+        s = browser.session
+        root = browser.devtools("DOM.getDocument", {}, session=s)["root"]["nodeId"]
+        node = browser.devtools("DOM.querySelector", {"nodeId": root, "selector": "#mosivo-picture-input"}, session=s)
+        if not node.get("nodeId"):
+            fail("own puzzle: the page has no picture input")
+            return
+        if browser.evaluate("document.getElementById('mosivo-picture-input').accept") != "image/*":
+            fail("own puzzle: the picture input does not ask for pictures")
+        browser.devtools("DOM.setFileInputFiles", {"files": [photo], "nodeId": node["nodeId"]}, session=s)
+        # "Make puzzle" on the creation panel, once it shows: the button's place on a 540 x 960 page.
+        make = (SIZE[0] / 2, SIZE[1] / 2 + 310 * SIZE[0] / 1080)
+        saved = None
+        for _ in range(20):
+            browser.tap(*make)
+            saved = browser.wait_for(lambda l: l.startswith("own puzzle ") and l.endswith(" saved"), 2)
+            if saved:
+                break
+        if not saved:
+            fail("own puzzle: no puzzle was made from the chosen picture")
+            return
+        puzzle = saved.split()[2]
+        time.sleep(4)  # the store reaches the page's storage after the make
+        mark = len(browser.lines)
+        browser.devtools("Page.reload", {}, session=s)
+        if not poll(lambda: any(l.startswith("catalogue:") for l in browser.lines[mark:]), STEP_TIMEOUT):
+            fail("own puzzle: the page did not start again after the reload")
+            return
+        kept = browser.evaluate(f"JSON.stringify(FS.readdir('{folder}').filter(n => n[0] != '.'))")
+        if json.loads(kept or "[]") != [puzzle]:
+            fail(f"own puzzle: after a reload the page keeps {kept}, not [{puzzle!r}]")
+            return
+        original = os.path.getsize(photo)
+        sizes = json.loads(browser.evaluate(
+            f"JSON.stringify(FS.readdir('{folder}/{puzzle}').filter(n => n[0] != '.')"
+            f".map(n => FS.stat('{folder}/{puzzle}/' + n).size))"))
+        if original in sizes:
+            fail("own puzzle: the chosen file itself was kept, not the game's own copy")
+        note(f"own puzzle {puzzle} made from the page's file input and kept over a reload, "
+             f"as the game's own copy ({max(sizes)} bytes at most, the chosen file {original})")
+    finally:
+        browser.close()
+
+
 def screenshot_step(base, binary, scratch, keep):
     desk_png = os.path.join(scratch, "desktop.png")
     desktop(binary, os.path.join(scratch, "desktop-shot"), "--autoplay", "--window", f"{SIZE[0]}x{SIZE[1]}",
@@ -565,24 +623,31 @@ def landscape_step(site, profile):
             fail(f"landscape: tapping {what} at ({point[0]:.0f}, {point[1]:.0f}) did nothing")
             return False
 
-        time.sleep(1)
-        if not tap_until(settings, lambda s: is_green(pixel(s, *sound)) or is_grey(pixel(s, *sound)), "the settings button"):
+        # The dialog is open once the switch's place shows a switch, which the home screen under it
+        # (a white card face reads as grey) did not already show: the home screen is read once the
+        # opening curtain has gone (the light settings button shows through).
+        poll(lambda: is_grey(pixel(shoot(), *settings)), 30)
+        time.sleep(1.5)
+        home = pixel(shoot(), *sound)
+        opened = lambda s: (is_green(pixel(s, *sound)) or is_grey(pixel(s, *sound))) and pixel(s, *sound) != home
+        if not tap_until(settings, opened, "the settings button"):
             return
         sound_on = is_green(pixel(shoot(), *sound))
         vibration_on = is_green(pixel(shoot(), *vibration))
         ok = tap_until(sound, lambda s: is_green(pixel(s, *sound)) != sound_on, "the Sound switch")
         ok = tap_until(vibration, lambda s: is_green(pixel(s, *vibration)) != vibration_on, "the Vibration switch") and ok
         ok = tap_until(sound, lambda s: is_green(pixel(s, *sound)) == sound_on, "the Sound switch again") and ok
-        ok = tap_until(close, lambda s: not is_green(pixel(s, *sound)) and not is_grey(pixel(s, *sound)),
+        ok = tap_until(close, lambda s: pixel(s, *sound) == home,
                        "the dialog's close button") and ok
         if ok:
             note("landscape: touches open settings, toggle Sound and Vibration and close the dialog")
         # Back: the gesture is the game's back key (it closes the dialog and the page stays); at the
         # bare home screen the game lets it go and the browser goes back, out of the game.
-        if not tap_until(settings, lambda s: is_green(pixel(s, *sound)) or is_grey(pixel(s, *sound)), "the settings button"):
+        home = pixel(shoot(), *sound)
+        if not tap_until(settings, opened, "the settings button"):
             return
         browser.evaluate("history.back()")
-        closed = poll(lambda: (lambda c: not is_green(c) and not is_grey(c))(pixel(shoot(), *sound)), 8)
+        closed = poll(lambda: pixel(shoot(), *sound) == home, 8)
         here = browser.evaluate("location.pathname")
         if not closed or here != "/index.html":
             fail(f"back over the settings dialog: dialog closed {bool(closed)}, page {here!r}")
@@ -677,6 +742,7 @@ def main():
         desk_data = autoplay_step(base, profile, binary, scratch)
         reopen_step(base, profile, binary, desk_data)
         screenshot_step(base, binary, scratch, os.path.join(os.path.dirname(web), "web-test-shot.png"))
+        own_puzzle_step(base, scratch)
     except Exception as error:  # a step that broke is a failure with its reason, never a hang
         fail(f"{type(error).__name__}: {error}")
     finally:

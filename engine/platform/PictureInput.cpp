@@ -30,16 +30,22 @@ std::optional<std::vector<uint8_t>> PictureInput::TakeChosen() {
 
 #ifdef __EMSCRIPTEN__
 
+#include <SDL.h>
 #include <emscripten.h>
 
 // The page's input reads the chosen file into the game's memory and calls this; the copy in the
 // page's memory is freed by the page right after.
 extern "C" EMSCRIPTEN_KEEPALIVE void mosivo_picture_chosen(const uint8_t* bytes, int size) {
-    if (size > 0) engine::PictureInput::Deliver(bytes, static_cast<size_t>(size));
+    if (size <= 0) return;
+    engine::PictureInput::Deliver(bytes, static_cast<size_t>(size));
+    // A still screen waits for input before its next frame: this wakes it to take the picture.
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
 }
 
-// One hidden input of the page's own, made on first use; the page's tests find it by its id.
-EM_JS(void, openPictureInput, (), {
+// One hidden input of the page's own, made once; the page's tests find it by its id.
+EM_JS(void, preparePictureInput, (), {
     var input = document.getElementById('mosivo-picture-input');
     if (!input) {
         input = document.createElement('input');
@@ -62,7 +68,11 @@ EM_JS(void, openPictureInput, (), {
         });
         document.body.appendChild(input);
     }
-    input.click();
+});
+
+EM_JS(void, openPictureInput, (), {
+    var input = document.getElementById('mosivo-picture-input');
+    if (input) input.click();
 });
 
 EM_JS(void, downloadFile, (const uint8_t* bytes, int size, const char* name), {
@@ -80,7 +90,11 @@ EM_JS(void, downloadFile, (const uint8_t* bytes, int size, const char* name), {
 namespace engine {
 
 bool PictureInput::Available() { return true; }
-void PictureInput::Choose() { openPictureInput(); }
+void PictureInput::Prepare() { preparePictureInput(); }
+void PictureInput::Choose() {
+    preparePictureInput();
+    openPictureInput();
+}
 void PictureInput::Download(const std::vector<uint8_t>& bytes, const std::string& name) {
     downloadFile(bytes.data(), static_cast<int>(bytes.size()), name.c_str());
 }
@@ -92,6 +106,7 @@ void PictureInput::Download(const std::vector<uint8_t>& bytes, const std::string
 namespace engine {
 
 bool PictureInput::Available() { return false; }
+void PictureInput::Prepare() {}
 void PictureInput::Choose() {}
 void PictureInput::Download(const std::vector<uint8_t>&, const std::string&) {}
 

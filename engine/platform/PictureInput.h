@@ -14,6 +14,9 @@ namespace engine {
 class PictureInput {
 public:
     static bool Available();
+    // Puts the page's input in place without opening it (at start: a page's own tests can then hand
+    // it files as a player's picker would).
+    static void Prepare();
     // Opens the picker. Call it from the handling of a tap: a browser opens a picker only soon after
     // a gesture of the player's.
     static void Choose();

@@ -157,6 +157,8 @@ DecodedPicture PngDecoder::Decode(const void* data, size_t size) {
     return decodeWithStb(data, size, false);
 }
 
+DecodedPicture PngDecoder::DecodeToFit(const void* data, size_t size, int, int) { return Decode(data, size); }
+
 }  // namespace engine
 
 #endif

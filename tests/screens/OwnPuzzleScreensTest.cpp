@@ -15,6 +15,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Raycaster.h"
 #include "progress/OwnPuzzles.h"
+#include "scenes/BackKey.h"
 #include "screens/MapUI.h"
 #include "screens/OwnPuzzleList.h"
 #include "screens/OwnPuzzlesCard.h"
@@ -103,9 +104,25 @@ TEST_F(OwnPuzzleScreensTest, APictureBecomesAPuzzleByTapsAndOpensAtOnce) {
     tap(find(maker->panel.get(), "Body/Pieces/Pieces12"));
     EXPECT_EQ(maker->pieces(), 12);
 
-    // The wheel zooms in about the pointer, a drag then moves the frame with the finger, within the picture.
+    // Two fingers moving apart zoom in; the wheel zooms out and in about the pointer; a drag then
+    // moves the frame with the finger, within the picture.
     auto* input = engine::EventSystem::Current();
-    input->InjectScroll(boxCentre(), {0, 3});
+    const engine::Vector2 c = boxCentre();
+    input->InjectPointerDown(1, c - engine::Vector2{20, 0});
+    input->InjectPointerDown(2, c + engine::Vector2{20, 0});
+    for (int i = 1; i <= 6; ++i) {
+        input->InjectPointerMove(1, c - engine::Vector2{20.0f + 10.0f * static_cast<float>(i), 0});
+        input->InjectPointerMove(2, c + engine::Vector2{20.0f + 10.0f * static_cast<float>(i), 0});
+        app.RunFor(1.0 / 60);
+    }
+    input->InjectPointerUp(1, c - engine::Vector2{80, 0});
+    input->InjectPointerUp(2, c + engine::Vector2{80, 0});
+    app.RunFor(0.05);
+    EXPECT_GT(maker->view->frame().zoom(), 1.5f) << "the pinch spread the fingers to twice their distance";
+    input->InjectScroll(c, {0, -20});
+    app.RunFor(0.05);
+    EXPECT_FLOAT_EQ(maker->view->frame().zoom(), 1);
+    input->InjectScroll(c, {0, 3});
     app.RunFor(0.05);
     const BoardFrame before = maker->view->frame();
     EXPECT_GT(before.zoom(), 1.2f);
@@ -165,6 +182,24 @@ TEST_F(OwnPuzzleScreensTest, AFileThatIsNoPictureSaysSoAndKeepsNothing) {
     EXPECT_TRUE(stored().empty());
     std::error_code error;
     EXPECT_TRUE(!fs::exists(OwnPuzzles::ForDataFolder().Folder(), error) || fs::is_empty(OwnPuzzles::ForDataFolder().Folder()));
+}
+
+TEST_F(OwnPuzzleScreensTest, ASmallPictureSaysItWillLookSoftInOneLineAndIsStillMade) {
+    open();
+    const fs::path small = root / "small.png";
+    writePhoto(small, 64, 48, 2);
+    maker->OpenFile(small);
+    app.RunFor(0.1);
+    ASSERT_TRUE(maker->view->hasPicture()) << maker->message();
+    tap(find(maker->panel.get(), "Body/Pieces/Pieces100"));
+    EXPECT_EQ(maker->pieces(), 100);
+    const std::string line = maker->message();
+    EXPECT_FALSE(line.empty()) << "a 64 x 48 picture cut for 100 pieces is enlarged far past the cutter's limit";
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    tap(find(maker->panel.get(), "Body/Pieces/Pieces6"));
+    EXPECT_NE(maker->message(), line) << "fewer pieces, another line (or none)";
+    tap(maker->makeButton->GetNode());
+    EXPECT_EQ(stored().size(), 1u) << "a warning, not a refusal";
 }
 
 TEST_F(OwnPuzzleScreensTest, TheShelfOffersThePicturesFolderAndADropOpensThePanelOverALevel) {
@@ -241,6 +276,31 @@ TEST_F(OwnPuzzleScreensTest, MyPuzzlesDeletesOnlyAfterAskingAndSharesWhatOpensAs
         EXPECT_EQ(stored().size(), 1u);
     }
     EXPECT_TRUE(SlotGenerator::instance()->playing) << "an imported puzzle opens at once";
+}
+
+TEST_F(OwnPuzzleScreensTest, TheBackKeyClosesThePanelThenTheQuestionThenTheList) {
+    open();
+    auto* back = app.FindObjectOfType<scenes::BackKey>();
+    ASSERT_NE(back, nullptr);
+    maker->OpenFile(photo);
+    app.RunFor(0.1);
+    ASSERT_TRUE(maker->shown());
+    EXPECT_TRUE(back->Back());
+    EXPECT_FALSE(maker->shown());
+    EXPECT_TRUE(stored().empty());
+
+    OwnPuzzles store = OwnPuzzles::ForDataFolder();
+    ASSERT_TRUE(store.Make(OwnPuzzles::OpenFile(photo), PhotoFrame{}, 6).ok());
+    tap(card->GetNode());
+    ASSERT_EQ(list->Tiles().size(), 1u);
+    tap(list->Tiles().front()->deleteButton.get());
+    ASSERT_TRUE(list->confirm->ActiveInHierarchy());
+    EXPECT_TRUE(back->Back());
+    EXPECT_FALSE(list->confirm->ActiveInHierarchy());
+    EXPECT_TRUE(list->shown()) << "back answers the question first, as \"Keep\"";
+    EXPECT_EQ(stored().size(), 1u);
+    EXPECT_TRUE(back->Back());
+    EXPECT_FALSE(list->shown());
 }
 
 }  // namespace
