@@ -18,15 +18,14 @@ constexpr float kStatusGap = 20;  // between the status label and the switch, an
 }  // namespace
 
 void AddComfortRows(engine::Node* dialog, float firstY, float step, float width) {
-    using engine::i18n::T;
     const struct Row {
         EIcon icon;
         std::string label;
         EComfort setting;
-    } rows[] = {{EIcon::play, T("Reduced motion"), EComfort::reduced_motion},
-                {EIcon::eye, T("High contrast"), EComfort::high_contrast},
-                {EIcon::grid, T("Larger tray pieces"), EComfort::large_tray},
-                {EIcon::hand, T("Left-handed buttons"), EComfort::left_handed}};
+    } rows[] = {{EIcon::play, "Reduced motion", EComfort::reduced_motion},
+                {EIcon::eye, "High contrast", EComfort::high_contrast},
+                {EIcon::grid, "Larger tray pieces", EComfort::large_tray},
+                {EIcon::hand, "Left-handed buttons", EComfort::left_handed}};
     float y = firstY;
     for (const Row& r : rows) {
         engine::Toggle* toggle = Theme::MakeSettingRow(dialog, r.icon, r.label, width);

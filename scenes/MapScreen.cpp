@@ -75,7 +75,7 @@ void addNewMark(Node* card, MapButton* mb, Vector2 iconAt) {
     Node* mark = tile(card, "NewMark", {132, 54}, Palette::danger);
     mark->SetLocalPosition(iconAt + Vector2{-kIconSize / 2 + 40, kIconSize / 2 - 10});
     mark->SetLocalRotation(8);
-    Node* text = Theme::MakeLabel(mark, engine::i18n::T("New"), FontSizes::body * 0.8f, Palette::textLight, {124, 50},
+    Node* text = Theme::MakeLabel(mark, "New", FontSizes::body * 0.8f, Palette::textLight, {124, 50},
                                   Fonts::bold);
     if (auto* t = text->GetComponent<engine::Text>()) t->SetShrinkToFit(true);
     mark->SetActive(false);

@@ -74,7 +74,7 @@ Node* buildTile(Node* parent) {
     bar->SetLocalPosition({-78, -172});
     engine::Ref<Node> barRef(bar);
     tile->progressSlider = [barRef](float f) { if (barRef) Theme::SetProgress(barRef.get(), f); };
-    Node* share = Theme::MakeButton(n, T("Share"), EButtonStyle::secondary, {146, 64});
+    Node* share = Theme::MakeButton(n, "Share", EButtonStyle::secondary, {146, 64});
     share->SetName("ShareButton");
     share->SetLocalPosition({74, -172});
     onClick(share, [self] { if (self) self->_share(); });
@@ -91,17 +91,17 @@ Node* buildConfirm(Node* parent, OwnPuzzleList* list) {
     Node* root = parent->AddChild("DeletePuzzle");
     engine::Anchor::Stretch(root);
     Theme::MakeDimmer(root);
-    Node* dialog = Theme::MakeDialog(root, T("Delete puzzle"), {840, 600});
+    Node* dialog = Theme::MakeDialog(root, "Delete puzzle", {840, 600});
     engine::Text* text = label(dialog, T("Delete this puzzle? Its progress goes with it."), FontSizes::body,
                                Palette::textDark, {700, 200});
     text->SetWrap(true);
     text->GetNode()->SetLocalPosition({0, 40});
     engine::Ref<OwnPuzzleList> self(list);
-    Node* yes = Theme::MakeButton(dialog, T("Delete"), EButtonStyle::danger, Metrics::smallButton);
+    Node* yes = Theme::MakeButton(dialog, "Delete", EButtonStyle::danger, Metrics::smallButton);
     yes->SetName("DeleteButton");
     yes->SetLocalPosition({-170, -170});
     onClick(yes, [self] { if (self) self->_confirmDelete(); });
-    Node* no = Theme::MakeButton(dialog, T("Keep"), EButtonStyle::light, Metrics::smallButton);
+    Node* no = Theme::MakeButton(dialog, "Keep", EButtonStyle::light, Metrics::smallButton);
     no->SetName("KeepButton");
     no->SetLocalPosition({170, -170});
     onClick(no, [self] { if (self) self->_cancelDelete(); });
@@ -176,7 +176,11 @@ OwnPuzzleList* BuildOwnPuzzleList(Node* canvas) {
     back->SetName("BackButton");
     back->SetLocalPosition({LevelLayout::kBackButtonX, backY});
     onClick(back, [self] { if (self) self->_close(); });
-    Node* title = Theme::MakeTitle(head, T("My puzzles"), FontSizes::heading * 1.1f);
+    Node* title = Theme::MakeTitle(head, "My puzzles", FontSizes::heading * 1.1f);
+    if (auto* text = title->GetComponent<engine::Text>()) {
+        text->SetWrap(false);  // one line, a little smaller where the language's words are longer
+        text->SetShrinkToFit(true);
+    }
     title->SetRectSize({640, 120});
     title->SetLocalPosition({0, backY});
     Node* plus = Theme::MakeIconButton(head, EIcon::plus, EButtonStyle::success, LevelLayout::kBackButtonSize);
@@ -207,7 +211,7 @@ OwnPuzzleList* BuildOwnPuzzleList(Node* canvas) {
     list->cellWidth = 345;
     list->cellHeight = kTileSize.y + 30;
 
-    Node* empty = Theme::MakeLabel(panel, T("Your own photos become puzzles here. Tap + to make one."), FontSizes::body,
+    Node* empty = Theme::MakeLabel(panel, "Your own photos become puzzles here. Tap + to make one.", FontSizes::body,
                                    Palette::textLight, {860, 300}, Fonts::bold);
     empty->SetName("EmptyText");
     Theme::AddTextShadow(empty, 4);

@@ -76,7 +76,7 @@ PhotoFrameView* buildBox(Node* panel, PuzzleMaker* maker) {
         Node* line = veil(border, s.name, Palette::textLight);
         engine::Anchor::Pin(line, {0.5f, 0.5f})->Set(s.anchorMin, s.anchorMax, s.offsetMin, s.offsetMax);
     }
-    Node* empty = Theme::MakeLabel(box, T("Drop a picture on the window, or pick one of yours below"), FontSizes::body,
+    Node* empty = Theme::MakeLabel(box, "Drop a picture on the window, or pick one of yours below", FontSizes::body,
                                    Palette::textMuted, {kBox.x - 120, kBox.y - 120}, Fonts::bold);
     empty->SetName("EmptyText");
     auto* emptyText = empty->GetComponent<engine::Text>();
@@ -121,7 +121,7 @@ void buildShelf(Node* panel, PuzzleMaker* maker) {
     Node* shelfNode = panel->AddChild("Shelf");
     auto* shelf = shelfNode->AddComponent<PictureShelf>();
     shelf->thumbnailPixels = static_cast<int>(kThumb);
-    Node* title = Theme::MakeLabel(shelfNode, T("Your pictures"), FontSizes::body, Palette::textLight, {560, 70},
+    Node* title = Theme::MakeLabel(shelfNode, "Your pictures", FontSizes::body, Palette::textLight, {560, 70},
                                    Fonts::bold, engine::TextAlign::middleLeft);
     title->SetLocalPosition({-200, kShelfTitleY});
     Theme::AddTextShadow(title, 4);
@@ -158,7 +158,7 @@ void buildShelf(Node* panel, PuzzleMaker* maker) {
     maker->shelf = shelf;
 #else
     // The browser's picker in place of the folder: it opens with the panel, and again from here.
-    Node* choose = Theme::MakeButton(panel, T("Choose a picture"), EButtonStyle::secondary, Metrics::button);
+    Node* choose = Theme::MakeButton(panel, "Choose a picture", EButtonStyle::secondary, Metrics::button);
     choose->SetName("ChooseButton");
     choose->SetLocalPosition({0, kShelfY});
     engine::Ref<PuzzleMaker> self(maker);
@@ -188,7 +188,11 @@ PuzzleMaker* BuildPuzzleMaker(Node* canvas) {
     back->SetLocalPosition({LevelLayout::kBackButtonX, backY});
     engine::Ref<PuzzleMaker> self(maker);
     onClick(back, [self] { if (self) self->_close(); });
-    Node* title = Theme::MakeTitle(head, T("New puzzle"), FontSizes::heading * 1.1f);
+    Node* title = Theme::MakeTitle(head, "New puzzle", FontSizes::heading * 1.1f);
+    if (auto* text = title->GetComponent<engine::Text>()) {
+        text->SetWrap(false);  // one line, a little smaller where the language's words are longer
+        text->SetShrinkToFit(true);
+    }
     title->SetRectSize({720, 120});
     title->SetLocalPosition({0, backY});
 
@@ -202,7 +206,7 @@ PuzzleMaker* BuildPuzzleMaker(Node* canvas) {
     maker->messageText = message->GetComponent<engine::Text>();
     maker->messageText->SetWrap(true);
     maker->messageText->SetShrinkToFit(true);
-    Node* make = Theme::MakeButton(body, T("Make puzzle"), EButtonStyle::success, Metrics::button);
+    Node* make = Theme::MakeButton(body, "Make puzzle", EButtonStyle::success, Metrics::button);
     make->SetName("MakeButton");
     make->SetLocalPosition({0, kMakeY});
     onClick(make, [self] { if (self) self->_make(); });
