@@ -8,6 +8,7 @@
 #include "progress/SoundManager.h"
 #include "scenes/LevelLayout.h"
 #include "scenes/MapScreen.h"
+#include "scenes/ScreenHeader.h"
 #include "scenes/Theme.h"
 #include "screens/LevelUI.h"
 #include "screens/LevelWarningPopup.h"
@@ -127,32 +128,16 @@ LevelUI* BuildLevelList(Node* canvas) {
     ui->panel = panel;
     panel->SetActive(false);
 
-    Node* head = panel->AddChild("Header");
-    head->SetRectSize({1080, kHeaderHeight});
-    engine::Anchor::Pin(head, {0.5f, 1})->Set({0.5f, 1}, {0.5f, 1}, {-540, -kHeaderHeight}, {540, 0});
-    const float backY = kHeaderHeight / 2 - LevelLayout::kBackButtonBelowTop;
-    Node* back = Theme::MakeIconButton(head, EIcon::back, EButtonStyle::light, LevelLayout::kBackButtonSize);
-    back->SetName("BackButton");
-    back->SetLocalPosition({LevelLayout::kBackButtonX, backY});
-    back->AddComponent<ButtonClick>();
+    const ScreenHeader header = BuildScreenHeader(panel, "", kHeaderHeight, 720);
+    header.back->AddComponent<ButtonClick>();
     engine::Ref<LevelUI> self(ui);
-    if (auto* b = back->GetComponent<engine::Button>()) b->onClick.Add([self] { if (self) self->_Close(); });
-    Node* title = Theme::MakeTitle(head, "", FontSizes::heading * 1.1f);
-    title->SetRectSize({720, 120});
-    title->SetLocalPosition({0, backY});
-    ui->categoryText = title->GetComponent<engine::Text>();
-    ui->categoryText->SetWrap(false);  // a long name shrinks to one line
-    ui->categoryText->SetShrinkToFit(true);
+    if (auto* b = header.back->GetComponent<engine::Button>()) b->onClick.Add([self] { if (self) self->_Close(); });
+    ui->categoryText = header.title;  // a long name shrinks to one line
 
-    Node* bar = Theme::MakeProgressBar(head, {560, 40});
-    bar->SetLocalPosition({-60, backY - 130});
-    engine::Ref<Node> barRef(bar);
+    const HeaderProgress progress = BuildHeaderProgress(header);
+    engine::Ref<Node> barRef(progress.bar);
     ui->progessSlider = [barRef](float f) { if (barRef) Theme::SetProgress(barRef.get(), f); };
-    Node* progress = Theme::MakeLabel(head, "", FontSizes::body, Palette::textLight, {180, 70}, Fonts::bold,
-                                      engine::TextAlign::middleLeft);
-    progress->SetLocalPosition({330, backY - 130});
-    Theme::AddTextShadow(progress, 4);
-    ui->progressText = progress->GetComponent<engine::Text>();
+    ui->progressText = progress.figure;
 
     Node* viewport = panel->AddChild("Levels");
     engine::Anchor::Stretch(viewport, 0, 30, 0, kHeaderHeight);

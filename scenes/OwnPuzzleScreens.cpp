@@ -11,6 +11,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "progress/ButtonClick.h"
 #include "scenes/LevelLayout.h"
+#include "scenes/ScreenHeader.h"
 #include "scenes/Theme.h"
 #include "screens/OwnPuzzleList.h"
 #include "screens/OwnPuzzleTile.h"
@@ -168,34 +169,16 @@ OwnPuzzleList* BuildOwnPuzzleList(Node* canvas) {
     list->panel = panel;
     engine::Ref<OwnPuzzleList> self(list);
 
-    Node* head = panel->AddChild("Header");
-    head->SetRectSize({1080, kHeaderHeight});
-    engine::Anchor::Pin(head, {0.5f, 1})->Set({0.5f, 1}, {0.5f, 1}, {-540, -kHeaderHeight}, {540, 0});
-    const float backY = kHeaderHeight / 2 - LevelLayout::kBackButtonBelowTop;
-    Node* back = Theme::MakeIconButton(head, EIcon::back, EButtonStyle::light, LevelLayout::kBackButtonSize);
-    back->SetName("BackButton");
-    back->SetLocalPosition({LevelLayout::kBackButtonX, backY});
-    onClick(back, [self] { if (self) self->_close(); });
-    Node* title = Theme::MakeTitle(head, "My puzzles", FontSizes::heading * 1.1f);
-    if (auto* text = title->GetComponent<engine::Text>()) {
-        text->SetWrap(false);  // one line, a little smaller where the language's words are longer
-        text->SetShrinkToFit(true);
-    }
-    title->SetRectSize({640, 120});
-    title->SetLocalPosition({0, backY});
-    Node* plus = Theme::MakeIconButton(head, EIcon::plus, EButtonStyle::success, LevelLayout::kBackButtonSize);
+    const ScreenHeader header = BuildScreenHeader(panel, "My puzzles", kHeaderHeight, 640);
+    onClick(header.back, [self] { if (self) self->_close(); });
+    Node* plus = Theme::MakeIconButton(header.head, EIcon::plus, EButtonStyle::success, LevelLayout::kBackButtonSize);
     plus->SetName("CreateButton");
-    plus->SetLocalPosition({-LevelLayout::kBackButtonX, backY});
+    plus->SetLocalPosition({-LevelLayout::kBackButtonX, header.rowY});
     onClick(plus, [self] { if (self) self->_create(); });
-    Node* bar = Theme::MakeProgressBar(head, {560, 40});
-    bar->SetLocalPosition({-60, backY - 130});
-    engine::Ref<Node> barRef(bar);
+    const HeaderProgress progress = BuildHeaderProgress(header);
+    engine::Ref<Node> barRef(progress.bar);
     list->progressSlider = [barRef](float f) { if (barRef) Theme::SetProgress(barRef.get(), f); };
-    Node* progress = Theme::MakeLabel(head, "", FontSizes::body, Palette::textLight, {180, 70}, Fonts::bold,
-                                      engine::TextAlign::middleLeft);
-    progress->SetLocalPosition({330, backY - 130});
-    Theme::AddTextShadow(progress, 4);
-    list->progressText = progress->GetComponent<engine::Text>();
+    list->progressText = progress.figure;
 
     Node* viewport = panel->AddChild("Puzzles");
     engine::Anchor::Stretch(viewport, 0, 110, 0, kHeaderHeight);

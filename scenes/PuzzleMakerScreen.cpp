@@ -10,6 +10,7 @@
 #include "engine/ui/RawImage.h"
 #include "progress/ButtonClick.h"
 #include "scenes/LevelLayout.h"
+#include "scenes/ScreenHeader.h"
 #include "scenes/Theme.h"
 #include "screens/PhotoFrameView.h"
 #include "screens/PictureShelf.h"
@@ -179,22 +180,9 @@ PuzzleMaker* BuildPuzzleMaker(Node* canvas) {
     auto* maker = screen->AddComponent<PuzzleMaker>();
     maker->panel = panel;
 
-    Node* head = panel->AddChild("Header");
-    head->SetRectSize({1080, kHeaderHeight});
-    engine::Anchor::Pin(head, {0.5f, 1})->Set({0.5f, 1}, {0.5f, 1}, {-540, -kHeaderHeight}, {540, 0});
-    const float backY = kHeaderHeight / 2 - LevelLayout::kBackButtonBelowTop;
-    Node* back = Theme::MakeIconButton(head, EIcon::back, EButtonStyle::light, LevelLayout::kBackButtonSize);
-    back->SetName("BackButton");
-    back->SetLocalPosition({LevelLayout::kBackButtonX, backY});
+    const ScreenHeader header = BuildScreenHeader(panel, "New puzzle", kHeaderHeight, 720);
     engine::Ref<PuzzleMaker> self(maker);
-    onClick(back, [self] { if (self) self->_close(); });
-    Node* title = Theme::MakeTitle(head, "New puzzle", FontSizes::heading * 1.1f);
-    if (auto* text = title->GetComponent<engine::Text>()) {
-        text->SetWrap(false);  // one line, a little smaller where the language's words are longer
-        text->SetShrinkToFit(true);
-    }
-    title->SetRectSize({720, 120});
-    title->SetLocalPosition({0, backY});
+    onClick(header.back, [self] { if (self) self->_close(); });
 
     Node* body = panel->AddChild("Body");  // centred: taller screens add room above and below
     maker->view = buildBox(body, maker);

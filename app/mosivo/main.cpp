@@ -152,9 +152,9 @@ std::optional<int> parseCommandLine(std::vector<std::string> words, Options& opt
     return std::nullopt;
 }
 
-int dumpPrefs() {
-    // Only reads: a damaged store is reported and left where it is, and a data folder without a
-    // store gets nothing created in it.
+// The store's values, read only: a damaged store is reported (after `command`) and left where it
+// is, and a data folder without a store gets nothing created in it.
+std::optional<nlohmann::ordered_json> readStoreOnly(const char* command) {
     engine::Log::SetQuiet(true);
     std::string error;
     std::optional<nlohmann::ordered_json> values;
@@ -163,28 +163,21 @@ int dumpPrefs() {
     } catch (const std::exception& e) {
         error = std::string("cannot find the data folder (") + e.what() + ")";
     }
-    if (!values) {
-        std::cerr << "mosivo prefs dump: " << error << '\n';
-        return 1;
-    }
+    if (!values) std::cerr << "mosivo " << command << ": " << error << '\n';
+    return values;
+}
+
+int dumpPrefs() {
+    const auto values = readStoreOnly("prefs dump");
+    if (!values) return 1;
     std::cout << values->dump() << '\n';
     return 0;
 }
 
 int listPuzzles() {
     // Only reads, as the store dump does: the puzzles' progress comes from a copy of the store.
-    engine::Log::SetQuiet(true);
-    std::string error;
-    std::optional<nlohmann::ordered_json> values;
-    try {
-        values = engine::PrefsStore::DumpFile(engine::DataPaths::PersistentDataPath() / kStoreFile, error);
-    } catch (const std::exception& e) {
-        error = std::string("cannot find the data folder (") + e.what() + ")";
-    }
-    if (!values) {
-        std::cerr << "mosivo puzzles list: " << error << '\n';
-        return 1;
-    }
+    const auto values = readStoreOnly("puzzles list");
+    if (!values) return 1;
     auto copy = engine::PrefsStore::OpenInMemory();
     engine::Prefs::Use(copy.get());
     for (const auto& [key, value] : values->items()) {
