@@ -36,6 +36,10 @@ namespace bench {
 
 // Heap allocations made by this program so far (operator new and malloc, counted in BenchAlloc.cpp).
 uint64_t Allocations();
+// Call stacks of the allocations made while tracing is on (the first few), printed to stderr: where
+// a frame's allocations come from (MOSIVO_BENCH_TRACE_ALLOCATIONS=1 in the frame benchmarks).
+void TraceAllocations(bool on);
+void PrintAllocationTraces();
 
 // A level of `columns` × `rows` cells cut into pieces of `pieceCells` cells along the columns.
 inline LevelData BigLevel(int columns, int rows, int pieceCells) {

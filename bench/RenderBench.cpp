@@ -3,6 +3,8 @@
 // and labels. Run with SDL_VIDEODRIVER=dummy.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "bench/BenchStage.h"
 #include "board/GroupGenerator.h"
 #include "board/PolygonGroup.h"
@@ -111,6 +113,8 @@ void BM_PlayFrame(benchmark::State& state) {
     frames.reserve(4096);
     uint64_t allocations = 0;
     double update = 0, draws = 0, reused = 0, redrawn = 0, floored = 0;
+    const bool trace = std::getenv("MOSIVO_BENCH_TRACE_ALLOCATIONS") != nullptr;
+    if (trace) bench::TraceAllocations(true);
     for (auto _ : state) {
         const uint64_t before = bench::Allocations();
         auto start = std::chrono::steady_clock::now();
@@ -125,6 +129,10 @@ void BM_PlayFrame(benchmark::State& state) {
         reused += stage.renderer->LastFrameStats().reused;
         redrawn += stage.renderer->LastFrameStats().redrawn;
         floored += stage.renderer->LastFrameStats().floored;
+    }
+    if (trace) {
+        bench::TraceAllocations(false);
+        bench::PrintAllocationTraces();
     }
     if (finger) {
         events->InjectPointerUp(0, *finger);

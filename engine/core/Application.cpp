@@ -204,8 +204,16 @@ void Application::Step() {
     frameWorkStart_ = clock_->WorkSeconds();
     for (auto& h : hooks_[Phase::input]) h();
 
-    frameComponents_.clear();
-    collectActive(frameComponents_, true);
+    // The components that want a frame, gathered again only when one may have come or gone (a
+    // component added or enabled, a node shown, hidden, moved in the tree or freed): a still scene's
+    // frame does not walk its tree. What is gathered but has since gone idle is passed by below.
+    if (!frameListValid_ || Node::activations_ != listActivations_ || Node::hierarchyChanges_ != listShape_) {
+        frameComponents_.clear();
+        collectActive(frameComponents_, true);
+        listActivations_ = Node::activations_;
+        listShape_ = Node::hierarchyChanges_;
+        frameListValid_ = true;
+    }
     // Destruction is deferred, so the pointers gathered here stay valid for the whole frame; the
     // checks below skip what was hidden or disabled since. Every node gathered was active then (no
     // scene builds between frames), so while no node moved or changed its flag, that still holds.
@@ -231,7 +239,6 @@ void Application::Step() {
             c->idle_ = true;
             c->node_->addBusy(-1);
         }
-    frameComponents_.clear();
 
     for (auto& h : hooks_[Phase::render]) h();
     stepLoads();
@@ -315,6 +322,7 @@ void Application::destroyPending() {
                 if (!c->idle_) c->node_->addBusy(-1);
                 auto& list = c->node_->components_;
                 std::erase_if(list, [c](auto& p) { return p.get() == c; });
+                ++Node::hierarchyChanges_;  // a component freed: lists that hold it are gathered again
             }
         }
     }
@@ -322,6 +330,7 @@ void Application::destroyPending() {
         auto queue = std::move(unloadQueue_);
         unloadQueue_.clear();
         DrawChanges::Note();
+        ++Node::hierarchyChanges_;
         for (Scene* s : queue) {
             for (auto& root : s->roots_) finishDestroy(root.get());
             std::erase_if(scenes_, [s](auto& p) { return p.get() == s; });

@@ -166,7 +166,9 @@ private:
     std::vector<RoutineEntry> routines_;
     uint64_t nextRoutineId_ = 1;
     std::map<Phase, std::vector<std::function<void()>>> hooks_;
-    std::vector<Component*> frameComponents_;
+    std::vector<Component*> frameComponents_;  // kept from frame to frame while the tree stands still
+    bool frameListValid_ = false;
+    uint64_t listActivations_ = 0, listShape_ = 0;
     mutable std::vector<const Node*> walk_;  // collectActive's stack
     Application* previous_ = nullptr;
     bool quitRequested_ = false;

@@ -34,7 +34,7 @@ void Node::SetLocalRotation(float degrees) {
 Node::Node(std::string name) : name_(std::move(name)) {}
 
 void Node::MarkDrawChange(bool evenHidden) const {
-    const uint64_t stamp = ++drawStamps_;
+    const uint64_t stamp = drawStamps_.fetch_add(1, std::memory_order_relaxed) + 1;
     bool shown = true;
     for (const Node* n = this; n; n = n->parent_) {
         n->drawStamp_ = stamp;

@@ -3,6 +3,7 @@
 // Nodes own their children and their components; a scene owns its root nodes.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -160,7 +161,7 @@ private:
     mutable DrawMemo memo_;
     static inline uint64_t activations_ = 0;
     static inline uint64_t hierarchyChanges_ = 0;
-    static inline uint64_t drawStamps_ = 0;
+    static inline std::atomic<uint64_t> drawStamps_{0};
     // Components in this subtree (this node's included) that may still want Start, Update or
     // LateUpdate: the frame's walk passes by subtrees without any.
     size_t busy_ = 0;

@@ -263,6 +263,12 @@ private:
     bool replayable_ = false;
     bool replayChecked_ = false;
     std::vector<uint32_t> staleBefore_;
+    // This frame's runs of primitives recorded again from the last frame: they match it as they are
+    // wherever both frames hold them at the same distance from the run's start.
+    struct Replayed {
+        uint32_t at, from, count;
+    };
+    std::vector<Replayed> replayed_;
     // Key → first place of a frame's primitives (open addressing), for matching when the frames part.
     using KeyTable = std::vector<std::pair<uint64_t, uint32_t>>;
     static void index(const Command* commands, size_t n, KeyTable& table);

@@ -76,6 +76,7 @@ void Painter::BeginFrame(int viewportWidth, int viewportHeight, SDL_Color backgr
     sourceKey_ = 0;
     sourceCount_ = 0;
     recording_ = true;
+    replayed_.clear();
     // The last frame's primitives that name a texture changed since cannot be recorded again as
     // they were.
     replayChecked_ = textureChanges_ != lastTextureChanges_;
@@ -120,7 +121,14 @@ Painter::Command& Painter::record(Kind kind) {
 bool Painter::Replay(uint32_t first, uint32_t end) {
     if (!recording_ || !replayable_ || first > end || end > lastCommands_.size()) return false;
     if (replayChecked_ && staleBefore_[end] != staleBefore_[first]) return false;
+    const uint32_t at = static_cast<uint32_t>(commands_.size());
     commands_.insert(commands_.end(), lastCommands_.begin() + first, lastCommands_.begin() + end);
+    if (first == end) return true;
+    if (!replayed_.empty() && replayed_.back().at + replayed_.back().count == at &&
+        replayed_.back().from + replayed_.back().count == first)
+        replayed_.back().count += end - first;
+    else
+        replayed_.push_back({at, first, end - first});
     return true;
 }
 
@@ -344,7 +352,20 @@ bool Painter::findDamage(const Command* now, size_t n, const std::vector<Command
     // Matched primitives keep their order (both frames' places only grow), so whatever changed
     // order, appeared or went away is damage, and so is whatever drew differently.
     size_t i = 0, j = 0;
+    // Runs recorded again from the last frame that lie where they lay are the same primitives, drawn
+    // the same (no texture changed: those are checked one by one).
+    const bool runs = &before == &lastCommands_ && now == commands_.data() && changed_.empty();
+    size_t run = 0;
     while (i < n && j < m) {
+        if (runs) {
+            while (run < replayed_.size() && replayed_[run].at + replayed_[run].count <= i) ++run;
+            if (run < replayed_.size() && replayed_[run].at <= i && i - replayed_[run].at == j - replayed_[run].from &&
+                j >= replayed_[run].from) {
+                const size_t k = std::min<size_t>(replayed_[run].at + replayed_[run].count - i, m - j);
+                i += k, j += k;
+                continue;
+            }
+        }
         const Command& a = now[i];
         const Command& b = before[j];
         if (a.key == b.key) {

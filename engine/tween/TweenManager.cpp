@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 #include "engine/tween/NodeTweens.h"
+#include "engine/tween/TweenStatePool.h"
 
 namespace engine {
 namespace {
@@ -52,7 +53,7 @@ bool hiddenTarget(const TweenState& t) {
 }  // namespace
 
 std::shared_ptr<TweenState> TweenManager::Make() {
-    if (spare_.empty()) return std::make_shared<TweenState>();
+    if (spare_.empty()) return std::allocate_shared<TweenState>(TweenStatePool::Allocator<TweenState>{});
     auto s = std::move(spare_.back());
     spare_.pop_back();
     return s;

@@ -11,8 +11,8 @@ namespace engine {
 
 class TweenManager {
 public:
-    // A fresh state for a new tween: one of the finished ones no handle holds any longer, else a new
-    // one (a frame of play then makes tweens without the heap).
+    // A fresh state for a new tween: one of the finished ones no handle holds any longer, else one
+    // from the pool of freed states (a frame of play then makes tweens without the heap).
     std::shared_ptr<TweenState> Make();
     void Add(std::shared_ptr<TweenState> tween);
     void Step(float deltaTime, float unscaledDeltaTime);

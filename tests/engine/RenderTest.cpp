@@ -706,6 +706,53 @@ TEST(PainterTest, PlainHexagonsComeOutAsSdlsOwnTrianglesDrawThem) {
 // The uploaded copy of a texture goes with the texture at the next sweep, and the buffer uploads
 // convert pixels in (picture-sized after a picture) goes once uploads have stopped for a while, while
 // a texture uploaded every frame keeps it.
+// What the last frame recorded is recorded again only as it was: a range that names a texture made,
+// changed or freed since is turned down (what drew it looks again), one that does not is taken, and
+// nothing is taken outside a frame or past the last frame's end.
+TEST(PainterTest, RecordingsAreReusedOnlyWhereTheirTexturesStoodStill) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(sdl);
+    SDL_Texture* a = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 8, 8);
+    SDL_Texture* b = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 8, 8);
+    {
+        Painter painter(sdl);
+        const Affine2 m{1, 0, 0, -1, 0, 64};
+        const auto frame = [&] {
+            painter.BeginFrame(64, 64);
+            painter.SetSource(a);
+            painter.Picture(m, {0, 0, 20, 20}, {a, 8, 8, true}, {0, 0, 1, 1}, {255, 255, 255, 255});
+            painter.SetSource(b);
+            painter.Picture(m, {30, 30, 20, 20}, {b, 8, 8, true}, {0, 0, 1, 1}, {255, 255, 255, 255});
+        };
+        EXPECT_FALSE(painter.Replay(0, 0)) << "outside a frame";
+        frame();
+        painter.EndFrame();
+        struct Case { const char* what; const SDL_Texture* changed; uint32_t first, end; bool taken; } cases[] = {
+            {"nothing changed", nullptr, 0, 2, true},
+            {"its texture changed", a, 0, 1, false},
+            {"another texture changed", a, 1, 2, true},
+            {"a range holding a changed one", b, 0, 2, false},
+            {"past the last frame's end", nullptr, 1, 3, false},
+        };
+        for (const Case& c : cases) {
+            if (c.changed) Painter::NoteTextureChange(c.changed);
+            painter.BeginFrame(64, 64);
+            const uint32_t before = painter.Recorded();
+            EXPECT_EQ(painter.Replay(c.first, c.end), c.taken) << c.what;
+            EXPECT_EQ(painter.Recorded() - before, c.taken ? c.end - c.first : 0) << c.what;
+            painter.EndFrame();
+            // The next case starts from the two primitives again.
+            frame();
+            painter.EndFrame();
+        }
+    }
+    SDL_DestroyTexture(a);
+    SDL_DestroyTexture(b);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
 TEST(TextureCacheTest, CopiesAndTheUploadBufferDoNotOutliveTheirUse) {
     auto renderer = Renderer::CreateHeadless(120, 240);
     ASSERT_TRUE(renderer);

@@ -8,6 +8,7 @@
 #include "engine/curve/AnimationCurve.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenStatePool.h"
 #include "engine/ui/Image.h"
 
 using namespace engine;
@@ -132,6 +133,17 @@ TEST_F(TweenTest, FadesLandAndFinishedStatesServeTheNextTweens) {
     app.RunFor(0.5);
     EXPECT_FLOAT_EQ(image->Alpha(), 0.5f) << "a killed fade writes no more";
     EXPECT_FALSE(next.IsActive());
+    // A state its handle held past its end is given back when the handle lets go, and its memory
+    // serves a later tween (no spare state is left to serve it).
+    const TweenState* heldPast = fade.State().get();
+    const size_t spare = TweenStatePool::Spare();
+    fade = Tween();
+    EXPECT_EQ(TweenStatePool::Spare(), spare + 1) << "given back to the pool, not the heap";
+    Tween later = tweens::Fade(image, 1, 0.5f);
+    EXPECT_EQ(later.State().get(), heldPast) << "the freed state's memory serves the next tween";
+    EXPECT_EQ(TweenStatePool::Spare(), spare);
+    app.RunFor(0.6);
+    EXPECT_FLOAT_EQ(image->Alpha(), 1);
 }
 
 // Frames on demand: what a tween on something hidden shows is nothing, so it asks for no frame while
