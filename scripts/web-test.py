@@ -612,7 +612,7 @@ def landscape_step(site, profile):
         w, h = right - left, LANDSCAPE[1]
         at = lambda fx, fy: (left + fx * w, fy * h)
         # Shares of the letterboxed layout: the settings button, the dialog's switches and close.
-        settings, sound, vibration, close = at(0.909, 0.051), at(0.723, 0.400), at(0.723, 0.563), at(0.874, 0.296)
+        settings, sound, vibration, close = at(0.909, 0.051), at(0.778, 0.207), at(0.778, 0.348), at(0.935, 0.138)
         note(f"landscape: the layout is {w} px wide between bars at {left} and {right}")
 
         def tap_until(point, check, what):
