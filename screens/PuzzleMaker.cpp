@@ -1,6 +1,7 @@
 #include "screens/PuzzleMaker.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "cutter/PhotoGrid.h"
@@ -53,6 +54,16 @@ void PuzzleMaker::Open() {
     if (choosePicture) choosePicture();
 }
 
+namespace {
+
+// How long making a puzzle takes, for the log (the browser test reads it).
+void logTime(const char* what, std::chrono::steady_clock::time_point start) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    engine::Log::Info(std::string("own puzzle: ") + what + " in " + std::to_string(ms.count()) + " ms");
+}
+
+}  // namespace
+
 void PuzzleMaker::OpenFile(const std::filesystem::path& file) {
     if (!shown()) {
         if (panel) {
@@ -62,7 +73,10 @@ void PuzzleMaker::OpenFile(const std::filesystem::path& file) {
         if (shelf) shelf->SetFolder(engine::PicturesFolder::Find());
     }
     engine::Log::Info("Opening the picture " + engine::Log::Printable(file.string()) + " for a puzzle");
-    showDraft(OwnPuzzles::OpenFile(file));
+    const auto start = std::chrono::steady_clock::now();
+    OwnPuzzleDraft draft = OwnPuzzles::OpenFile(file);
+    logTime("picture read", start);
+    showDraft(std::move(draft));
 }
 
 void PuzzleMaker::OpenBytes(const std::vector<uint8_t>& bytes) {
@@ -70,7 +84,10 @@ void PuzzleMaker::OpenBytes(const std::vector<uint8_t>& bytes) {
         panel->SetActive(true);
         panel->SetAsLastSibling();
     }
-    showDraft(OwnPuzzles::Open(bytes.data(), bytes.size()));
+    const auto start = std::chrono::steady_clock::now();
+    OwnPuzzleDraft draft = OwnPuzzles::Open(bytes.data(), bytes.size());
+    logTime("picture read", start);
+    showDraft(std::move(draft));
 }
 
 void PuzzleMaker::showDraft(OwnPuzzleDraft draft) {
@@ -136,7 +153,9 @@ void PuzzleMaker::showMessage(const std::string& text) {
 
 void PuzzleMaker::_make() {
     if (!view || !view->hasPicture()) return;
+    const auto start = std::chrono::steady_clock::now();
     opened(store().Make(draft_, view->frame().ToPhotoFrame(), pieces_));
+    logTime("puzzle made and opened", start);
 }
 
 void PuzzleMaker::opened(const OwnPuzzleResult& result) {

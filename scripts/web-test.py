@@ -411,7 +411,8 @@ def reopen_step(base, profile, binary, desk_data):
 def own_puzzle_step(base, scratch):
     """A player's photo through the page's file input becomes a puzzle that survives a reload."""
     profile = os.path.join(scratch, "profile-own")
-    photo = os.path.join(ROOT, "content", "Maps", "Map 006", "Level 001", "picture.jpg")
+    # A phone's photo: 4000 x 3000, as the game meets them.
+    photo = os.path.join(ROOT, "tests", "fixtures", "photos", "altai-4000x3000.jpg")
     folder = "/data/mosivo/puzzles"
     browser = Browser(profile, "about:blank", pipe=True)
     try:
@@ -441,6 +442,11 @@ def own_puzzle_step(base, scratch):
             fail("own puzzle: no puzzle was made from the chosen picture")
             return
         puzzle = saved.split()[2]
+        # What it took (a figure to read, not a test): the photo read to the board's size, then the
+        # puzzle cut, stored and opened.
+        timings = [l.split("own puzzle: ", 1)[1] for l in browser.lines if l.startswith("own puzzle: ")]
+        if timings:
+            note("own puzzle from a 4000 x 3000 photo: " + "; ".join(timings))
         time.sleep(4)  # the store reaches the page's storage after the make
         mark = len(browser.lines)
         browser.devtools("Page.reload", {}, session=s)

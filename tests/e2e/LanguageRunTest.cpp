@@ -66,13 +66,10 @@ protected:
 
 TEST_F(LanguageRunTest, AutoplayWinsThreeLevelsInRussianVietnameseAndALongerMadeUpLanguage) {
     winsThreeLevelsIn("qps", "--content '" + contentWithPseudoLanguage().string() + "'");
-    int shipped = 0;
-    for (const char* language : {"ru", "vi"})
-        if (fs::exists(fs::path(MOSIVO_CONTENT) / "lang" / (std::string(language) + ".json"))) {
-            ++shipped;
-            winsThreeLevelsIn(language);
-        }
-    if (shipped < 2) std::cout << "Russian or Vietnamese has no catalogue in content/lang yet; played the others\n";
+    for (const char* language : {"ru", "vi"}) {
+        ASSERT_TRUE(fs::exists(fs::path(MOSIVO_CONTENT) / "lang" / (std::string(language) + ".json"))) << language;
+        winsThreeLevelsIn(language);
+    }
 }
 
 TEST_F(LanguageRunTest, LangIsRefusedWhenNoCatalogueIsNearOrTheCodeIsNoCode) {
