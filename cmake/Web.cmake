@@ -50,6 +50,10 @@ target_link_options(mosivo PRIVATE ${WEB_FLAGS}
   # The content packages load after start-up through these (emscripten's file packager).
   "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"FS_createPath\",\"FS_createDataFile\",\"FS_createPreloadedFile\",\"addRunDependency\",\"removeRunDependency\",\"ccall\"]"
   "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\"]")
+# A first visit downloads the game before it plays: built for size (after the Release -O3, so it
+# wins), which costs a frame little here.
+target_compile_options(mosivo PRIVATE -Os)
+target_link_options(mosivo PRIVATE -Os)
 set_target_properties(mosivo PROPERTIES SUFFIX ".js")
 target_link_options(mosivo PRIVATE --pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js)
 set_property(TARGET mosivo APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js)

@@ -442,12 +442,12 @@ def own_puzzle_step(base, scratch):
             fail("own puzzle: no puzzle was made from the chosen picture")
             return
         puzzle = saved.split()[2]
+        time.sleep(4)
         # What it took (a figure to read, not a test): the photo read to the board's size, then the
         # puzzle cut, stored and opened.
         timings = [l.split("own puzzle: ", 1)[1] for l in browser.lines if l.startswith("own puzzle: ")]
         if timings:
-            note("own puzzle from a 4000 x 3000 photo: " + "; ".join(timings))
-        time.sleep(4)  # the store reaches the page's storage after the make
+            note("own puzzle from a 4000 x 3000 photo: " + "; ".join(timings))  # the store reaches the page's storage after the make
         mark = len(browser.lines)
         browser.devtools("Page.reload", {}, session=s)
         if not poll(lambda: any(l.startswith("catalogue:") for l in browser.lines[mark:]), STEP_TIMEOUT):
@@ -617,8 +617,12 @@ def landscape_step(site, profile):
         left, right = edges
         w, h = right - left, LANDSCAPE[1]
         at = lambda fx, fy: (left + fx * w, fy * h)
-        # Shares of the letterboxed layout: the settings button, the dialog's switches and close.
-        settings, sound, vibration, close = at(0.909, 0.051), at(0.778, 0.207), at(0.778, 0.348), at(0.935, 0.138)
+        # The layout is 1080 units wide; the settings dialog stands in its middle, so its parts are
+        # found by their units above the middle: the Sound switch's track 560, Vibration's 290, the
+        # close button 696 (and their shares of the width). The settings button is pinned to the top.
+        tall = 1080 * h / w
+        mid = lambda fx, above: at(fx, (tall / 2 - above) / tall)
+        settings, sound, vibration, close = at(0.909, 0.051), mid(0.782, 560), mid(0.782, 290), mid(0.935, 696)
         note(f"landscape: the layout is {w} px wide between bars at {left} and {right}")
 
         def tap_until(point, check, what):
