@@ -72,7 +72,7 @@ void Painter::copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& d
         SDL_RenderCopyF(renderer_, texture, &src, &dst);
         return;
     }
-    SDL_Texture* scaled = stretchedCopy(texture, src, w, h, !cuts(dst));
+    SDL_Texture* scaled = stretchedCopy(texture, src, w, h, !cuts(dst) && !drawingFloor_);
     if (!scaled) {
         SDL_RenderCopyF(renderer_, texture, &src, &dst);
         return;

@@ -223,6 +223,10 @@ private:
     };
     std::vector<Shape> shapes_;
     int64_t stretchedPixels_ = 0;
+    // Drawing the floor whole: its scaled copies are kept at once (the floor holds nothing that
+    // moves, and it is drawn whole again only seconds later), not scaled afresh through SDL's
+    // scratch surfaces.
+    bool drawingFloor_ = false;
     uint64_t frames_ = 0;
 
     // The frame being recorded, the last frame's primitives and the texture that keeps its pixels.

@@ -523,7 +523,9 @@ bool Painter::drawOverFloor(int width, int height) {
     if (floorWhole) {
         clipNow(nullptr);
         clearTarget(nullptr);
+        drawingFloor_ = true;
         run(nullptr, 0, split);
+        drawingFloor_ = false;
         stats_.redrawn += width * height;
         floorRebuilt_ = frames_;
     } else {
