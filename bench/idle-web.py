@@ -5,8 +5,10 @@ seconds, as a share of one core, is printed.
 
   bench/idle-web.py [SECONDS]      (default 30; build the page first with scripts/web.sh)
 
-A first visit plays the tutorial level (by the page's test options, on this loopback address) so that
-the measured visit opens on the home screen, as a returning player's does. Headless Chromium draws
+A first visit plays the first collection through (by the page's test options, on this loopback
+address), so that the measured visit opens on the home screen without the first hour's guide hand;
+its collection reward is claimed (the panel's turning rays move), and the next collection's unlock
+note stays on show: a still screen. Headless Chromium draws
 with its software rasteriser (SwiftShader), so a drawn frame costs more here than on a phone's GPU.
 """
 import importlib.util
@@ -65,12 +67,14 @@ def main():
             browser.open_as_phone(site.url(), *web.SIZE)
             if not browser.wait_for(lambda l: l.startswith("catalogue:"), web.STEP_TIMEOUT):
                 sys.exit("idle-web: the page did not start")
-            time.sleep(10)  # the opening curtain and the first downloads settle
+            time.sleep(8)  # the opening curtain and the first downloads settle
+            browser.tap(180 * web.SIZE[0] / 540, 650 * web.SIZE[1] / 960)  # "Claim" on the reward panel
+            time.sleep(6)
             session = browser.proc.pid  # the browser leads a session of its own
             start_cpu, start = session_cpu_seconds(session), time.monotonic()
             time.sleep(seconds)
             used, spent = session_cpu_seconds(session) - start_cpu, time.monotonic() - start
-            print(f"idle-web: home screen left alone for {spent:.0f} s: the browser's processes used "
+            print(f"idle-web: still home screen left alone for {spent:.0f} s: the browser's processes used "
                   f"{used:.2f} s of CPU, {100 * used / spent:.2f} % of one core")
         finally:
             browser.close()
