@@ -4,6 +4,7 @@
 #include <map>
 
 #include "cutter/ToolFiles.h"
+#include "engine/math/Fnv1a.h"
 #include "engine/json/Json.h"
 
 namespace fs = std::filesystem;
@@ -21,14 +22,7 @@ Sizes sizesOf(const engine::Json& object, Sizes fallback) {
 }
 
 // FNV-1a of the picture's name as the recipe writes it: the same on every machine and every run.
-uint64_t pictureHash(const std::string& name) {
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : name) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
+uint64_t pictureHash(const std::string& name) { return engine::Fnv1a64(name); }
 
 bool positiveInt(const engine::Json& object, const char* key) {
     return object.Get(key).Raw().is_number_integer() && object.GetInt(key) > 0;

@@ -7,6 +7,7 @@
 
 #include "cutter/ContentPaths.h"
 #include "cutter/LevelCutter.h"
+#include "engine/math/Fnv1a.h"
 #include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
@@ -31,15 +32,6 @@ constexpr int kMadeMaxPerDay = 24;
 
 const char* tag(bool even) { return even ? "p" : "c"; }
 std::string key(const char* name, bool even) { return std::string(name) + tag(even); }
-
-uint64_t fnv1a(const std::string& text) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 uint64_t mix(uint64_t x) {
     x += 0x9e3779b97f4a7c15ull;
@@ -170,7 +162,7 @@ std::vector<std::string> DailyLevels::PackagedPictures() {
 std::optional<DailyLevels::Recipe> DailyLevels::MadeRecipe(const std::string& date, bool even, int index,
                                                            const std::vector<std::string>& pictures) {
     if (pictures.empty() || !validDate(date) || index < 0) return std::nullopt;
-    const uint64_t h = mix(fnv1a(date + "/" + tag(even) + "/" + std::to_string(index)));
+    const uint64_t h = mix(engine::Fnv1a64(date + "/" + tag(even) + "/" + std::to_string(index)));
     Recipe recipe;
     recipe.picture = pictures[static_cast<size_t>(h % pictures.size())];
     recipe.seed = mix(h);

@@ -6,18 +6,14 @@
 #include <random>
 #include <sstream>
 
+#include "tests/TestFiles.h"
 #include "GameProcess.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string readAll(const fs::path& file) { return ReadWholeFile(file); }
 
 // The "level" number of the first win printed for `mode`, or -1.
 long long levelOf(const std::string& output, const std::string& mode) {

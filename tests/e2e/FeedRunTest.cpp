@@ -24,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/TestFiles.h"
 #include "engine/security/Crypto.h"
 #include "engine/time/DateTime.h"
 #include "services/FeedCatalogue.h"
@@ -36,12 +37,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string readAll(const fs::path& file) { return ReadWholeFile(file); }
 
 void writeAll(const fs::path& p, const std::string& bytes) {
     fs::create_directories(p.parent_path());

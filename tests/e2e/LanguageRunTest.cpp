@@ -4,6 +4,7 @@
 // has no catalogue near it.
 #include <gtest/gtest.h>
 
+#include "tests/TestFiles.h"
 #include "tests/e2e/GameProcess.h"
 #include "tests/screens/PseudoLanguage.h"
 
@@ -20,12 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string readAll(const fs::path& file) { return ReadWholeFile(file); }
 
 class LanguageRunTest : public ::testing::Test {
 protected:

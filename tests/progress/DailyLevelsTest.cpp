@@ -1,3 +1,4 @@
+#include "tests/TestFiles.h"
 #include "progress/DailyLevels.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,7 @@ using Source = DailyLevels::ESource;
 
 namespace {
 
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string readAll(const fs::path& file) { return ReadWholeFile(file); }
 
 // The packaged content, with an empty store and a data folder of its own for each test.
 class DailyLevelsTest : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/TestFiles.h"
 #include "engine/core/Log.h"
 #include "engine/security/Crypto.h"
 #include "services/ContentFeed.h"
@@ -28,12 +29,7 @@ using ERole = FeedCatalogue::ERole;
 
 namespace {
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string readAll(const fs::path& file) { return ReadWholeFile(file); }
 
 // What the studio publishes, held in memory: collections and days with their files' bytes.
 struct Studio {
