@@ -135,20 +135,12 @@ LevelUI* BuildLevelList(Node* canvas) {
     ui->categoryText = header.title;  // a long name shrinks to one line
 
     const HeaderProgress progress = BuildHeaderProgress(header);
-    engine::Ref<Node> barRef(progress.bar);
-    ui->progessSlider = [barRef](float f) { if (barRef) Theme::SetProgress(barRef.get(), f); };
+    ui->progessSlider = progress.setShare;
     ui->progressText = progress.figure;
 
-    Node* viewport = panel->AddChild("Levels");
-    engine::Anchor::Stretch(viewport, 0, 30, 0, kHeaderHeight);
-    viewport->AddComponent<engine::Image>()->SetColor({1, 1, 1, 0});
-    viewport->AddComponent<engine::RectMask>();
-    auto* scroll = viewport->AddComponent<engine::ScrollRect>();
-    Node* content = viewport->AddChild("Content");
-    content->SetPivot({0.5f, 1});
-    scroll->SetContent(content);
-    ui->scroll = scroll;
-    ui->buttonParent = content;
+    const ScrollArea area = BuildScrollArea(panel, "Levels", 30, kHeaderHeight);
+    ui->scroll = area.scroll;
+    ui->buttonParent = area.content;
     ui->originLB = engine::Prefab("LevelButton", [](Node* parent) { return buildLevelButton(parent); });
     ui->cellSize = 234;
     ui->centerY = 0.01f * (30 - kHeaderHeight) / 2;

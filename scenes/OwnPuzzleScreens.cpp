@@ -176,20 +176,12 @@ OwnPuzzleList* BuildOwnPuzzleList(Node* canvas) {
     plus->SetLocalPosition({-LevelLayout::kBackButtonX, header.rowY});
     onClick(plus, [self] { if (self) self->_create(); });
     const HeaderProgress progress = BuildHeaderProgress(header);
-    engine::Ref<Node> barRef(progress.bar);
-    list->progressSlider = [barRef](float f) { if (barRef) Theme::SetProgress(barRef.get(), f); };
+    list->progressSlider = progress.setShare;
     list->progressText = progress.figure;
 
-    Node* viewport = panel->AddChild("Puzzles");
-    engine::Anchor::Stretch(viewport, 0, 110, 0, kHeaderHeight);
-    viewport->AddComponent<engine::Image>()->SetColor({1, 1, 1, 0});
-    viewport->AddComponent<engine::RectMask>();
-    auto* scroll = viewport->AddComponent<engine::ScrollRect>();
-    Node* content = viewport->AddChild("Content");
-    content->SetPivot({0.5f, 1});
-    scroll->SetContent(content);
-    list->scroll = scroll;
-    list->content = content;
+    const ScrollArea area = BuildScrollArea(panel, "Puzzles", 110, kHeaderHeight);
+    list->scroll = area.scroll;
+    list->content = area.content;
     list->originTile = engine::Prefab("OwnPuzzleTile", [](Node* parent) { return buildTile(parent); });
     list->cellWidth = 345;
     list->cellHeight = kTileSize.y + 30;

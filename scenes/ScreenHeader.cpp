@@ -1,6 +1,8 @@
 #include "scenes/ScreenHeader.h"
 
 #include "engine/ui/Anchor.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "scenes/LevelLayout.h"
 #include "scenes/Theme.h"
 
@@ -33,7 +35,22 @@ HeaderProgress BuildHeaderProgress(const ScreenHeader& header) {
     figure->SetLocalPosition({330, header.rowY - 130});
     Theme::AddTextShadow(figure, 4);
     progress.figure = figure->GetComponent<engine::Text>();
+    engine::Ref<engine::Node> bar(progress.bar);
+    progress.setShare = [bar](float share) { if (bar) Theme::SetProgress(bar.get(), share); };
     return progress;
+}
+
+ScrollArea BuildScrollArea(engine::Node* panel, const std::string& name, float bottom, float top) {
+    engine::Node* viewport = panel->AddChild(name);
+    engine::Anchor::Stretch(viewport, 0, bottom, 0, top);
+    viewport->AddComponent<engine::Image>()->SetColor({1, 1, 1, 0});
+    viewport->AddComponent<engine::RectMask>();
+    ScrollArea area;
+    area.scroll = viewport->AddComponent<engine::ScrollRect>();
+    area.content = viewport->AddChild("Content");
+    area.content->SetPivot({0.5f, 1});
+    area.scroll->SetContent(area.content);
+    return area;
 }
 
 }  // namespace scenes

@@ -3,9 +3,11 @@
 // screen counts something, a progress bar with its figure.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Node.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
 namespace scenes {
@@ -22,8 +24,16 @@ ScreenHeader BuildScreenHeader(engine::Node* panel, const std::string& title, fl
 struct HeaderProgress {
     engine::Node* bar = nullptr;
     engine::Text* figure = nullptr;
+    std::function<void(float)> setShare;  // fills the bar to a share (0..1); safe after the bar is gone
 };
 // A progress bar and its figure ("3/9") one row below the header's top row.
 HeaderProgress BuildHeaderProgress(const ScreenHeader& header);
+
+struct ScrollArea {
+    engine::ScrollRect* scroll = nullptr;
+    engine::Node* content = nullptr;  // pivot at its top: rows are laid downwards from it
+};
+// A masked, vertically scrolling area named `name` filling `panel` but `bottom` and `top` units.
+ScrollArea BuildScrollArea(engine::Node* panel, const std::string& name, float bottom, float top);
 
 }  // namespace scenes
