@@ -18,9 +18,10 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-spec = importlib.util.spec_from_file_location("webtest", os.path.join(ROOT, "scripts", "web-test.py"))
-web = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(web)
+# The browser test's loopback site and Chromium driver.
+_found = importlib.util.spec_from_file_location("webtest", os.path.join(ROOT, "scripts", "web-test.py"))
+web = importlib.util.module_from_spec(_found)
+_found.loader.exec_module(web)
 
 TICKS = os.sysconf("SC_CLK_TCK")
 # The first visit plays the first collection through: a player that far has no guide hand on the home

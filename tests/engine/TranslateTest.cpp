@@ -103,7 +103,7 @@ TEST_F(TranslateTest, EveryLetterOfEveryCatalogueIsInTheGamesFonts) {
     fonts.RegisterDefaults();
     TTF_Font* regular = fonts.Get("regular", 48);
     TTF_Font* bold = fonts.Get("bold", 48);
-    if (!regular || !bold) GTEST_SKIP() << "the game's fonts are not installed here";
+    ASSERT_TRUE(regular && bold) << "the game's fonts (fonts-comfortaa) are installed by scripts/bootstrap.sh";
     for (const auto& entry : fs::directory_iterator(kLangFolder)) {
         if (entry.path().extension() != ".json") continue;
         SCOPED_TRACE(entry.path().filename().string());
