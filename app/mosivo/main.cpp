@@ -424,6 +424,6 @@ int main(int argc, char** argv) {
         renderer.reset();
         engine::AudioSystem::Shutdown();
     };
-    engine::FrameLoop::Run(frame, finish);
+    engine::FrameLoop::Run(frame, finish, [&] { return "so far " + frameCounts(); });
     return exitCode;
 }

@@ -25,6 +25,7 @@ constexpr int kFramesPerReport = 300;
 struct Loop {
     std::function<bool()> frame;
     std::function<void()> finish;
+    std::function<std::string()> detail;
     int64_t frames = 0;
     double windowStart = 0;
     double workTotal = 0;
@@ -36,7 +37,7 @@ void report(Loop& loop, double now) {
     std::snprintf(line, sizeof line, "frames: %d in %.2f s (%.1f per second), work %.2f ms a frame (at most %.2f)",
                   kFramesPerReport, (now - loop.windowStart) / 1000, kFramesPerReport * 1000 / (now - loop.windowStart),
                   loop.workTotal / kFramesPerReport, loop.workMax);
-    Log::Info(line);
+    Log::Info(loop.detail ? line + (", " + loop.detail()) : std::string(line));
     loop.windowStart = now;
     loop.workTotal = loop.workMax = 0;
 }
@@ -63,9 +64,9 @@ void browserFrame(void* arg) {
 
 }  // namespace
 
-void FrameLoop::Run(std::function<bool()> frame, std::function<void()> finish) {
+void FrameLoop::Run(std::function<bool()> frame, std::function<void()> finish, std::function<std::string()> detail) {
     // Kept for the life of the page: the browser calls back into it after main() has been left.
-    auto* loop = new Loop{std::move(frame), std::move(finish)};
+    auto* loop = new Loop{std::move(frame), std::move(finish), std::move(detail)};
     // 0: the browser's animation frame paces the loop; 1: main() stops here for good.
     emscripten_set_main_loop_arg(browserFrame, loop, 0, 1);
 }
@@ -74,7 +75,7 @@ bool FrameLoop::DrivenByBrowser() { return true; }
 
 #else
 
-void FrameLoop::Run(std::function<bool()> frame, std::function<void()> finish) {
+void FrameLoop::Run(std::function<bool()> frame, std::function<void()> finish, std::function<std::string()>) {
     while (frame()) {
     }
     if (finish) finish();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace engine {
 
@@ -12,7 +13,9 @@ public:
     // Calls `frame` until it returns false, then `finish` once. On a desktop both run before Run
     // returns. In a browser `frame` runs once per animation frame and Run never returns to its
     // caller; the caller's locals stay alive for the calls. Main thread; once per program.
-    static void Run(std::function<bool()> frame, std::function<void()> finish);
+    // `detail`, where given, adds to the browser's periodic frame report (what the frames did).
+    static void Run(std::function<bool()> frame, std::function<void()> finish,
+                    std::function<std::string()> detail = {});
     // Whether frames come from the browser (Run does not return).
     static bool DrivenByBrowser();
 };

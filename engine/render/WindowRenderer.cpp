@@ -6,7 +6,23 @@
 
 #include "engine/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// The page asks for a WebGL canvas that keeps its drawing buffer from one frame to the next (see
+// web/index.html); the context the game got is asked whether it does.
+EM_JS(int, canvasKeepsPixels, (), {
+    var gl = GL.currentContext && GL.currentContext.GLctx;
+    var attributes = gl && gl.getContextAttributes();
+    return attributes && attributes.preserveDrawingBuffer ? 1 : 0;
+});
+}  // namespace
+#endif
 
 std::unique_ptr<Renderer> Renderer::CreateWindow(const std::string& title, int width, int height) {
     return WindowRenderer::Create(title, width, height);
@@ -63,6 +79,17 @@ WindowRenderer::~WindowRenderer() {
 
 void WindowRenderer::Present() {
     if (GetSdlRenderer()) SDL_RenderPresent(GetSdlRenderer());
+}
+
+bool WindowRenderer::outputKeepsPixels() const {
+#ifdef __EMSCRIPTEN__
+    // A canvas that keeps its pixels takes only what changed; one that does not is cleared by the
+    // browser after each frame it shows, and the frame is kept in a texture and copied whole.
+    static const bool keeps = canvasKeepsPixels() != 0;
+    return keeps;
+#else
+    return false;
+#endif
 }
 
 void WindowRenderer::queryOutputSize(int& width, int& height) const {

@@ -18,6 +18,7 @@ public:
 
 protected:
     void queryOutputSize(int& width, int& height) const override;
+    bool outputKeepsPixels() const override;
     Vector2 windowSize() const override;
 
 private:
