@@ -402,6 +402,7 @@ int main(int argc, char** argv) {
                 pacer.EndFrame(app.TargetFrameRate());
             }
         }
+        if (onDemand && engine::FrameLoop::DrivenByBrowser()) engine::FrameLoop::Rest(scheduler.PlannedWait());
         return !over();
     };
     int exitCode = 0;

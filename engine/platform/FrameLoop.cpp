@@ -3,7 +3,9 @@
 #include <utility>
 
 #ifdef __EMSCRIPTEN__
+#include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -42,6 +44,33 @@ void report(Loop& loop, double now) {
     loop.workTotal = loop.workMax = 0;
 }
 
+// A rest: the page's animation frames are paused until the timer or the first event of SDL's queue.
+struct Resting {
+    bool now = false;
+    bool watching = false;
+    long timer = 0;
+};
+Resting resting;
+
+void wake() {
+    if (!resting.now) return;
+    resting.now = false;
+    emscripten_clear_timeout(resting.timer);
+    emscripten_resume_main_loop();
+}
+
+void wakeAtTimer(void*) {
+    resting.timer = 0;
+    wake();
+}
+
+// Called as an event joins SDL's queue (inside the page's own event handler): the event is handled
+// in the next animation frame.
+int wakeOnEvent(void*, SDL_Event*) {
+    wake();
+    return 1;
+}
+
 void browserFrame(void* arg) {
     auto* loop = static_cast<Loop*>(arg);
     const double start = emscripten_get_now();  // milliseconds since the page began to load
@@ -73,6 +102,21 @@ void FrameLoop::Run(std::function<bool()> frame, std::function<void()> finish, s
 
 bool FrameLoop::DrivenByBrowser() { return true; }
 
+void FrameLoop::Rest(double seconds) {
+    // Shorter than a couple of animation frames: not worth a timer.
+    constexpr double kShortestRest = 2.0 / 60;
+    if (resting.now || !(seconds >= kShortestRest)) return;
+    if (!resting.watching) {
+        SDL_AddEventWatch(wakeOnEvent, nullptr);
+        resting.watching = true;
+    }
+    // An event already queued is handled at once.
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
+    resting.now = true;
+    emscripten_pause_main_loop();  // after the frame under way
+    resting.timer = emscripten_set_timeout(wakeAtTimer, seconds * 1000, nullptr);
+}
+
 #else
 
 void FrameLoop::Run(std::function<bool()> frame, std::function<void()> finish, std::function<std::string()>) {
@@ -82,6 +126,8 @@ void FrameLoop::Run(std::function<bool()> frame, std::function<void()> finish, s
 }
 
 bool FrameLoop::DrivenByBrowser() { return false; }
+
+void FrameLoop::Rest(double) {}
 
 #endif
 

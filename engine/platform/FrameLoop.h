@@ -18,6 +18,11 @@ public:
                     std::function<std::string()> detail = {});
     // Whether frames come from the browser (Run does not return).
     static bool DrivenByBrowser();
+    // In a browser, from inside `frame`: no frame is needed for `seconds`, so the page asks for no
+    // animation frame until then, or until an input or window event comes (SDL's queue). A still
+    // screen then costs the page nothing between its timers. Elsewhere it does nothing (the
+    // desktop loop waits on its own).
+    static void Rest(double seconds);
 };
 
 }  // namespace engine

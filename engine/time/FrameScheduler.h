@@ -7,6 +7,7 @@
 // The waits end early on input. Headless runs do not use it: their virtual clock steps every frame.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/time/FramePacer.h"
@@ -39,6 +40,8 @@ public:
     void Plan(Application& app, const Frame& frame, int framesPerSecond);
     // ... and at each animation frame, whether the game steps now (input waiting, or due).
     bool DueNow(Application& app, bool inputWaiting);
+    // Seconds from now until the frame Plan found due (0: one is due now).
+    double PlannedWait() const { return waiting_ ? std::max(0.0, dueAt_ - now_()) : 0.0; }
 
     // Frames after which the loop waited for input or a timer, so far.
     long IdleWaits() const { return idleWaits_; }
