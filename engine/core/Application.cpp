@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/core/SdlBlockPool.h"
 #include "engine/tween/TweenManager.h"
 
 namespace engine {
@@ -15,6 +16,10 @@ Application::Application(std::unique_ptr<Clock> clock)
     : clock_(std::move(clock)), tweens_(std::make_unique<TweenManager>()), previous_(gCurrent) {
     frameWorkStart_ = clock_->WorkSeconds();
     gCurrent = this;
+    // Every program with an application hands SDL's memory to the block pool, which installs
+    // itself before main(); asking after it here keeps it in the program.
+    static const bool pooled = SdlBlockPool::Installed();
+    (void)pooled;
 }
 
 Application::~Application() {

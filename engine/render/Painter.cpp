@@ -91,6 +91,7 @@ SDL_Texture* Painter::stretchedCopy(SDL_Texture* texture, const SDL_Rect& src, i
         }
     if (seen && seen->texture) {
         seen->used = frames_;
+        if (drawingFloor_) seen->floorUse = frames_;
         return seen->texture;
     }
     if (again) {
@@ -119,7 +120,7 @@ SDL_Texture* Painter::stretchedCopy(SDL_Texture* texture, const SDL_Rect& src, i
     SDL_SetRenderTarget(renderer_, target);
     // A new target starts unclipped: the clip in force is set again.
     SDL_RenderSetClipRect(renderer_, clipped_ ? &clip_ : nullptr);
-    stretched_.push_back({texture, src, w, h, made, frames_});
+    stretched_.push_back({texture, src, w, h, made, frames_, drawingFloor_ ? frames_ : 0});
     stretchedPixels_ += static_cast<int64_t>(w) * h;
     return made;
 }
@@ -411,7 +412,9 @@ bool Painter::plainHexagon(const Affine2& m, const Rect& r, SDL_Color color) {
 }
 
 void Painter::sweepShapes(bool everything) {
-    constexpr uint64_t kUnusedFrames = 120;
+    // Kept ten seconds unused: a piece dragged round and round comes back to the same shapes, and
+    // a shape made again costs a texture.
+    constexpr uint64_t kUnusedFrames = 600;
     constexpr size_t kMostShapes = 512;
     std::erase_if(shapes_, [&](const Shape& s) {
         const bool gone = everything || frames_ - s.used > kUnusedFrames;

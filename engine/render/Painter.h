@@ -212,6 +212,7 @@ private:
         int w, h;
         SDL_Texture* texture;
         uint64_t used;
+        uint64_t floorUse = 0;  // the frame the floor was last drawn whole with it
     };
     std::vector<Stretched> stretched_;
     // Plain hexagons' shapes by their corners' whole-pixel places (see plainHexagon).
