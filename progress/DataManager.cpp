@@ -35,6 +35,7 @@ void DataManager::Awake() {
     engine::Ref<DataManager> self(this);
     installedListener_ = Quarvel::Content::DeliveredContent::InstalledEvt().Add([self] {
         if (!self) return;
+        ++self->deliveries_;
         self->deliveredPending_ = true;
         if (self->loaded_ && !self->takingDelivered_) self->StartRoutine(self->takeDelivered());
     });
@@ -329,6 +330,30 @@ DailyLevels& DataManager::dailyLevels() {
 }
 
 std::string DataManager::Today() { return engine::LocalClock::Now().Date().ToString().substr(0, 10); }
+
+uint64_t DataManager::dailyKeyChanges() {
+    if (dailyKeysWatch_ < 0) dailyKeysWatch_ = engine::Prefs::Watch("Daily");
+    const int number = dailyMapData_ ? dailyMapData_->storeNumber() : -1;
+    if (watchedDailyMap_ != dailyMapData_.get() || watchedStoreNumber_ != number) {
+        watchedDailyMap_ = dailyMapData_.get();
+        watchedStoreNumber_ = number;
+        dailyMapWatch_ = dailyMapData_ ? engine::Prefs::Watch(dailyMapData_->keyPrefix()) : -1;
+    }
+    return engine::Prefs::ChangesTo(dailyKeysWatch_) + engine::Prefs::ChangesTo(dailyMapWatch_);
+}
+
+bool DataManager::HasDailyLevel(bool even) {
+    DailyAnswer& a = hasDaily_[even ? 1 : 0];
+    const int64_t day = engine::LocalClock::Now().Date().ticks;
+    const void* daily = dailyMapData_.get();
+    if (a.known && a.day == day && a.daily == daily && a.prefsChanges == dailyKeyChanges() &&
+        a.deliveries == deliveries_)
+        return a.there;
+    const bool there = DailyLevelData(even) != nullptr;
+    // Taken after the choice, which may itself write to the store.
+    a = {true, day, daily, dailyKeyChanges(), deliveries_, there};
+    return there;
+}
 
 const LevelData* DataManager::DailyLevelData(bool even, bool resume) {
     MapData* daily = dailyMapData_.get();

@@ -66,7 +66,10 @@ public:
     // The level LoadDailyLevel would open, kept until another is asked for; none when nothing is left
     // to play ("Coming soon!").
     const LevelData* DailyLevelData(bool even, bool resume = false);
-    bool HasDailyLevel(bool even) { return DailyLevelData(even) != nullptr; }
+    // Whether a daily level of that kind is there to play today. The home screen's panels ask every
+    // second; the answer is worked out again only once the day, the store or the delivered content
+    // has changed.
+    bool HasDailyLevel(bool even);
     // Where the daily levels come from (the schedule, the packaged collection, levels made here).
     DailyLevels& dailyLevels();
     // Today's date on the game's clock, YYYY-MM-DD.
@@ -106,6 +109,20 @@ private:
     // the map is read at the next start (one of its levels may be in play).
     engine::Routine takeDelivered();
     uint64_t installedListener_ = 0;
+    uint64_t deliveries_ = 0;  // deliveries the feed announced
+    struct DailyAnswer {
+        bool known = false;
+        int64_t day = 0;
+        const void* daily = nullptr;  // the daily collection it was worked out for
+        uint64_t prefsChanges = 0, deliveries = 0;
+        bool there = false;
+    };
+    DailyAnswer hasDaily_[2];
+    // The stored keys a daily choice reads: the daily sequences' own and the daily collection's.
+    int dailyKeysWatch_ = -1, dailyMapWatch_ = -1;
+    const void* watchedDailyMap_ = nullptr;
+    int watchedStoreNumber_ = -1;
+    uint64_t dailyKeyChanges();
     bool deliveredPending_ = false, takingDelivered_ = false;
     int packagedEnd_ = 0;
     bool frameSpent() const;

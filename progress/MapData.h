@@ -90,13 +90,15 @@ public:
     // A delivered collection the player has not opened yet: its map card shows "New".
     bool isNew() const;
     void MarkOpened();
+    // What this collection's stored keys start with ("Map" and its store number).
+    std::string keyPrefix() const { return "Map" + std::to_string(storeNumber_); }
 
 private:
     // Reads the level file of folder `levelID` and appends it; false when there is none (not logged
     // when its folder is missing too: the collection ends there) or it cannot be played (one line).
     bool readLevel(const std::string& path, int levelID);
     static bool levelFolderExists(int mapID, int levelID);
-    std::string key(const char* suffix) const { return "Map" + std::to_string(storeNumber_) + suffix; }
+    std::string key(const char* suffix) const { return keyPrefix() + suffix; }
 
     std::optional<std::string> category_;
     int mapID_;

@@ -2,6 +2,7 @@
 // The application opens a PrefsStore, installs it here with Use(), and commits it every frame.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,9 +33,17 @@ public:
     // PrefsStore::Commit() of the installed store; false with no store (nothing was kept to save).
     static bool Commit();
 
+    // Watching the keys that start with `prefix`: ChangesTo(watch) grows at every write to one of
+    // them (and at every Use() and DeleteAll()), so what was worked out from those values holds while
+    // it stays the same. Watches last for the program; Watch() with a prefix already watched gives
+    // the same watch.
+    static int Watch(std::string_view prefix);
+    static uint64_t ChangesTo(int watch);
+
 private:
-    // The installed store, or nullptr after reporting the dropped write.
-    static PrefsStore* storeForWrite();
+    // The installed store, or nullptr after reporting the dropped write; `key` is the one written
+    // (empty: every key).
+    static PrefsStore* storeForWrite(std::string_view key);
 };
 
 }  // namespace engine

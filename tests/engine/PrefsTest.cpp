@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -607,4 +608,36 @@ TEST_F(PrefsTest, ReadingAStoreFileGivesItsValuesAndNoFileGivesAnEmptyObject) {
     const fs::path tooLong = dir / std::string(5000, 'x') / "prefs.db";
     EXPECT_FALSE(PrefsStore::DumpFile(tooLong, error).has_value());
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(PrefsTest, WatchedPrefixesCountTheWritesToTheirKeysOnly) {
+    auto store = PrefsStore::OpenInMemory();
+    Prefs::Use(store.get());
+    const int daily = Prefs::Watch("WatchDaily");
+    const int map = Prefs::Watch("WatchMap1");
+    EXPECT_EQ(Prefs::Watch("WatchDaily"), daily) << "one watch a prefix";
+    const auto counts = [&] { return std::pair{Prefs::ChangesTo(daily), Prefs::ChangesTo(map)}; };
+    auto before = counts();
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        bool daily, map;
+    } cases[] = {
+        {"an unrelated key, every second", [] { Prefs::SetFloat("PlaySeconds", 12); }, false, false},
+        {"a daily key", [] { Prefs::SetString("WatchDailyPickp", "made 2026-12-23 0"); }, true, false},
+        {"the collection's key", [] { Prefs::SetInt("WatchMap1CurrentOddLevel", 3); }, false, true},
+        {"a longer number starting alike", [] { Prefs::SetInt("WatchMap12CurrentOddLevel", 3); }, false, true},
+        {"a deleted daily key", [] { Prefs::DeleteKey("WatchDailyMadec"); }, true, false},
+        {"everything deleted", [] { Prefs::DeleteAll(); }, true, true},
+        {"another store", [&] { Prefs::Use(store.get()); }, true, true},
+    };
+    for (const Case& c : cases) {
+        c.write();
+        const auto after = counts();
+        EXPECT_EQ(after.first != before.first, c.daily) << c.what;
+        EXPECT_EQ(after.second != before.second, c.map) << c.what;
+        before = after;
+    }
+    EXPECT_EQ(Prefs::ChangesTo(-1), 0u);
+    Prefs::Use(nullptr);
 }
