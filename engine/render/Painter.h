@@ -136,6 +136,10 @@ private:
         float borderWidth = 0;
         SDL_Color borderColor{};
         SDL_Rect clip{};
+        // Its screen rect (bounds), worked out the first time a frame asks and kept with the
+        // primitive when it is recorded again from the last frame.
+        mutable bool boxed = false;
+        mutable SDL_Rect box{};
     };
     static bool same(const Command& a, const Command& b);
     static uint64_t mix(uint64_t h, uint64_t v);  // hashing keys
@@ -158,11 +162,10 @@ private:
     void clearTarget(const SDL_Rect* r);
     // Draws the primitives from `from` on into each damaged rect, laid first with the floor or cleared.
     void drawDamage(size_t from, bool overFloor);
-    // Works out every primitive's screen rect (bounds_) when damage_ takes several passes.
-    void boundDamagePasses();
     void damage(const Command& c);
     void addDamage(SDL_Rect r);
     SDL_Rect bounds(const Command& c) const;
+    const SDL_Rect& box(const Command& c) const;  // bounds, kept in the primitive
     // Drawn as a scaled SDL copy that a clip would make sample differently (see copy).
     bool stretched(const Command& c) const;
     bool texturesChangedSince(uint64_t changes, std::vector<const SDL_Texture*>& out) const;
@@ -245,7 +248,6 @@ private:
     bool frameValid_ = false;       // frame_ (or the target, where it keeps its pixels) holds the last frame
     int frameWidth_ = 0, frameHeight_ = 0;
     std::vector<SDL_Rect> damage_;               // disjoint rects to draw again this frame
-    std::vector<SDL_Rect> bounds_;               // the commands' screen rects while drawing damage
     std::vector<const SDL_Texture*> changed_;    // textures changed since the last frame
     size_t cover_ = 0;                           // where this frame's drawing starts (coverStart)
     // The floor: the pixels of `floorCommands_`, the first primitives of a frame, under everything

@@ -64,6 +64,9 @@ bool Painter::same(const Command& a, const Command& b) {
 }
 
 void Painter::BeginFrame(int viewportWidth, int viewportHeight, SDL_Color background) {
+    // The last frame's kept screen rects are cut to its viewport.
+    if (viewportWidth != lastWidth_ || viewportHeight != lastHeight_)
+        for (Command& c : lastCommands_) c.boxed = false;
     viewportWidth_ = static_cast<float>(viewportWidth);
     viewportHeight_ = static_cast<float>(viewportHeight);
     background_ = background;
@@ -184,7 +187,7 @@ size_t Painter::coverStart() const {
 void Painter::run(const SDL_Rect* area, size_t first, size_t end) {
     for (size_t k = first; k < end; ++k) {
         const Command& c = commands_[k];
-        if (area && k < bounds_.size() && !overlap(bounds_[k], *area)) {  // a quick test before the exact one
+        if (area && !overlap(box(c), *area)) {  // a quick test before the exact one
             ++stats_.culled;
             continue;
         }
@@ -274,6 +277,16 @@ SDL_Rect Painter::bounds(const Command& c) const {
     return b;
 }
 
+const SDL_Rect& Painter::box(const Command& c) const {
+    if (!c.boxed) {
+        // Worked out once and kept with the primitive, which is recorded again frame after frame
+        // (its map, rect and clip with it) while what drew it stands still.
+        c.box = bounds(c);
+        c.boxed = true;
+    }
+    return c.box;
+}
+
 void Painter::addDamage(SDL_Rect r) {
     const SDL_Rect viewport{0, 0, static_cast<int>(viewportWidth_), static_cast<int>(viewportHeight_)};
     if (!SDL_IntersectRect(&r, &viewport, &r)) return;
@@ -305,7 +318,7 @@ void Painter::addDamage(SDL_Rect r) {
 }
 
 void Painter::damage(const Command& c) {
-    const SDL_Rect b = bounds(c);
+    const SDL_Rect& b = box(c);
     if (!empty(b)) addDamage(b);
 }
 
@@ -398,13 +411,11 @@ bool Painter::findDamage(const Command* now, size_t n, const std::vector<Command
         bool grew = false;
         for (size_t k = 0; k < n; ++k) {
             const Command& c = now[k];
-            if (!stretched(c)) continue;
-            const SDL_Rect b = bounds(c);
+            const SDL_Rect b = box(c);
             for (const SDL_Rect& d : damage_) {
                 SDL_Rect both;
                 if (SDL_IntersectRect(&b, &d, &both) && !equal(both, b)) {
-                    addDamage(b);
-                    grew = true;
+                    if (stretched(c)) addDamage(b), grew = true;
                     break;
                 }
             }
@@ -436,13 +447,6 @@ void Painter::sweepStretched(bool everything) {
     }
 }
 
-void Painter::boundDamagePasses() {
-    // Several passes over the primitives: each one's rect worked out once for all of them.
-    if (damage_.size() <= 1 || bounds_.size() == commands_.size()) return;
-    bounds_.resize(commands_.size());
-    for (size_t k = 0; k < commands_.size(); ++k) bounds_[k] = bounds(commands_[k]);
-}
-
 void Painter::clearTarget(const SDL_Rect* r) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
@@ -451,7 +455,6 @@ void Painter::clearTarget(const SDL_Rect* r) {
 }
 
 void Painter::drawDamage(size_t from, bool overFloor) {
-    boundDamagePasses();
     const int n = static_cast<int>(commands_.size());
     const int culled = stats_.culled;
     int drawn = 0;
@@ -529,7 +532,6 @@ bool Painter::drawOverFloor(int width, int height) {
         stats_.redrawn += width * height;
         floorRebuilt_ = frames_;
     } else {
-        boundDamagePasses();
         for (const SDL_Rect& r : damage_) {
             stats_.redrawn += static_cast<int>(area(r));
             clipNow(&r);
@@ -588,7 +590,6 @@ void Painter::EndFrame() {
         } else if (!drawOverFloor(width, height)) {
             drawDamage(cover_, false);
         }
-        bounds_.clear();
         clipNow(nullptr);
         if (!targetKeeps_) {
             SDL_SetRenderTarget(renderer_, nullptr);
