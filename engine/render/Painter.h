@@ -148,8 +148,10 @@ private:
     // Draws commands [first, end) into the current target, each inside its clip and inside `area` if
     // given.
     void run(const SDL_Rect* area, size_t first, size_t end);
-    // Where drawing may start: the last opaque fill that covers the whole viewport, else 0.
-    size_t coverStart() const;
+    // An opaque plain fill over the whole viewport: it hides everything drawn before it.
+    bool covers(const Command& c) const;
+    // Where drawing may start: the last such fill, else 0.
+    size_t coverStart();
     bool frameReady(int width, int height);
     void copyFrame();
     // The screen rects (in damage_) where the `n` primitives at `now` differ from `before`: false when
@@ -250,6 +252,10 @@ private:
     std::vector<SDL_Rect> damage_;               // disjoint rects to draw again this frame
     std::vector<const SDL_Texture*> changed_;    // textures changed since the last frame
     size_t cover_ = 0;                           // where this frame's drawing starts (coverStart)
+    // Where this frame's and the last frame's covers lie, in order, noted as they are recorded
+    // (the last frame's are valid for this frame while the viewport keeps its size).
+    std::vector<uint32_t> covers_, lastCovers_;
+    bool coversKnown_ = false;
     // The floor: the pixels of `floorCommands_`, the first primitives of a frame, under everything
     // that changes (the board and its panels under a dragged piece and the places it lights). A
     // frame's damage is the floor copied and what lies above it drawn again.

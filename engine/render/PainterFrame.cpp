@@ -64,8 +64,10 @@ bool Painter::same(const Command& a, const Command& b) {
 }
 
 void Painter::BeginFrame(int viewportWidth, int viewportHeight, SDL_Color background) {
-    // The last frame's kept screen rects are cut to its viewport.
-    if (viewportWidth != lastWidth_ || viewportHeight != lastHeight_)
+    // The last frame's kept screen rects are cut to its viewport, and its covers cover that.
+    coversKnown_ = viewportWidth == lastWidth_ && viewportHeight == lastHeight_;
+    covers_.clear();
+    if (!coversKnown_)
         for (Command& c : lastCommands_) c.boxed = false;
     viewportWidth_ = static_cast<float>(viewportWidth);
     viewportHeight_ = static_cast<float>(viewportHeight);
@@ -126,6 +128,8 @@ bool Painter::Replay(uint32_t first, uint32_t end) {
     if (replayChecked_ && staleBefore_[end] != staleBefore_[first]) return false;
     const uint32_t at = static_cast<uint32_t>(commands_.size());
     commands_.insert(commands_.end(), lastCommands_.begin() + first, lastCommands_.begin() + end);
+    for (uint32_t k : lastCovers_)
+        if (k >= first && k < end) covers_.push_back(at + (k - first));
     if (first == end) return true;
     if (!replayed_.empty() && replayed_.back().at + replayed_.back().count == at &&
         replayed_.back().from + replayed_.back().count == first)
@@ -139,6 +143,7 @@ void Painter::Fill(const Affine2& m, const Rect& r, SDL_Color color) {
     if (!recording_) return fillNow(m, r, color);
     Command& c = record(Kind::fill);
     c.m = m, c.r = r, c.color = color;
+    if (covers(c)) covers_.push_back(static_cast<uint32_t>(commands_.size() - 1));
 }
 
 void Painter::Picture(const Affine2& m, const Rect& r, const TextureRef& t, const RectF& uv, SDL_Color color) {
@@ -170,18 +175,23 @@ void Painter::execute(const Command& c) {
     }
 }
 
-size_t Painter::coverStart() const {
+bool Painter::covers(const Command& c) const {
+    if (c.kind != Kind::fill || c.clipped || c.color.a != 255 || !axisAligned(c.m)) return false;
+    const Vector2 lo = c.m.Apply({c.r.x, c.r.y + c.r.height}), hi = c.m.Apply({c.r.x + c.r.width, c.r.y});
+    return std::round(lo.x) <= 0 && std::round(lo.y) <= 0 && std::round(hi.x) >= viewportWidth_ &&
+           std::round(hi.y) >= viewportHeight_;
+}
+
+size_t Painter::coverStart() {
     // An opaque plain fill over the whole viewport (a screen change's cover) hides everything drawn
     // before it: the frame is the same drawn from there.
-    for (size_t k = commands_.size(); k-- > 0;) {
-        const Command& c = commands_[k];
-        if (c.kind != Kind::fill || c.clipped || c.color.a != 255 || !axisAligned(c.m)) continue;
-        const Vector2 lo = c.m.Apply({c.r.x, c.r.y + c.r.height}), hi = c.m.Apply({c.r.x + c.r.width, c.r.y});
-        if (std::round(lo.x) <= 0 && std::round(lo.y) <= 0 && std::round(hi.x) >= viewportWidth_ &&
-            std::round(hi.y) >= viewportHeight_)
-            return k;
+    if (!coversKnown_) {
+        covers_.clear();
+        for (size_t k = 0; k < commands_.size(); ++k)
+            if (covers(commands_[k])) covers_.push_back(static_cast<uint32_t>(k));
+        coversKnown_ = true;
     }
-    return 0;
+    return covers_.empty() ? 0 : covers_.back();
 }
 
 void Painter::run(const SDL_Rect* area, size_t first, size_t end) {
@@ -606,6 +616,7 @@ void Painter::EndFrame() {
     }
     clipNow(nullptr);
     lastCommands_.swap(commands_);
+    lastCovers_.swap(covers_);
     lastTextureChanges_ = textureChanges_;
     lastWidth_ = width, lastHeight_ = height;
 }
