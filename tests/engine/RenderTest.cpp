@@ -398,24 +398,34 @@ TEST_P(RenderTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole) {
 // not drawn at all; a cover that leaves a strip or lets anything through hides nothing.
 TEST_P(RenderTest, AnOpaqueCoverOverTheWholeScreenSkipsWhatItHides) {
     imageNode(canvas, {}, {1080, 2160}, Color::Hex(0xff0000));
-    for (int i = 0; i < 12; ++i) imageNode(canvas, {-400, -900.0f + i * 60}, {40, 40}, Color::Hex(0x00ff00));
+    std::vector<Node*> squares;
+    for (int i = 0; i < 12; ++i) squares.push_back(imageNode(canvas, {-400, -900.0f + i * 60}, {40, 40}, Color::Hex(0x00ff00)));
     Node* cover = imageNode(canvas, {}, {1080, 2160}, Color::Hex(0x202040));
+    // `still`: the cover is left as it was (recorded again from the last frame) and a square under
+    // it recolours instead.
     struct Case {
         const char* what;
         Vector2 position, size;
         float alpha;
         bool hides;
+        bool still = false;
     } cases[] = {
         {"the whole screen, opaque", {0, 0}, {1080, 2160}, 1, true},
+        {"a square under the still cover recolours", {}, {}, 1, true, true},
         {"larger than the screen", {30, -20}, {1300, 2400}, 1, true},
+        {"it stays while a square recolours", {}, {}, 1, true, true},
         {"a strip left at the right", {-20, 0}, {1040, 2160}, 1, false},
         {"a strip left at the top", {0, -20}, {1080, 2120}, 1, false},
         {"nearly opaque", {0, 0}, {1080, 2160}, 0.9f, false},
     };
     for (const Case& c : cases) {
-        cover->SetLocalPosition(c.position);
-        cover->SetRectSize(c.size);
-        cover->GetComponent<Image>()->SetColor(Color::Hex(0x202040, c.alpha));
+        if (c.still) {
+            squares[5]->GetComponent<Image>()->SetColor(Color::Hex(squares[5]->GetComponent<Image>()->GetColor().r > 0.5f ? 0x00ff00 : 0xff00ff));
+        } else {
+            cover->SetLocalPosition(c.position);
+            cover->SetRectSize(c.size);
+            cover->GetComponent<Image>()->SetColor(Color::Hex(0x202040, c.alpha));
+        }
         auto f = frame();
         const DrawStats stats = renderer->LastFrameStats();
         // Drawn whole by a new renderer: the same pixels as drawn over the last frame.
