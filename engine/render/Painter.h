@@ -190,6 +190,9 @@ private:
     // A plain hexagon copied from its kept shape (false: to be drawn as triangles).
     bool plainHexagon(const Affine2& m, const Rect& r, SDL_Color color);
     void sweepShapes(bool everything);
+    // The covered runs of the w × h shape just drawn into the current target (none where a texel is
+    // neither white nor clear).
+    std::vector<SDL_FRect> shapeRuns(int w, int h);
     bool visible(const Affine2& m, const Rect& r) const;
     static bool axisAligned(const Affine2& m);
     void vertex(const Affine2& m, float x, float y, SDL_Color c, float u, float v);
@@ -225,8 +228,13 @@ private:
         int w, h;
         SDL_Texture* texture;
         uint64_t used;
+        // Its covered pixels as runs along its rows, where every texel is either white or clear
+        // (else empty, and the texture is copied).
+        std::vector<SDL_FRect> runs;
     };
     std::vector<Shape> shapes_;
+    std::vector<uint32_t> shapeTexels_;  // a new shape's texels, read back to find its runs
+    std::vector<SDL_FRect> placedRuns_;  // a shape's runs where the hexagon lies
     int64_t stretchedPixels_ = 0;
     // Drawing the floor whole: its scaled copies are kept at once (the floor holds nothing that
     // moves, and it is drawn whole again only seconds later), not scaled afresh through SDL's
