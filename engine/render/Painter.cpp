@@ -374,17 +374,17 @@ bool Painter::plainHexagon(const Affine2& m, const Rect& r, SDL_Color color) {
     if (w > kLargest || h > kLargest || w < 2 || h < 2) return false;
     uint64_t key = mix(1, static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
     for (int i = 0; i < 7; ++i) key = mix(key, static_cast<uint64_t>(px[i] - x0) << 32 | static_cast<uint32_t>(py[i] - y0));
-    SDL_Texture* shape = nullptr;
+    Shape* found = nullptr;
     for (Shape& s : shapes_)
         if (s.key == key && s.w == w && s.h == h) {
             s.used = frames_;
-            shape = s.texture;
+            found = &s;
             break;
         }
-    if (!shape) {
+    if (!found) {
         SDL_Texture* white = this->white();
         if (!white) return false;
-        shape = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        SDL_Texture* shape = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         if (!shape) return false;
         Flush();
         SDL_Texture* target = SDL_GetRenderTarget(renderer_);
@@ -399,16 +399,61 @@ bool Painter::plainHexagon(const Affine2& m, const Rect& r, SDL_Color color) {
         const int fan[18] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6, 0, 6, 1};
         CopyModes{SDL_BLENDMODE_NONE}.ApplyTo(white);
         SDL_RenderGeometry(renderer_, white, v, 7, fan, 18);
+        std::vector<SDL_FRect> runs = shapeRuns(w, h);
         SDL_SetRenderTarget(renderer_, target);
         SDL_RenderSetClipRect(renderer_, clipped_ ? &clip_ : nullptr);
-        shapes_.push_back({key, w, h, shape, frames_});
+        shapes_.push_back({key, w, h, shape, frames_, std::move(runs)});
+        found = &shapes_.back();
     }
     Flush();
-    CopyModes{SDL_BLENDMODE_BLEND, color.r, color.g, color.b, color.a}.ApplyTo(shape);
-    const SDL_Rect dst{x0, y0, w, h};
-    SDL_RenderCopy(renderer_, shape, nullptr, &dst);
     ++stats_.draws;
+    if (!found->runs.empty()) {
+        // Copying white texels tinted by the colour blends each covered pixel exactly as SDL's blended
+        // rect fill does (the same products, each divided by 255), and leaves clear ones as they are:
+        // the covered runs filled give the same pixels without reading the texture or passing over
+        // the clear corners.
+        placedRuns_.resize(found->runs.size());
+        for (size_t k = 0; k < found->runs.size(); ++k) {
+            const SDL_FRect& run = found->runs[k];
+            placedRuns_[k] = {run.x + static_cast<float>(x0), run.y + static_cast<float>(y0), run.w, run.h};
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        // SDL copies the rects of one call into a scratch array, on the heap past a few: a few at a time.
+        constexpr size_t kRectsACall = 7;
+        for (size_t k = 0; k < placedRuns_.size(); k += kRectsACall)
+            SDL_RenderFillRectsF(renderer_, placedRuns_.data() + k, static_cast<int>(std::min(kRectsACall, placedRuns_.size() - k)));
+        return true;
+    }
+    CopyModes{SDL_BLENDMODE_BLEND, color.r, color.g, color.b, color.a}.ApplyTo(found->texture);
+    const SDL_Rect dst{x0, y0, w, h};
+    SDL_RenderCopy(renderer_, found->texture, nullptr, &dst);
     return true;
+}
+
+std::vector<SDL_FRect> Painter::shapeRuns(int w, int h) {
+    std::vector<SDL_FRect> runs;
+    shapeTexels_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shapeTexels_.data(), w * 4) != 0) return {};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w;) {
+            const uint32_t texel = shapeTexels_[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+            if (texel == 0) {
+                ++x;
+                continue;
+            }
+            if (texel != 0xffffffffu) return {};  // partly covered: copied as it is
+            int end = x + 1;
+            while (end < w && shapeTexels_[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(end)] == 0xffffffffu) ++end;
+            // A run the row above has too makes that one taller.
+            const auto above = std::find_if(runs.begin(), runs.end(), [&](const SDL_FRect& r) {
+                return r.x == static_cast<float>(x) && r.w == static_cast<float>(end - x) && r.y + r.h == static_cast<float>(y);
+            });
+            if (above != runs.end()) above->h += 1;
+            else runs.push_back({static_cast<float>(x), static_cast<float>(y), static_cast<float>(end - x), 1});
+            x = end;
+        }
+    return runs;
 }
 
 void Painter::sweepShapes(bool everything) {

@@ -136,6 +136,10 @@ private:
         float borderWidth = 0;
         SDL_Color borderColor{};
         SDL_Rect clip{};
+        // Its screen rect (bounds), worked out the first time a frame asks and kept with the
+        // primitive when it is recorded again from the last frame.
+        mutable bool boxed = false;
+        mutable SDL_Rect box{};
     };
     static bool same(const Command& a, const Command& b);
     static uint64_t mix(uint64_t h, uint64_t v);  // hashing keys
@@ -144,8 +148,10 @@ private:
     // Draws commands [first, end) into the current target, each inside its clip and inside `area` if
     // given.
     void run(const SDL_Rect* area, size_t first, size_t end);
-    // Where drawing may start: the last opaque fill that covers the whole viewport, else 0.
-    size_t coverStart() const;
+    // An opaque plain fill over the whole viewport: it hides everything drawn before it.
+    bool covers(const Command& c) const;
+    // Where drawing may start: the last such fill, else 0.
+    size_t coverStart();
     bool frameReady(int width, int height);
     void copyFrame();
     // The screen rects (in damage_) where the `n` primitives at `now` differ from `before`: false when
@@ -158,11 +164,10 @@ private:
     void clearTarget(const SDL_Rect* r);
     // Draws the primitives from `from` on into each damaged rect, laid first with the floor or cleared.
     void drawDamage(size_t from, bool overFloor);
-    // Works out every primitive's screen rect (bounds_) when damage_ takes several passes.
-    void boundDamagePasses();
     void damage(const Command& c);
     void addDamage(SDL_Rect r);
     SDL_Rect bounds(const Command& c) const;
+    const SDL_Rect& box(const Command& c) const;  // bounds, kept in the primitive
     // Drawn as a scaled SDL copy that a clip would make sample differently (see copy).
     bool stretched(const Command& c) const;
     bool texturesChangedSince(uint64_t changes, std::vector<const SDL_Texture*>& out) const;
@@ -185,6 +190,9 @@ private:
     // A plain hexagon copied from its kept shape (false: to be drawn as triangles).
     bool plainHexagon(const Affine2& m, const Rect& r, SDL_Color color);
     void sweepShapes(bool everything);
+    // The covered runs of the w × h shape just drawn into the current target (none where a texel is
+    // neither white nor clear).
+    std::vector<SDL_FRect> shapeRuns(int w, int h);
     bool visible(const Affine2& m, const Rect& r) const;
     static bool axisAligned(const Affine2& m);
     void vertex(const Affine2& m, float x, float y, SDL_Color c, float u, float v);
@@ -221,8 +229,13 @@ private:
         int w, h;
         SDL_Texture* texture;
         uint64_t used;
+        // Its covered pixels as runs along its rows, where every texel is either white or clear
+        // (else empty, and the texture is copied).
+        std::vector<SDL_FRect> runs;
     };
     std::vector<Shape> shapes_;
+    std::vector<uint32_t> shapeTexels_;  // a new shape's texels, read back to find its runs
+    std::vector<SDL_FRect> placedRuns_;  // a shape's runs where the hexagon lies
     int64_t stretchedPixels_ = 0;
     // Drawing the floor whole: its scaled copies are kept at once (the floor holds nothing that
     // moves, and it is drawn whole again only seconds later), not scaled afresh through SDL's
@@ -246,9 +259,12 @@ private:
     bool frameValid_ = false;       // frame_ (or the target, where it keeps its pixels) holds the last frame
     int frameWidth_ = 0, frameHeight_ = 0;
     std::vector<SDL_Rect> damage_;               // disjoint rects to draw again this frame
-    std::vector<SDL_Rect> bounds_;               // the commands' screen rects while drawing damage
     std::vector<const SDL_Texture*> changed_;    // textures changed since the last frame
     size_t cover_ = 0;                           // where this frame's drawing starts (coverStart)
+    // Where this frame's and the last frame's covers lie, in order, noted as they are recorded
+    // (the last frame's are valid for this frame while the viewport keeps its size).
+    std::vector<uint32_t> covers_, lastCovers_;
+    bool coversKnown_ = false;
     // The floor: the pixels of `floorCommands_`, the first primitives of a frame, under everything
     // that changes (the board and its panels under a dragged piece and the places it lights). A
     // frame's damage is the floor copied and what lies above it drawn again.

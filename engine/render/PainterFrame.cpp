@@ -64,6 +64,11 @@ bool Painter::same(const Command& a, const Command& b) {
 }
 
 void Painter::BeginFrame(int viewportWidth, int viewportHeight, SDL_Color background) {
+    // The last frame's kept screen rects are cut to its viewport, and its covers cover that.
+    coversKnown_ = viewportWidth == lastWidth_ && viewportHeight == lastHeight_;
+    covers_.clear();
+    if (!coversKnown_)
+        for (Command& c : lastCommands_) c.boxed = false;
     viewportWidth_ = static_cast<float>(viewportWidth);
     viewportHeight_ = static_cast<float>(viewportHeight);
     background_ = background;
@@ -123,6 +128,8 @@ bool Painter::Replay(uint32_t first, uint32_t end) {
     if (replayChecked_ && staleBefore_[end] != staleBefore_[first]) return false;
     const uint32_t at = static_cast<uint32_t>(commands_.size());
     commands_.insert(commands_.end(), lastCommands_.begin() + first, lastCommands_.begin() + end);
+    for (uint32_t k : lastCovers_)
+        if (k >= first && k < end) covers_.push_back(at + (k - first));
     if (first == end) return true;
     if (!replayed_.empty() && replayed_.back().at + replayed_.back().count == at &&
         replayed_.back().from + replayed_.back().count == first)
@@ -136,6 +143,7 @@ void Painter::Fill(const Affine2& m, const Rect& r, SDL_Color color) {
     if (!recording_) return fillNow(m, r, color);
     Command& c = record(Kind::fill);
     c.m = m, c.r = r, c.color = color;
+    if (covers(c)) covers_.push_back(static_cast<uint32_t>(commands_.size() - 1));
 }
 
 void Painter::Picture(const Affine2& m, const Rect& r, const TextureRef& t, const RectF& uv, SDL_Color color) {
@@ -167,24 +175,29 @@ void Painter::execute(const Command& c) {
     }
 }
 
-size_t Painter::coverStart() const {
+bool Painter::covers(const Command& c) const {
+    if (c.kind != Kind::fill || c.clipped || c.color.a != 255 || !axisAligned(c.m)) return false;
+    const Vector2 lo = c.m.Apply({c.r.x, c.r.y + c.r.height}), hi = c.m.Apply({c.r.x + c.r.width, c.r.y});
+    return std::round(lo.x) <= 0 && std::round(lo.y) <= 0 && std::round(hi.x) >= viewportWidth_ &&
+           std::round(hi.y) >= viewportHeight_;
+}
+
+size_t Painter::coverStart() {
     // An opaque plain fill over the whole viewport (a screen change's cover) hides everything drawn
     // before it: the frame is the same drawn from there.
-    for (size_t k = commands_.size(); k-- > 0;) {
-        const Command& c = commands_[k];
-        if (c.kind != Kind::fill || c.clipped || c.color.a != 255 || !axisAligned(c.m)) continue;
-        const Vector2 lo = c.m.Apply({c.r.x, c.r.y + c.r.height}), hi = c.m.Apply({c.r.x + c.r.width, c.r.y});
-        if (std::round(lo.x) <= 0 && std::round(lo.y) <= 0 && std::round(hi.x) >= viewportWidth_ &&
-            std::round(hi.y) >= viewportHeight_)
-            return k;
+    if (!coversKnown_) {
+        covers_.clear();
+        for (size_t k = 0; k < commands_.size(); ++k)
+            if (covers(commands_[k])) covers_.push_back(static_cast<uint32_t>(k));
+        coversKnown_ = true;
     }
-    return 0;
+    return covers_.empty() ? 0 : covers_.back();
 }
 
 void Painter::run(const SDL_Rect* area, size_t first, size_t end) {
     for (size_t k = first; k < end; ++k) {
         const Command& c = commands_[k];
-        if (area && k < bounds_.size() && !overlap(bounds_[k], *area)) {  // a quick test before the exact one
+        if (area && !overlap(box(c), *area)) {  // a quick test before the exact one
             ++stats_.culled;
             continue;
         }
@@ -274,6 +287,16 @@ SDL_Rect Painter::bounds(const Command& c) const {
     return b;
 }
 
+const SDL_Rect& Painter::box(const Command& c) const {
+    if (!c.boxed) {
+        // Worked out once and kept with the primitive, which is recorded again frame after frame
+        // (its map, rect and clip with it) while what drew it stands still.
+        c.box = bounds(c);
+        c.boxed = true;
+    }
+    return c.box;
+}
+
 void Painter::addDamage(SDL_Rect r) {
     const SDL_Rect viewport{0, 0, static_cast<int>(viewportWidth_), static_cast<int>(viewportHeight_)};
     if (!SDL_IntersectRect(&r, &viewport, &r)) return;
@@ -305,7 +328,7 @@ void Painter::addDamage(SDL_Rect r) {
 }
 
 void Painter::damage(const Command& c) {
-    const SDL_Rect b = bounds(c);
+    const SDL_Rect& b = box(c);
     if (!empty(b)) addDamage(b);
 }
 
@@ -398,13 +421,11 @@ bool Painter::findDamage(const Command* now, size_t n, const std::vector<Command
         bool grew = false;
         for (size_t k = 0; k < n; ++k) {
             const Command& c = now[k];
-            if (!stretched(c)) continue;
-            const SDL_Rect b = bounds(c);
+            const SDL_Rect b = box(c);
             for (const SDL_Rect& d : damage_) {
                 SDL_Rect both;
                 if (SDL_IntersectRect(&b, &d, &both) && !equal(both, b)) {
-                    addDamage(b);
-                    grew = true;
+                    if (stretched(c)) addDamage(b), grew = true;
                     break;
                 }
             }
@@ -440,13 +461,6 @@ void Painter::sweepStretched(bool everything) {
     }
 }
 
-void Painter::boundDamagePasses() {
-    // Several passes over the primitives: each one's rect worked out once for all of them.
-    if (damage_.size() <= 1 || bounds_.size() == commands_.size()) return;
-    bounds_.resize(commands_.size());
-    for (size_t k = 0; k < commands_.size(); ++k) bounds_[k] = bounds(commands_[k]);
-}
-
 void Painter::clearTarget(const SDL_Rect* r) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
@@ -455,7 +469,6 @@ void Painter::clearTarget(const SDL_Rect* r) {
 }
 
 void Painter::drawDamage(size_t from, bool overFloor) {
-    boundDamagePasses();
     const int n = static_cast<int>(commands_.size());
     const int culled = stats_.culled;
     int drawn = 0;
@@ -533,7 +546,6 @@ bool Painter::drawOverFloor(int width, int height) {
         stats_.redrawn += width * height;
         floorRebuilt_ = frames_;
     } else {
-        boundDamagePasses();
         for (const SDL_Rect& r : damage_) {
             stats_.redrawn += static_cast<int>(area(r));
             clipNow(&r);
@@ -592,7 +604,6 @@ void Painter::EndFrame() {
         } else if (!drawOverFloor(width, height)) {
             drawDamage(cover_, false);
         }
-        bounds_.clear();
         clipNow(nullptr);
         if (!targetKeeps_) {
             SDL_SetRenderTarget(renderer_, nullptr);
@@ -609,6 +620,7 @@ void Painter::EndFrame() {
     }
     clipNow(nullptr);
     lastCommands_.swap(commands_);
+    lastCovers_.swap(covers_);
     lastTextureChanges_ = textureChanges_;
     lastWidth_ = width, lastHeight_ = height;
 }

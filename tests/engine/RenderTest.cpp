@@ -398,24 +398,34 @@ TEST_P(RenderTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole) {
 // not drawn at all; a cover that leaves a strip or lets anything through hides nothing.
 TEST_P(RenderTest, AnOpaqueCoverOverTheWholeScreenSkipsWhatItHides) {
     imageNode(canvas, {}, {1080, 2160}, Color::Hex(0xff0000));
-    for (int i = 0; i < 12; ++i) imageNode(canvas, {-400, -900.0f + i * 60}, {40, 40}, Color::Hex(0x00ff00));
+    std::vector<Node*> squares;
+    for (int i = 0; i < 12; ++i) squares.push_back(imageNode(canvas, {-400, -900.0f + i * 60}, {40, 40}, Color::Hex(0x00ff00)));
     Node* cover = imageNode(canvas, {}, {1080, 2160}, Color::Hex(0x202040));
+    // `still`: the cover is left as it was (recorded again from the last frame) and a square under
+    // it recolours instead.
     struct Case {
         const char* what;
         Vector2 position, size;
         float alpha;
         bool hides;
+        bool still = false;
     } cases[] = {
         {"the whole screen, opaque", {0, 0}, {1080, 2160}, 1, true},
+        {"a square under the still cover recolours", {}, {}, 1, true, true},
         {"larger than the screen", {30, -20}, {1300, 2400}, 1, true},
+        {"it stays while a square recolours", {}, {}, 1, true, true},
         {"a strip left at the right", {-20, 0}, {1040, 2160}, 1, false},
         {"a strip left at the top", {0, -20}, {1080, 2120}, 1, false},
         {"nearly opaque", {0, 0}, {1080, 2160}, 0.9f, false},
     };
     for (const Case& c : cases) {
-        cover->SetLocalPosition(c.position);
-        cover->SetRectSize(c.size);
-        cover->GetComponent<Image>()->SetColor(Color::Hex(0x202040, c.alpha));
+        if (c.still) {
+            squares[5]->GetComponent<Image>()->SetColor(Color::Hex(squares[5]->GetComponent<Image>()->GetColor().r > 0.5f ? 0x00ff00 : 0xff00ff));
+        } else {
+            cover->SetLocalPosition(c.position);
+            cover->SetRectSize(c.size);
+            cover->GetComponent<Image>()->SetColor(Color::Hex(0x202040, c.alpha));
+        }
         auto f = frame();
         const DrawStats stats = renderer->LastFrameStats();
         // Drawn whole by a new renderer: the same pixels as drawn over the last frame.
@@ -637,7 +647,8 @@ TEST(ScreenshotTest, WritesAPngOfTheOutputSize) {
 // must cover and blend exactly the pixels the triangles do, wherever it lies (fractions of a pixel,
 // turned, partly off the surface, too large to keep a shape of), the first time and from the shape.
 TEST(PainterTest, PlainHexagonsComeOutAsSdlsOwnTrianglesDrawThem) {
-    struct Case { const char* what; Affine2 m; Rect r; SDL_Color color; } cases[] = {
+    // `clip`, where not empty: the clip it is drawn in (a rect of damage drawn again).
+    struct Case { const char* what; Affine2 m; Rect r; SDL_Color color; SDL_Rect clip{}; } cases[] = {
         {"an empty place", {1, 0, 0, -1, 40.3f, 50.7f}, {-14.6f, -12.6f, 29.2f, 25.3f}, {255, 255, 255, 56}},
         {"the same a fraction further", {1, 0, 0, -1, 71.55f, 50.2f}, {-14.6f, -12.6f, 29.2f, 25.3f}, {255, 255, 255, 56}},
         {"tinted and opaque", {1, 0, 0, -1, 110.9f, 30.1f}, {-20, -17.3f, 40, 34.6f}, {90, 200, 120, 255}},
@@ -646,6 +657,10 @@ TEST(PainterTest, PlainHexagonsComeOutAsSdlsOwnTrianglesDrawThem) {
         {"half off the surface", {1, 0, 0, -1, -6.4f, 20.2f}, {-15, -13, 30, 26}, {255, 220, 0, 200}},
         {"tiny", {1, 0, 0, -1, 140.4f, 100.6f}, {-1.5f, -1.3f, 3, 2.6f}, {0, 0, 0, 120}},
         {"too large to keep", {1, 0, 0, -1, 80, 60}, {-150, -130, 300, 260}, {255, 255, 255, 40}},
+        {"cut by a clip through its middle", {1, 0, 0, -1, 60.3f, 40.6f}, {-14.6f, -12.6f, 29.2f, 25.3f}, {255, 255, 255, 56},
+         {52, 20, 30, 25}},
+        {"cut at a corner, opaque", {1, 0, 0, -1, 100.7f, 70.2f}, {-20, -17.3f, 40, 34.6f}, {90, 200, 120, 255}, {105, 60, 40, 40}},
+        {"a clip that misses it", {1, 0, 0, -1, 30.2f, 30.9f}, {-14.6f, -12.6f, 29.2f, 25.3f}, {250, 30, 80, 128}, {100, 0, 20, 20}},
     };
     constexpr int kWidth = 160, kHeight = 120;
     struct Target {
@@ -683,7 +698,10 @@ TEST(PainterTest, PlainHexagonsComeOutAsSdlsOwnTrianglesDrawThem) {
                 painter.Fill({1, 0, 0, -1, 0, 0}, {static_cast<float>(b.x), static_cast<float>(-b.y - b.h), static_cast<float>(b.w),
                                                    static_cast<float>(b.h)}, ground[k]);
             }
+            const bool clipped = c.clip.w > 0;
+            painter.SetClip(clipped ? &c.clip : nullptr);
             painter.Hexagon(c.m, c.r, {}, {}, c.color, 0, {});
+            painter.SetClip(nullptr);
             painter.EndFrame();
 
             SDL_SetRenderDrawBlendMode(reference.sdl, SDL_BLENDMODE_NONE);
@@ -697,7 +715,9 @@ TEST(PainterTest, PlainHexagonsComeOutAsSdlsOwnTrianglesDrawThem) {
                 v[i] = SDL_Vertex{{p.x, p.y}, c.color, {0.5f, 0.5f}};
             }
             const int fan[18] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6, 0, 6, 1};
+            SDL_RenderSetClipRect(reference.sdl, clipped ? &c.clip : nullptr);
             SDL_RenderGeometry(reference.sdl, white, v, 7, fan, 18);
+            SDL_RenderSetClipRect(reference.sdl, nullptr);
             compare(c.what, round);
         }
     SDL_DestroyTexture(white);
