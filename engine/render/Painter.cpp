@@ -47,6 +47,7 @@ Painter::~Painter() {
     for (Shape& s : shapes_) SDL_DestroyTexture(s.texture);
     if (frame_) SDL_DestroyTexture(frame_);
     if (floor_) SDL_DestroyTexture(floor_);
+    if (layer_) SDL_DestroyTexture(layer_);
 }
 
 bool Painter::cuts(const SDL_FRect& dst) const {
@@ -72,7 +73,7 @@ void Painter::copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& d
         SDL_RenderCopyF(renderer_, texture, &src, &dst);
         return;
     }
-    SDL_Texture* scaled = stretchedCopy(texture, src, w, h, !cuts(dst) && !drawingFloor_);
+    SDL_Texture* scaled = stretchedCopy(texture, src, w, h, !cuts(dst) && !drawingFloor_ && !drawingLayer_);
     if (!scaled) {
         SDL_RenderCopyF(renderer_, texture, &src, &dst);
         return;

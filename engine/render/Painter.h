@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -24,6 +25,7 @@ struct DrawStats {
     int reused = 0;  // primitives not drawn again: their pixels were copied with the kept last frame
     int redrawn = 0;  // pixels drawn again (the whole viewport when a frame is drawn whole)
     int floored = 0;  // primitives under the change whose pixels were copied from the kept floor
+    int layered = 0;  // primitives under the moving top whose pixels were copied from the kept board layer
 };
 
 // A nine-slice frame as four distances from the edges (left, bottom, right, top).
@@ -155,15 +157,21 @@ private:
     bool frameReady(int width, int height);
     void copyFrame();
     // The screen rects (in damage_) where the `n` primitives at `now` differ from `before`: false when
-    // they must be drawn whole. `differs`, if given, marks each of the n that differs itself.
-    bool findDamage(const Command* now, size_t n, const std::vector<Command>& before, std::vector<uint8_t>* differs);
+    // they must be drawn whole. `differs`, if given, marks each of the n that differs itself. Only the
+    // first `beforeCount` of `before` are compared.
+    bool findDamage(const Command* now, size_t n, const std::vector<Command>& before, std::vector<uint8_t>* differs,
+                    size_t beforeCount = std::numeric_limits<size_t>::max());
     // Draws the frame's damage over the kept floor: false, with nothing drawn, where that does not
     // apply (nothing under the change to keep, or a floor that would have to be drawn whole again
     // too soon).
     bool drawOverFloor(int width, int height);
     void clearTarget(const SDL_Rect* r);
-    // Draws the primitives from `from` on into each damaged rect, laid first with the floor or cleared.
-    void drawDamage(size_t from, bool overFloor);
+    // Draws the primitives from `from` on into each damaged rect, laid first with `laid`'s pixels
+    // (a kept layer) or cleared.
+    void drawDamage(size_t from, SDL_Texture* laid);
+    // Brings the kept board layer up to the primitives [0, top) from the floor (which holds [0, split)):
+    // false, with nothing drawn, where it would have to be drawn whole again too soon.
+    bool drawLayer(size_t split, size_t top, int width, int height);
     void damage(const Command& c);
     void addDamage(SDL_Rect r);
     SDL_Rect bounds(const Command& c) const;
@@ -241,6 +249,9 @@ private:
     // moves, and it is drawn whole again only seconds later), not scaled afresh through SDL's
     // scratch surfaces.
     bool drawingFloor_ = false;
+    // Drawing into the board layer: what it draws there is drawn only in the frames its places
+    // change, seldom two frames running, so its scaled copies are kept at once too.
+    bool drawingLayer_ = false;
     uint64_t frames_ = 0;
 
     // The frame being recorded, the last frame's primitives and the texture that keeps its pixels.
@@ -279,6 +290,21 @@ private:
     std::vector<SDL_Rect> screenDamage_;         // the frame's damage while the floor's is worked out
     std::vector<const SDL_Texture*> floorChanged_;  // textures changed since the floor was drawn
     std::vector<uint8_t> differs_;               // per primitive: it differs from the last frame
+    // The board layer: the pixels of `layerCommands_`, the floor and what lies over it up to the
+    // run of changes at the top of a frame (the board's places and their highlights under a dragged
+    // piece). Where only the top moves, its rects are this layer copied and the top drawn over it;
+    // changes below the top are drawn into the layer first, over the floor.
+    SDL_Texture* layer_ = nullptr;
+    int layerWidth_ = 0, layerHeight_ = 0;
+    bool layerValid_ = false;
+    uint64_t layerTextureChanges_ = 0;
+    uint64_t layerRebuilt_ = 0;     // the frame the layer was last drawn whole
+    // The frame the layer was last brought up to: while that is the last frame, the layer holds the
+    // last frame's first `layerTop_` primitives, matched against them as they are; once a frame
+    // passes it by, they are kept in `layerCommands_` (and this is 0).
+    uint64_t layerDrawn_ = 0;
+    size_t layerTop_ = 0;
+    std::vector<Command> layerCommands_;
     // Replaying the last frame's primitives: whether it may be done at all this frame, and, where
     // textures changed since, how many of the last frame's first i primitives name one of them.
     bool replayable_ = false;

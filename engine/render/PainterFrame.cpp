@@ -345,7 +345,8 @@ void Painter::index(const Command* commands, size_t n, KeyTable& table) {
     }
 }
 
-bool Painter::findDamage(const Command* now, size_t n, const std::vector<Command>& before, std::vector<uint8_t>* differs) {
+bool Painter::findDamage(const Command* now, size_t n, const std::vector<Command>& before, std::vector<uint8_t>* differs,
+                         size_t beforeCount) {
     damage_.clear();
     if (differs) differs->assign(n, 0);
     const auto mark = [differs](size_t i) {
@@ -362,7 +363,7 @@ bool Painter::findDamage(const Command* now, size_t n, const std::vector<Command
     };
     // Where each frame has a primitive of a key (its first), through tables built the first time
     // the two frames' sequences part.
-    const size_t m = before.size();
+    const size_t m = std::min(before.size(), beforeCount);
     bool indexed = false;
     const auto placeIn = [](const KeyTable& table, uint64_t key) -> uint32_t {
         const size_t mask = table.size() - 1;
@@ -468,15 +469,15 @@ void Painter::clearTarget(const SDL_Rect* r) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-void Painter::drawDamage(size_t from, bool overFloor) {
+void Painter::drawDamage(size_t from, SDL_Texture* laid) {
     const int n = static_cast<int>(commands_.size());
     const int culled = stats_.culled;
     int drawn = 0;
     for (const SDL_Rect& r : damage_) {
         stats_.redrawn += static_cast<int>(area(r));
         clipNow(&r);
-        if (overFloor) {
-            SDL_RenderCopy(renderer_, floor_, &r, &r);
+        if (laid) {
+            SDL_RenderCopy(renderer_, laid, &r, &r);
             ++stats_.draws;
         } else {
             clearTarget(&r);
@@ -499,11 +500,14 @@ bool Painter::drawOverFloor(int width, int height) {
     // The floor ends where the frame first changes. It comes down as soon as a change starts below
     // its end; it goes up, drawn whole, only once changes have started above it for a while.
     const size_t first = static_cast<size_t>(std::find(differs_.begin(), differs_.end(), 1) - differs_.begin());
+    // While the board layer keeps what lies between the floor and the changes at the top, a floor
+    // raised would only have to come down again, drawn anew, as the changes under the top move.
+    const bool layered = layerDrawn_ != 0 && layerDrawn_ == frames_ - 1;
     size_t split = floorEnd_;
     bool rebuild = false;
     if (!floorValid_ || first < floorEnd_) {
         split = first;
-    } else if (first > floorEnd_ && ++raiseAfter_ >= static_cast<int>(kRebuildEvery) && mayRebuild) {
+    } else if (first > floorEnd_ && !layered && ++raiseAfter_ >= static_cast<int>(kRebuildEvery) && mayRebuild) {
         split = first;
         rebuild = true;
     }
@@ -556,13 +560,80 @@ bool Painter::drawOverFloor(int width, int height) {
     clipNow(nullptr);
     SDL_SetRenderTarget(renderer_, screen);
     clipNow(nullptr);
-    // The frame's damage: the floor copied, what lies above it drawn over it.
     damage_.swap(screenDamage_);
-    drawDamage(split, true);
-    stats_.floored = static_cast<int>(split);
     floorCommands_.assign(commands_.begin(), commands_.begin() + static_cast<long>(split));
     floorTextureChanges_ = textureChanges_;
     floorValid_ = true;
+    stats_.floored = static_cast<int>(split);
+    // The run of changes at the top of the frame (a dragged piece): what lies under it, down to the
+    // floor, is kept in the board layer where that pays (something still lies between them).
+    size_t top = n;
+    while (top > split && !differs_[top - 1]) --top;
+    while (top > split && differs_[top - 1]) --top;
+    if (top > split && drawLayer(split, top, width, height)) {
+        SDL_SetRenderTarget(renderer_, screen);
+        clipNow(nullptr);
+        drawDamage(top, layer_);
+        stats_.layered = static_cast<int>(top);
+        return true;
+    }
+    // The frame's damage: the floor copied, what lies above it drawn over it.
+    drawDamage(split, floor_);
+    return true;
+}
+
+bool Painter::drawLayer(size_t split, size_t top, int width, int height) {
+    // Drawn whole, it costs a full-screen copy and the board over it: at most one in this many frames.
+    constexpr uint64_t kRebuildEvery = 120;
+    if (!layer_ || layerWidth_ != width || layerHeight_ != height) {
+        if (layer_) SDL_DestroyTexture(layer_);
+        layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        layerWidth_ = width, layerHeight_ = height;
+        layerValid_ = false;
+        if (!layer_) return false;
+    }
+    // The layer's own damage: where its primitives differ from those it was drawn from, textures
+    // changed since included (the frame's damage is kept aside meanwhile).
+    floorChanged_.clear();
+    floorChanged_.swap(changed_);
+    if (layerValid_ && !texturesChangedSince(layerTextureChanges_, changed_)) layerValid_ = false;
+    screenDamage_.swap(damage_);
+    const bool whole = !layerValid_ || (layerDrawn_ == frames_ - 1 && layerDrawn_ != 0
+                                            ? !findDamage(commands_.data(), top, lastCommands_, nullptr, layerTop_)
+                                            : !findDamage(commands_.data(), top, layerCommands_, nullptr));
+    changed_.swap(floorChanged_);
+    if (whole && layerRebuilt_ != 0 && frames_ - layerRebuilt_ < kRebuildEvery) {
+        damage_.swap(screenDamage_);
+        return false;
+    }
+    SDL_SetRenderTarget(renderer_, layer_);
+    SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(layer_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(layer_, 255);
+    drawingLayer_ = true;
+    if (whole) {
+        clipNow(nullptr);
+        SDL_RenderCopy(renderer_, floor_, nullptr, nullptr);
+        ++stats_.draws;
+        run(nullptr, split, top);
+        stats_.redrawn += width * height;
+        layerRebuilt_ = frames_;
+    } else {
+        for (const SDL_Rect& r : damage_) {
+            stats_.redrawn += static_cast<int>(area(r));
+            clipNow(&r);
+            SDL_RenderCopy(renderer_, floor_, &r, &r);
+            ++stats_.draws;
+            run(&r, split, top);
+        }
+    }
+    drawingLayer_ = false;
+    clipNow(nullptr);
+    damage_.swap(screenDamage_);
+    layerDrawn_ = frames_;
+    layerTop_ = top;
+    layerTextureChanges_ = textureChanges_;
+    layerValid_ = true;
     return true;
 }
 
@@ -602,7 +673,7 @@ void Painter::EndFrame() {
             clearTarget(nullptr);
             run(nullptr, cover_, commands_.size());
         } else if (!drawOverFloor(width, height)) {
-            drawDamage(cover_, false);
+            drawDamage(cover_, nullptr);
         }
         clipNow(nullptr);
         if (!targetKeeps_) {
@@ -619,6 +690,12 @@ void Painter::EndFrame() {
         frameValid_ = false;
     }
     clipNow(nullptr);
+    if (layerValid_ && layerDrawn_ != 0 && layerDrawn_ != frames_) {
+        // A frame that left the board layer as it was: what it holds is kept before the last
+        // frame's primitives go.
+        layerCommands_.assign(lastCommands_.begin(), lastCommands_.begin() + static_cast<long>(layerTop_));
+        layerDrawn_ = 0;
+    }
     lastCommands_.swap(commands_);
     lastCovers_.swap(covers_);
     lastTextureChanges_ = textureChanges_;

@@ -394,6 +394,107 @@ TEST_P(RenderTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole) {
     }
 }
 
+// A piece dragged over a board whose places light up and fade under it: what lies under the piece,
+// down to the kept floor, is kept as a layer of its own, and the board's changes are drawn into it,
+// also after frames that left it as it was. Every frame must still be the one drawn from scratch.
+TEST_P(RenderTest, TheBoardKeptUnderADraggedPieceMatchesFramesDrawnWhole) {
+    auto picture = quadrants();
+    auto glow = std::make_shared<Texture>(16, 16);  // smooth, so its scaled copies are kept textures
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            glow->SetPixel(x, y, Color32{255, static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 16), static_cast<uint8_t>(40 + x * y)});
+    glow->Apply();
+    imageNode(canvas, {}, {1080, 2160}, Color::Hex(0x304060));
+    Node* board = imageNode(canvas, {0, -200}, {1000, 900}, Color::Hex(0x203050, 0.8f), "Board");
+    std::vector<HexagonMask*> places;
+    std::vector<RawImage*> lights;
+    for (int c = 0; c < 6; ++c)
+        for (int r = 0; r < 5; ++r) {
+            Node* place = board->AddChild("Place");
+            place->SetLocalPosition({-375.0f + c * 150, -350.0f + r * 150 + (c % 2) * 75});
+            place->SetRectSize({170, 147});
+            auto* hex = place->AddComponent<HexagonMask>();
+            hex->SetColor(Color::Hex(0x8090a0, 0.9f));
+            places.push_back(hex);
+            Node* light = place->AddChild("Light");
+            light->SetRectSize({180, 156});
+            auto* image = light->AddComponent<RawImage>();
+            image->SetTexture(glow);
+            image->SetColor(Color::Hex(0xffe080, 0));
+            lights.push_back(image);
+        }
+    Node* held = canvas->AddChild("Held");
+    held->SetLocalPosition({-300, -500});
+    auto* shadow = held->AddComponent<Shadow>();
+    shadow->SetColor(Color::Hex(0x000000, 0.4f));
+    shadow->SetOffset({10, -10});
+    for (int k = 0; k < 3; ++k) {
+        Node* cell = held->AddChild("Cell");
+        cell->SetLocalPosition({k * 150.0f, (k % 2) * 75.0f});
+        cell->SetRectSize({170, 147});
+        auto* hex = cell->AddComponent<HexagonMask>();
+        hex->SetTexture(picture);
+        hex->SetUvRect({k / 3.0f, 0, 1 / 3.0f, 1});
+        hex->SetBorderWidth(5);
+        hex->SetBorderColor(Color::Hex(0xffffff, 0.6f));
+    }
+    imageNode(canvas, {0, 800}, {300, 120}, Color::Hex(0xffc000), "Button");  // over everything, still
+    const auto light = [&](int place, float alpha) { lights[static_cast<size_t>(place)]->SetColor(Color::Hex(0xffe080, alpha)); };
+    const auto move = [&](float x, float y) { held->SetLocalPosition({x, y}); };
+
+    // `layer`: the board under the piece is copied from the kept layer.
+    struct Step { const char* what; std::function<void()> change; bool layer; } steps[] = {
+        {"the piece moves", [&] { move(-280, -480); }, false},
+        {"it moves while the places under it light up", [&] { move(-260, -460); light(1, 0.5f), light(7, 0.5f); }, true},
+        {"they brighten as it moves", [&] { move(-240, -440); light(1, 0.9f), light(7, 0.9f); }, true},
+        {"it moves while they fade and the next ones light", [&] {
+             move(-220, -420);
+             light(1, 0.3f), light(7, 0.3f), light(2, 0.4f), light(8, 0.4f);
+         }, true},
+        {"it rests while a place under it lights", [&] { light(5, 0.6f); }, false},
+        {"it rests while the board under it recolours", [&] { board->GetComponent<Image>()->SetColor(Color::Hex(0x205030, 0.8f)); }, false},
+        {"and moves on", [&] { move(-200, -400); }, true},
+        {"it moves while a far place lights", [&] { move(-180, -380); light(29, 0.7f); }, true},
+        {"it moves while a place under it goes out and one recolours", [&] {
+             move(-160, -360);
+             light(8, 0);
+             places[9]->SetColor(Color::Hex(0xa0ffa0, 0.9f));
+         }, true},
+        {"it moves while a place under it hides", [&] { move(-140, -340); places[3]->GetNode()->SetActive(false); }, true},
+        {"it moves while the glow is edited", [&] {
+             move(-120, -320);
+             for (int y = 0; y < 8; ++y)
+                 for (int x = 0; x < 8; ++x) glow->SetPixel(x, y, kBlue);
+             glow->Apply();
+         }, false},
+        {"and moves on over the edited glow", [&] { move(-100, -300); }, false},
+        {"it moves on", [&] { move(-80, -280); light(7, 0.6f); }, false},
+    };
+    frame();
+    for (const Step& step : steps) {
+        step.change();
+        auto kept = frame();
+        const DrawStats stats = renderer->LastFrameStats();
+        auto fresh = Renderer::CreateHeadless(200, 400);
+        fresh->SetReuseSubtrees(false);
+        fresh->Render(app);
+        auto whole = fresh->ReadPixels();
+        fresh.reset();
+        int differ = 0;
+        for (int y = 0; y < whole->Height(); ++y)
+            for (int x = 0; x < whole->Width(); ++x) {
+                Color32 a = kept->GetPixel(x, y), b = whole->GetPixel(x, y);
+                differ += a.r != b.r || a.g != b.g || a.b != b.b;
+            }
+        EXPECT_EQ(differ, 0) << step.what;
+        EXPECT_GT(stats.reused, 0) << step.what << ": drawn only where it changed";
+        if (step.layer) {
+            EXPECT_GT(stats.floored, 0) << step.what;
+            EXPECT_GT(stats.layered, stats.floored) << step.what << ": the board under the piece copied";
+        }
+    }
+}
+
 // A plain opaque cover over the whole screen (a screen change's) hides what lies under it, which is
 // not drawn at all; a cover that leaves a strip or lets anything through hides nothing.
 TEST_P(RenderTest, AnOpaqueCoverOverTheWholeScreenSkipsWhatItHides) {
