@@ -93,6 +93,7 @@ SDL_Texture* Painter::stretchedCopy(SDL_Texture* texture, const SDL_Rect& src, i
     if (seen && seen->texture) {
         seen->used = frames_;
         if (drawingFloor_) seen->floorUse = frames_;
+        if (drawingLayer_) seen->layerUse = frames_;
         return seen->texture;
     }
     if (again) {
@@ -121,7 +122,7 @@ SDL_Texture* Painter::stretchedCopy(SDL_Texture* texture, const SDL_Rect& src, i
     SDL_SetRenderTarget(renderer_, target);
     // A new target starts unclipped: the clip in force is set again.
     SDL_RenderSetClipRect(renderer_, clipped_ ? &clip_ : nullptr);
-    stretched_.push_back({texture, src, w, h, made, frames_, drawingFloor_ ? frames_ : 0});
+    stretched_.push_back({texture, src, w, h, made, frames_, drawingFloor_ ? frames_ : 0, drawingLayer_ ? frames_ : 0});
     stretchedPixels_ += static_cast<int64_t>(w) * h;
     return made;
 }

@@ -229,6 +229,7 @@ private:
         SDL_Texture* texture;
         uint64_t used;
         uint64_t floorUse = 0;  // the frame the floor was last drawn whole with it
+        uint64_t layerUse = 0;  // the frame it was last drawn into the board layer
     };
     std::vector<Stretched> stretched_;
     // Plain hexagons' shapes by their corners' whole-pixel places (see plainHexagon).

@@ -440,13 +440,17 @@ bool Painter::findDamage(const Command* now, size_t n, const std::vector<Command
 void Painter::sweepStretched(bool everything) {
     // Kept ten seconds unused, as the shapes are (within the pixel budget below).
     constexpr uint64_t kUnusedFrames = 600;
+    // The board layer draws a place again only when it changes, which may be much later: its copies
+    // stay a minute.
+    constexpr uint64_t kUnusedLayerFrames = 3600;
     constexpr int64_t kMostPixels = 4 << 20;
     const auto drop = [&](const Stretched& s) {
         // A size only seen (no texture yet) is forgotten unless drawn again in the next frame.
         // The kept floor's copies stay while it does: it is drawn whole again, from them, every
         // so often, however long they go unused in between.
         const bool inFloor = s.texture && floorValid_ && s.floorUse != 0 && s.floorUse == floorRebuilt_;
-        const bool gone = everything || (frames_ - s.used > (s.texture ? kUnusedFrames : 1) && !inFloor) ||
+        const bool inLayer = s.texture && layerValid_ && s.layerUse != 0 && frames_ - s.layerUse <= kUnusedLayerFrames;
+        const bool gone = everything || (frames_ - s.used > (s.texture ? kUnusedFrames : 1) && !inFloor && !inLayer) ||
                           std::find(changed_.begin(), changed_.end(), s.source) != changed_.end();
         if (gone && s.texture) SDL_DestroyTexture(s.texture), stretchedPixels_ -= static_cast<int64_t>(s.w) * s.h;
         return gone;
