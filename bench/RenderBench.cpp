@@ -82,7 +82,8 @@ BENCHMARK(BM_Board300Cells)->Args({540, 1})->Args({540, 0})->Args({1080, 1})->Un
 // against one full-screen copy measured in the same run, opaque (x_copy, the floor) and blended
 // (x_blend), with both copies' times (copy_ms, blend_ms), its 99th percentile, the draw
 // calls, the primitives copied from the last frame, the pixels drawn again, the primitives under the
-// change copied from the kept floor and the allocations a frame.
+// change copied from the kept floor, those under a dragged piece copied from the kept board layer and
+// the allocations a frame.
 void BM_PlayFrame(benchmark::State& state) {
     static bench::GameStage stage;
     if (!stage.renderer || !stage.board) {
@@ -112,7 +113,7 @@ void BM_PlayFrame(benchmark::State& state) {
     std::vector<double> frames;
     frames.reserve(4096);
     uint64_t allocations = 0;
-    double update = 0, draws = 0, reused = 0, redrawn = 0, floored = 0;
+    double update = 0, draws = 0, reused = 0, redrawn = 0, floored = 0, layered = 0;
     const bool trace = std::getenv("MOSIVO_BENCH_TRACE_ALLOCATIONS") != nullptr;
     if (trace) bench::TraceAllocations(true);
     for (auto _ : state) {
@@ -129,6 +130,7 @@ void BM_PlayFrame(benchmark::State& state) {
         reused += stage.renderer->LastFrameStats().reused;
         redrawn += stage.renderer->LastFrameStats().redrawn;
         floored += stage.renderer->LastFrameStats().floored;
+        layered += stage.renderer->LastFrameStats().layered;
     }
     if (trace) {
         bench::TraceAllocations(false);
@@ -150,6 +152,7 @@ void BM_PlayFrame(benchmark::State& state) {
     state.counters["reused"] = reused / n;
     state.counters["redrawn_px"] = redrawn / n;
     state.counters["floored"] = floored / n;
+    state.counters["layered"] = layered / n;
     state.counters["nodes"] = stage.renderer->LastFrameStats().nodes;
     state.counters["allocs"] = static_cast<double>(allocations) / n;
 }
