@@ -79,7 +79,128 @@ void Painter::copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& d
         return;
     }
     CopyModes::Of(texture).ApplyTo(scaled);
+    if (copyInParts(scaled, dst)) return;
     SDL_RenderCopyF(renderer_, scaled, nullptr, &dst);
+}
+
+// A copy tinted (its colour or alpha modulated) and blended goes through SDL's generic blend loop,
+// which blends a full white texel (255, 255, 255, 255) exactly as SDL's blended rect fill of the tint
+// colour does (the same products, each divided by 255) and leaves a clear one (alpha 0) as it is. A
+// kept scaled copy, such as a lit place's glow, is therefore drawn as fills over rects of its full
+// white texels and copies of the rest, in bands of rows chosen once so that the pixels read and
+// blended and the calls made cost least. An untinted copy is not: SDL blends it through a faster
+// loop of its own, which a fill need not match.
+bool Painter::copyInParts(SDL_Texture* scaled, const SDL_FRect& dst) {
+    const CopyModes modes = CopyModes::Of(scaled);
+    if (modes.blend != SDL_BLENDMODE_BLEND || (modes.r == 255 && modes.g == 255 && modes.b == 255 && modes.a == 255))
+        return false;
+    if (!integral(dst.x) || !integral(dst.y)) return false;
+    const Stretched* found = nullptr;
+    for (const Stretched& s : stretched_)
+        if (s.texture == scaled) {
+            found = &s;
+            break;
+        }
+    if (!found || found->fills.empty()) return false;
+    const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+    placedRuns_.resize(found->fills.size());
+    for (size_t k = 0; k < found->fills.size(); ++k) {
+        const SDL_Rect& f = found->fills[k];
+        placedRuns_[k] = {static_cast<float>(f.x + x0), static_cast<float>(f.y + y0), static_cast<float>(f.w),
+                          static_cast<float>(f.h)};
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, modes.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, modes.r, modes.g, modes.b, modes.a);
+    // SDL copies the rects of one call into a scratch array, on the heap past a few: a few at a time.
+    constexpr size_t kRectsACall = 7;
+    for (size_t k = 0; k < placedRuns_.size(); k += kRectsACall)
+        SDL_RenderFillRectsF(renderer_, placedRuns_.data() + k, static_cast<int>(std::min(kRectsACall, placedRuns_.size() - k)));
+    for (const SDL_Rect& c : found->copies) {
+        const SDL_Rect to{c.x + x0, c.y + y0, c.w, c.h};
+        SDL_RenderCopy(renderer_, scaled, &c, &to);
+    }
+    return true;
+}
+
+void Painter::planParts(Stretched& s) {
+    // Larger ones (a stretched backdrop) are seldom drawn tinted; reading them back costs.
+    constexpr int kLargest = 256;
+    // Relative costs: a texel copied, a pixel filled, a copy call, a fill.
+    constexpr int kCopied = 3, kFilled = 1, kCopyCall = 60, kFillCall = 20;
+    const int w = s.w, h = s.h;
+    if (w > kLargest || h > kLargest || w < 4 || h < 4) return;
+    shapeTexels_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shapeTexels_.data(), w * 4) != 0) return;
+    // Per row: the span of texels that are not clear [first, end), and its longest run of full white
+    // ones [whiteFrom, whiteTo) (empty: whiteFrom = w, whiteTo = 0).
+    struct Row {
+        int first = 0, end = 0, whiteFrom = 0, whiteTo = 0;
+    };
+    std::vector<Row> rows(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* line = shapeTexels_.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        Row& row = rows[static_cast<size_t>(y)];
+        row.first = w, row.end = 0, row.whiteFrom = w, row.whiteTo = 0;
+        for (int x = 0; x < w; ++x)
+            if (line[x] >> 24 != 0) row.first = std::min(row.first, x), row.end = x + 1;
+        for (int x = 0; x < w;) {
+            if (line[x] != 0xffffffffu) {
+                ++x;
+                continue;
+            }
+            int to = x + 1;
+            while (to < w && line[to] == 0xffffffffu) ++to;
+            if (to - x > row.whiteTo - row.whiteFrom) row.whiteFrom = x, row.whiteTo = to;
+            x = to;
+        }
+    }
+    // The cheapest bands of rows: best[j] costs rows [0, j), its last band starting at from[j].
+    std::vector<int64_t> best(static_cast<size_t>(h) + 1, 0);
+    std::vector<int> from(static_cast<size_t>(h) + 1, 0);
+    const auto bandOf = [&](int i, int j, int& first, int& end, int& fillFrom, int& fillTo) {
+        first = w, end = 0, fillFrom = 0, fillTo = w;
+        for (int y = i; y < j; ++y) {
+            const Row& row = rows[static_cast<size_t>(y)];
+            if (row.first < row.end) first = std::min(first, row.first), end = std::max(end, row.end);
+            // A clear row takes no fill: it would change the pixels under it.
+            if (row.first >= row.end) fillFrom = w, fillTo = 0;
+            fillFrom = std::max(fillFrom, row.whiteFrom), fillTo = std::min(fillTo, row.whiteTo);
+        }
+    };
+    for (int j = 1; j <= h; ++j) {
+        best[static_cast<size_t>(j)] = std::numeric_limits<int64_t>::max();
+        int first = w, end = 0, fillFrom = 0, fillTo = w;
+        for (int i = j - 1; i >= 0; --i) {
+            const Row& row = rows[static_cast<size_t>(i)];
+            if (row.first < row.end) first = std::min(first, row.first), end = std::max(end, row.end);
+            if (row.first >= row.end) fillFrom = w, fillTo = 0;
+            fillFrom = std::max(fillFrom, row.whiteFrom), fillTo = std::min(fillTo, row.whiteTo);
+            const int64_t n = j - i;
+            int64_t cost = 0;
+            if (first >= end) cost = 0;
+            else if (fillFrom < fillTo)
+                cost = kFillCall + kFilled * n * (fillTo - fillFrom) + kCopied * n * ((fillFrom - first) + (end - fillTo)) +
+                       (fillFrom > first ? kCopyCall : 0) + (end > fillTo ? kCopyCall : 0);
+            else cost = kCopyCall + kCopied * n * (end - first);
+            if (best[static_cast<size_t>(i)] + cost < best[static_cast<size_t>(j)])
+                best[static_cast<size_t>(j)] = best[static_cast<size_t>(i)] + cost, from[static_cast<size_t>(j)] = i;
+        }
+    }
+    // Worth it only where it costs less than the whole copy.
+    if (best[static_cast<size_t>(h)] >= kCopyCall + kCopied * static_cast<int64_t>(w) * h) return;
+    for (int j = h; j > 0; j = from[static_cast<size_t>(j)]) {
+        const int i = from[static_cast<size_t>(j)];
+        int first = 0, end = 0, fillFrom = 0, fillTo = 0;
+        bandOf(i, j, first, end, fillFrom, fillTo);
+        if (first >= end) continue;
+        if (fillFrom >= fillTo) {
+            s.copies.push_back({first, i, end - first, j - i});
+            continue;
+        }
+        s.fills.push_back({fillFrom, i, fillTo - fillFrom, j - i});
+        if (fillFrom > first) s.copies.push_back({first, i, fillFrom - first, j - i});
+        if (end > fillTo) s.copies.push_back({fillTo, i, end - fillTo, j - i});
+    }
 }
 
 SDL_Texture* Painter::stretchedCopy(SDL_Texture* texture, const SDL_Rect& src, int w, int h, bool again) {
@@ -119,10 +240,12 @@ SDL_Texture* Painter::stretchedCopy(SDL_Texture* texture, const SDL_Rect& src, i
     CopyModes{SDL_BLENDMODE_NONE}.ApplyTo(texture);
     SDL_RenderCopy(renderer_, texture, &src, nullptr);
     kept.ApplyTo(texture);
+    Stretched entry{texture, src, w, h, made, frames_, drawingFloor_ ? frames_ : 0, drawingLayer_ ? frames_ : 0};
+    planParts(entry);
     SDL_SetRenderTarget(renderer_, target);
     // A new target starts unclipped: the clip in force is set again.
     SDL_RenderSetClipRect(renderer_, clipped_ ? &clip_ : nullptr);
-    stretched_.push_back({texture, src, w, h, made, frames_, drawingFloor_ ? frames_ : 0, drawingLayer_ ? frames_ : 0});
+    stretched_.push_back(std::move(entry));
     stretchedPixels_ += static_cast<int64_t>(w) * h;
     return made;
 }

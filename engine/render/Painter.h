@@ -193,6 +193,8 @@ private:
     // The kept scaled copy of `src` at w × h, made now if need be; for a whole copy drawn `again`,
     // only when it was drawn at that size in the last frame too (else nullptr).
     SDL_Texture* stretchedCopy(SDL_Texture* texture, const SDL_Rect& src, int w, int h, bool again = false);
+    // A tinted blended copy of the kept scaled copy `scaled` as its parts (false: to be copied whole).
+    bool copyInParts(SDL_Texture* scaled, const SDL_FRect& dst);
     // Frees kept scaled copies of changed textures (all: `everything`) and those long unused.
     void sweepStretched(bool everything);
     // A plain hexagon copied from its kept shape (false: to be drawn as triangles).
@@ -230,8 +232,13 @@ private:
         uint64_t used;
         uint64_t floorUse = 0;  // the frame the floor was last drawn whole with it
         uint64_t layerUse = 0;  // the frame it was last drawn into the board layer
+        // Drawn tinted in parts (see copyInParts): rects of full white texels filled with the tint,
+        // the rest copied; no fills where it has no white rect worth filling.
+        std::vector<SDL_Rect> fills, copies;
     };
     std::vector<Stretched> stretched_;
+    // Works out the parts of a new kept scaled copy, the current target, from its texels.
+    void planParts(Stretched& s);
     // Plain hexagons' shapes by their corners' whole-pixel places (see plainHexagon).
     struct Shape {
         uint64_t key;

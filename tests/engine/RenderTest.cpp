@@ -2,6 +2,8 @@
 // anchors, labels, transforms, texture edits and screenshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -822,6 +824,99 @@ TEST(PainterTest, PlainHexagonsComeOutAsSdlsOwnTrianglesDrawThem) {
             compare(c.what, round);
         }
     SDL_DestroyTexture(white);
+}
+
+// A scaled copy tinted and blended (a lit place's glow fading) is drawn as fills over its full white
+// texels and copies of the rest; it must blend exactly the pixels SDL's own scaled copy does,
+// whatever the tint, its place, a clip through it and the texture's pixel format, the first time and
+// from the kept copy after.
+TEST(PainterTest, TintedScaledCopiesComeOutAsSdlsOwnCopyDrawsThem) {
+    struct Case { const char* what; SDL_FRect dst; SDL_Color color; SDL_Rect clip{}; } cases[] = {
+        {"a fading glow", {30, 20, 54, 46}, {255, 255, 255, 120}},
+        {"tinted and opaque", {70, 40, 60, 52}, {90, 200, 120, 255}},
+        {"faint", {10, 60, 54, 46}, {250, 30, 80, 1}},
+        {"untinted", {50, 10, 54, 46}, {255, 255, 255, 255}},
+        {"shrunk", {120, 90, 20, 17}, {255, 240, 200, 200}},
+        {"half off the surface", {-20, 80, 54, 46}, {255, 255, 255, 90}},
+        {"cut by a clip through its middle", {40, 30, 54, 46}, {255, 255, 255, 150}, {60, 20, 30, 40}},
+        {"cut at a corner, opaque", {90, 50, 54, 46}, {200, 220, 255, 255}, {110, 70, 60, 60}},
+    };
+    constexpr int kWidth = 160, kHeight = 120, kSide = 40;
+    struct Target {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+        ~Target() { SDL_DestroyRenderer(sdl), SDL_FreeSurface(surface); }
+    } painted, reference;
+    ASSERT_TRUE(painted.sdl && reference.sdl);
+    // A soft white disc: full white inside, partly covered at its rim, clear (of any colour) outside.
+    std::vector<uint32_t> disc(kSide * kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const float d = std::hypot(static_cast<float>(x) + 0.5f - kSide / 2.0f, static_cast<float>(y) + 0.5f - kSide / 2.0f);
+            const int a = std::clamp(static_cast<int>((kSide / 2.0f - 1 - d) * 128), 0, 255);
+            disc[static_cast<size_t>(y * kSide + x)] = static_cast<uint32_t>(a) << 24 | 0xffffffu;
+        }
+    const SDL_Rect bands[4] = {{0, 0, kWidth, 30}, {0, 30, kWidth, 30}, {0, 60, kWidth, 30}, {0, 90, kWidth, 30}};
+    const SDL_Color ground[4] = {{200, 40, 40, 255}, {20, 180, 90, 255}, {30, 60, 200, 255}, {240, 240, 240, 255}};
+    // Inside a clip, the pixels of the copy drawn whole (as a frame drawn again only where it
+    // changed must match the frame drawn whole); outside it, the ground.
+    const auto compare = [&](const std::string& what, int round, const SDL_Rect& clip) {
+        int differ = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const auto* a = static_cast<const uint32_t*>(painted.surface->pixels) + y * painted.surface->pitch / 4 + x;
+                const auto* b = static_cast<const uint32_t*>(reference.surface->pixels) + y * reference.surface->pitch / 4 + x;
+                const SDL_Point p{x, y};
+                const SDL_Color& g = ground[y / 30];
+                const uint32_t bare = 0xff000000u | static_cast<uint32_t>(g.r) << 16 | static_cast<uint32_t>(g.g) << 8 | g.b;
+                differ += *a != (clip.w == 0 || SDL_PointInRect(&p, &clip) ? *b : bare);
+            }
+        EXPECT_EQ(differ, 0) << what << ", drawn " << round << " times";
+    };
+    for (const uint32_t format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
+        const auto make = [&](SDL_Renderer* sdl) {
+            SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormatFrom(disc.data(), kSide, kSide, 32, kSide * 4, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(argb, format, 0);
+            SDL_Texture* t = SDL_CreateTexture(sdl, format, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+            SDL_UpdateTexture(t, nullptr, converted->pixels, converted->pitch);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            SDL_FreeSurface(converted), SDL_FreeSurface(argb);
+            return t;
+        };
+        SDL_Texture* mine = make(painted.sdl);
+        SDL_Texture* theirs = make(reference.sdl);
+        ASSERT_TRUE(mine && theirs);
+        Painter painter(painted.sdl);
+        painter.SetReuse(false);
+        for (const Case& c : cases)
+            for (int round = 1; round <= 3; ++round) {
+                painter.BeginFrame(kWidth, kHeight);
+                for (int k = 0; k < 4; ++k) {
+                    const SDL_Rect& b = bands[k];
+                    painter.Fill({1, 0, 0, -1, 0, 0}, {static_cast<float>(b.x), static_cast<float>(-b.y - b.h), static_cast<float>(b.w),
+                                                       static_cast<float>(b.h)}, ground[k]);
+                }
+                const bool clipped = c.clip.w > 0;
+                painter.SetClip(clipped ? &c.clip : nullptr);
+                painter.Picture({1, 0, 0, -1, 0, 0}, {c.dst.x, -c.dst.y - c.dst.h, c.dst.w, c.dst.h}, {mine, kSide, kSide, false},
+                                {0, 0, 1, 1}, c.color);
+                painter.SetClip(nullptr);
+                painter.EndFrame();
+
+                SDL_SetRenderDrawBlendMode(reference.sdl, SDL_BLENDMODE_NONE);
+                for (int k = 0; k < 4; ++k) {
+                    SDL_SetRenderDrawColor(reference.sdl, ground[k].r, ground[k].g, ground[k].b, 255);
+                    SDL_RenderFillRect(reference.sdl, &bands[k]);
+                }
+                SDL_SetTextureBlendMode(theirs, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureColorMod(theirs, c.color.r, c.color.g, c.color.b);
+                SDL_SetTextureAlphaMod(theirs, c.color.a);
+                SDL_RenderCopyF(reference.sdl, theirs, nullptr, &c.dst);
+                SDL_RenderFlush(reference.sdl);
+                compare(std::string(c.what) + (format == SDL_PIXELFORMAT_ARGB8888 ? " (ARGB)" : " (ABGR)"), round, c.clip);
+            }
+        SDL_DestroyTexture(mine), SDL_DestroyTexture(theirs);
+    }
 }
 
 // The uploaded copy of a texture goes with the texture at the next sweep, and the buffer uploads
