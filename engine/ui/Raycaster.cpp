@@ -1,6 +1,7 @@
 #include "engine/ui/Raycaster.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -15,6 +16,23 @@ namespace engine {
 namespace {
 
 bool usable(const Component* c) { return c->Enabled() && !c->IsDestroying(); }
+
+// The fade group on a component, or none. Every control asks every frame, up through all its
+// ancestors' components, and a dynamic_cast that fails compares class names as strings: that showed
+// in a drag frame. A class is a group or not once and for all, so the answer is kept per class.
+const CanvasGroup* asGroup(const Component* c) {
+    struct Known {
+        const std::type_info* type;
+        bool group;
+    };
+    thread_local std::vector<Known> known;  // a handful of component classes sit above controls
+    const std::type_info* type = &typeid(*c);
+    for (const Known& k : known)
+        if (k.type == type) return k.group ? static_cast<const CanvasGroup*>(c) : nullptr;
+    auto* g = dynamic_cast<const CanvasGroup*>(c);
+    known.push_back({type, g != nullptr});
+    return g;
+}
 
 // Whether a graphic on the node takes the pointer at this world point: inside the node's rectangle,
 // and inside the hexagon for a hexagon picture (its rectangle's corners belong to the neighbours).
@@ -102,7 +120,7 @@ bool Raycaster::GroupsBlockRaycasts(const Node* node) {
     for (; node; node = node->Parent()) {
         bool stop = false;
         for (const auto& c : node->Components()) {  // no list made: asked every frame per control
-            auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+            auto* g = asGroup(c.get());
             if (!g || g->IsDestroying() || !g->Enabled()) continue;
             if (!g->BlocksRaycasts()) return false;
             stop = stop || g->IgnoreParentGroups();
@@ -116,7 +134,7 @@ bool Raycaster::GroupsInteractable(const Node* node) {
     for (; node; node = node->Parent()) {
         bool stop = false;
         for (const auto& c : node->Components()) {  // no list made: asked every frame per control
-            auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+            auto* g = asGroup(c.get());
             if (!g || g->IsDestroying() || !g->Enabled()) continue;
             if (!g->Interactable()) return false;
             stop = stop || g->IgnoreParentGroups();
