@@ -216,7 +216,9 @@ void LocalAdClient::Pump(double now) {
     }
     std::unique_lock lock(mutex_);
     now_ = now;
-    wake_.notify_one();
+    // The worker sleeps until a report is due: waking it every frame for nothing cost a system
+    // call per frame on the main thread.
+    if (!jobs_.empty() && jobs_.begin()->first.first <= now_) wake_.notify_one();
     // The worker's reports that are due belong to this frame; a stuck worker is not waited for long.
     idle_.wait_for(lock, std::chrono::milliseconds(500), [this] {
         return !busy_ && (jobs_.empty() || jobs_.begin()->first.first > now_);
