@@ -91,6 +91,24 @@ protected:
         renderer->Render(app);
         return renderer->ReadPixels();
     }
+    // The scene drawn whole by a new renderer, reusing nothing: what any frame drawn only where it
+    // changed must equal.
+    std::shared_ptr<Texture> drawnWhole() {
+        auto fresh = Renderer::CreateHeadless(200, 400);
+        fresh->SetReuseSubtrees(false);
+        fresh->Render(app);
+        return fresh->ReadPixels();
+    }
+    // Pixels whose colour differs between two frames of one size.
+    static int differing(const std::shared_ptr<Texture>& a, const std::shared_ptr<Texture>& b) {
+        int differ = 0;
+        for (int y = 0; y < a->Height(); ++y)
+            for (int x = 0; x < a->Width(); ++x) {
+                Color32 p = a->GetPixel(x, y), q = b->GetPixel(x, y);
+                differ += p.r != q.r || p.g != q.g || p.b != q.b;
+            }
+        return differ;
+    }
     // The frame's pixel under a canvas point (canvas units from the centre, y up).
     static Color32 at(const std::shared_ptr<Texture>& f, Vector2 canvasPoint) {
         float canvasHeight = Canvas::kWidth * f->Height() / f->Width();
@@ -372,18 +390,7 @@ TEST_P(RenderTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole) {
         // A frame with nothing changed is the last one again, the scene not walked; any change is
         // noted and walks it.
         EXPECT_EQ(renderer->LastFrameStats().nodes == 0, std::string(step.what) == "nothing") << step.what;
-        auto fresh = Renderer::CreateHeadless(200, 400);
-        fresh->SetReuseSubtrees(false);
-        fresh->Render(app);
-        auto whole = fresh->ReadPixels();
-        fresh.reset();
-        int differ = 0;
-        for (int y = 0; y < whole->Height(); ++y)
-            for (int x = 0; x < whole->Width(); ++x) {
-                Color32 a = kept->GetPixel(x, y), b = whole->GetPixel(x, y);
-                differ += a.r != b.r || a.g != b.g || a.b != b.b;
-            }
-        EXPECT_EQ(differ, 0) << step.what;
+        EXPECT_EQ(differing(kept, drawnWhole()), 0) << step.what;
         if (step.walked >= 0) {
             EXPECT_EQ(walked, step.walked) << step.what;
         }
@@ -477,18 +484,7 @@ TEST_P(RenderTest, TheBoardKeptUnderADraggedPieceMatchesFramesDrawnWhole) {
         step.change();
         auto kept = frame();
         const DrawStats stats = renderer->LastFrameStats();
-        auto fresh = Renderer::CreateHeadless(200, 400);
-        fresh->SetReuseSubtrees(false);
-        fresh->Render(app);
-        auto whole = fresh->ReadPixels();
-        fresh.reset();
-        int differ = 0;
-        for (int y = 0; y < whole->Height(); ++y)
-            for (int x = 0; x < whole->Width(); ++x) {
-                Color32 a = kept->GetPixel(x, y), b = whole->GetPixel(x, y);
-                differ += a.r != b.r || a.g != b.g || a.b != b.b;
-            }
-        EXPECT_EQ(differ, 0) << step.what;
+        EXPECT_EQ(differing(kept, drawnWhole()), 0) << step.what;
         EXPECT_GT(stats.reused, 0) << step.what << ": drawn only where it changed";
         if (step.layer) {
             EXPECT_GT(stats.floored, 0) << step.what;
@@ -531,20 +527,13 @@ TEST_P(RenderTest, AnOpaqueCoverOverTheWholeScreenSkipsWhatItHides) {
         }
         auto f = frame();
         const DrawStats stats = renderer->LastFrameStats();
-        // Drawn whole by a new renderer: the same pixels as drawn over the last frame.
-        auto fresh = Renderer::CreateHeadless(200, 400);
-        fresh->SetReuseSubtrees(false);
-        fresh->Render(app);
-        auto whole = fresh->ReadPixels();
-        fresh.reset();
-        int differ = 0, uncovered = 0;  // pixels not of the cover's colour
+        EXPECT_EQ(differing(f, drawnWhole()), 0) << c.what;
+        int uncovered = 0;  // pixels not of the cover's colour
         for (int y = 0; y < f->Height(); ++y)
             for (int x = 0; x < f->Width(); ++x) {
-                Color32 a = f->GetPixel(x, y), b = whole->GetPixel(x, y);
-                differ += a.r != b.r || a.g != b.g || a.b != b.b;
+                Color32 a = f->GetPixel(x, y);
                 uncovered += a.r != 0x20 || a.g != 0x20 || a.b != 0x40;
             }
-        EXPECT_EQ(differ, 0) << c.what;
         if (c.hides) {
             EXPECT_EQ(uncovered, 0) << c.what;
             EXPECT_GE(stats.culled, 13) << c.what << ": the ground and the squares under the cover are not drawn";
